@@ -1,0 +1,71 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// One item met by a walk. The views stay valid until the next call to next().
+struct WalkItem {
+    std::string_view path;
+    std::string_view name;
+    struct stat st {};
+    int statError = 0;  // errno of reading the item's attributes, 0 when `st` is valid
+};
+
+// A depth-first walk of a folder tree in pre-order, without following links
+// and across mount points, hidden items included. The root itself is not
+// reported. A folder is entered on the call after it was reported unless
+// skipDescendants() was called for it. Errors opening or reading a folder go
+// to the error handler and the walk goes on.
+class DirectoryWalk {
+public:
+    using ErrorHandler = std::function<void(const std::string& path, int error)>;
+
+    DirectoryWalk(std::string root, ErrorHandler onError);
+    ~DirectoryWalk();
+    DirectoryWalk(const DirectoryWalk&) = delete;
+    DirectoryWalk& operator=(const DirectoryWalk&) = delete;
+
+    // False when every item has been reported.
+    bool next(WalkItem& item);
+    // Leaves out the contents of the folder last reported by next().
+    void skipDescendants() { descendPending_ = false; }
+
+private:
+    struct Frame {
+        void* dir;  // DIR*
+        std::size_t pathLength;
+    };
+    bool openRoot();
+    void descend();
+    void pop();
+    void report(const std::string& path, int error);
+
+    std::string path_;
+    ErrorHandler onError_;
+    std::vector<Frame> frames_;
+    bool started_ = false;
+    bool descendPending_ = false;
+    std::size_t pendingNameOffset_ = 0;
+};
+
+namespace testing {
+
+// Faults injected into every walk of the process, for tests: each function
+// gets a path and returns an errno to fail with, or 0. CI runs as root, where
+// permissions cannot make a folder unreadable.
+struct WalkFaults {
+    std::function<int(std::string_view path)> openDirectory;
+    std::function<int(std::string_view path)> readAttributes;
+};
+void setWalkFaults(WalkFaults faults);
+void clearWalkFaults();
+
+}  // namespace testing
+
+}  // namespace platform

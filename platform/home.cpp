@@ -1,0 +1,34 @@
+#include "platform/home.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+std::string rawHome() {
+    if (const char* env = std::getenv("HOME"); env && *env) return env;
+    passwd entry{};
+    passwd* result = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &result) == 0 && result && result->pw_dir)
+        return result->pw_dir;
+    return "/";
+}
+
+}  // namespace
+
+QString homePath() {
+    const std::string raw = rawHome();
+    char resolved[PATH_MAX];
+    // A home that cannot be resolved (not yet created) is used as written.
+    if (::realpath(raw.c_str(), resolved)) return QString::fromLocal8Bit(resolved);
+    return QString::fromLocal8Bit(raw.c_str());
+}
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+#include "services/operation_log.h"
+
+#include "services/byte_count.h"
+#include "services/storage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QUuid>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace OperationLog {
+
+namespace {
+
+QMutex appendLock;
+
+const QString kRule = QStringLiteral("==========");
+
+void append(const QString& text) {
+    if (disabled()) return;
+    QMutexLocker locker(&appendLock);
+    const QString path = url();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QFileInfo info(path);
+    if (info.exists() && info.size() > kRotationSize) {
+        QFile::remove(rotatedUrl());
+        QFile::rename(path, rotatedUrl());
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    file.write(text.toUtf8());
+    file.close();
+}
+
+QString entryLine(const QString& time, const QString& source, const QString& run, const Entry& entry) {
+    QString line = u'[' + time + QStringLiteral("] [") + source + QStringLiteral(" run=") + run + QStringLiteral("] ") +
+                   entry.action + u' ' + escaped(entry.path);
+    if (!entry.detail.isEmpty()) line += QStringLiteral(" (") + escaped(entry.detail) + u')';
+    return line;
+}
+
+}  // namespace
+
+bool disabled() {
+    const char* value = std::getenv("TI_NO_OPLOG");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+QString url() { return Storage::home() + QStringLiteral("/Library/Logs/Velmoret/operations.log"); }
+
+QString rotatedUrl() { return url() + QStringLiteral(".1"); }
+
+QString makeRunId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toLower(); }
+
+QString stamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return QString::fromLatin1(text, static_cast<qsizetype>(length));
+}
+
+QString escaped(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code >= 0x20 && code != 0x7F) {
+            out.append(c);
+        } else if (code == u'\n') {
+            out.append(QLatin1String("\\n"));
+        } else if (code == u'\r') {
+            out.append(QLatin1String("\\r"));
+        } else if (code == u'\t') {
+            out.append(QLatin1String("\\t"));
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out.append(QLatin1String("\\x"));
+            out.append(QLatin1Char(kHex[code >> 4]));
+            out.append(QLatin1Char(kHex[code & 0xF]));
+        }
+    }
+    return out;
+}
+
+void write(const QString& source, const QString& run, const QList<Entry>& lines) {
+    if (disabled() || lines.isEmpty()) return;
+    const QString time = stamp();
+    QString text;
+    for (const Entry& entry : lines) text += entryLine(time, source, run, entry) + u'\n';
+    append(text);
+}
+
+void session(const QString& source, std::int64_t items, std::int64_t bytes,
+             const std::function<QList<Entry>()>& body) {
+    const QString run = makeRunId();
+    append(QStringLiteral("# %1 %2 session started at %3 run=%4 %1\n").arg(kRule, source, stamp(), run));
+    write(source, run, body ? body() : QList<Entry>{});
+    append(QStringLiteral("# %1 %2 session ended at %3 run=%4, %5 items, %6 %1\n")
+               .arg(kRule, source, stamp(), run, QString::number(items), ByteCount::file(bytes)));
+}
+
+}  // namespace OperationLog

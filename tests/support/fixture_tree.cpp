@@ -1,0 +1,82 @@
+#include "tests/support/fixture_tree.h"
+
+#include "tests/support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+namespace {
+
+QByteArray native(const QString& path) {
+    requireInsideTemp(QFileInfo(path).absoluteFilePath());
+    return QFile::encodeName(path);
+}
+
+void makeParent(const QString& path) { QDir().mkpath(QFileInfo(path).absolutePath()); }
+
+}  // namespace
+
+void makeFolder(const QString& path) {
+    native(path);
+    ASSERT_TRUE(QDir().mkpath(path)) << qPrintable(path);
+}
+
+void writeFile(const QString& path, const QByteArray& contents) {
+    native(path);
+    makeParent(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+    ASSERT_EQ(file.write(contents), contents.size());
+}
+
+void writeSparseFile(const QString& path, std::int64_t length) {
+    makeParent(path);
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    ASSERT_EQ(::ftruncate(fd, length), 0) << std::strerror(errno);
+    ::close(fd);
+}
+
+void writeAllocatedFile(const QString& path, std::int64_t length) {
+    makeParent(path);
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const int error = ::posix_fallocate(fd, 0, length);
+    ::close(fd);
+    ASSERT_EQ(error, 0) << std::strerror(error);
+}
+
+void makeHardLink(const QString& target, const QString& link) {
+    makeParent(link);
+    ASSERT_EQ(::link(native(target).constData(), native(link).constData()), 0) << std::strerror(errno);
+}
+
+void makeSymlink(const QString& target, const QString& link) {
+    makeParent(link);
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), native(link).constData()), 0) << std::strerror(errno);
+}
+
+void setTimes(const QString& path, std::int64_t secondsSinceEpoch) {
+    const timespec times[2] = {{static_cast<time_t>(secondsSinceEpoch), 0}, {static_cast<time_t>(secondsSinceEpoch), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, native(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0) << std::strerror(errno);
+}
+
+std::int64_t allocatedSize(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return static_cast<std::int64_t>(st.st_blocks) * 512;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+
+namespace probe {
+
+// A command gets its arguments (without the program and command names) and
+// returns the exit status; it prints its JSON on standard output.
+struct Command {
+    const char* name;
+    const char* usage;
+    std::function<int(const QStringList& arguments)> run;
+};
+
+// Each group of commands lives in a file of its own and adds itself here.
+void addServicesCommands(std::vector<Command>& commands);
+
+// Prints a line on standard output (UTF-8).
+void printLine(const QString& line);
+// Prints a usage error on standard error and returns 2.
+int usageError(const QString& message);
+
+}  // namespace probe

@@ -1,0 +1,38 @@
+#include "tests/tools/probe/commands.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace probe {
+
+void printLine(const QString& line) {
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+int usageError(const QString& message) {
+    std::fprintf(stderr, "velmoret-probe: %s\n", qPrintable(message));
+    return 2;
+}
+
+}  // namespace probe
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::vector<probe::Command> commands;
+    probe::addServicesCommands(commands);
+
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty()) {
+        std::fprintf(stderr, "usage: velmoret-probe COMMAND ...\n");
+        for (const auto& command : commands) std::fprintf(stderr, "  %s %s\n", command.name, command.usage);
+        return 2;
+    }
+    const QString name = arguments.takeFirst();
+    for (const auto& command : commands) {
+        if (name == QLatin1String(command.name)) return command.run(arguments);
+    }
+    return probe::usageError(QStringLiteral("unknown command %1").arg(name));
+}
