@@ -1,0 +1,198 @@
+#include "design/kestrin_cube.h"
+#include "design/kestrin_cube_internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace KestrinCube {
+
+namespace {
+
+// A progress past either end, or one that is not a number, paints as if the
+// whole cube were reached.
+double unit(double value) {
+    if (std::isnan(value)) return 1;
+    return std::clamp(value, 0.0, 1.0);
+}
+
+// Sample points sit just off the cell centres so that none falls exactly on
+// a polygon edge.
+double sampleX(int column) { return 8 * column + 4 + 4 + 0.01; }
+double sampleY(int row) { return 8 * row + 4 + 0.013; }
+
+double walkValue(double x, double y) { return x / areaWidth + (areaHeight - y) / areaHeight; }
+
+struct Bounded {
+    const Face* face = nullptr;
+    int layer = 0;
+    double minX = 0;
+    double maxX = 0;
+    double minY = 0;
+    double maxY = 0;
+
+    bool holds(double x, double y) const { return minX <= x && x <= maxX && minY <= y && y <= maxY; }
+};
+
+std::vector<Bounded> boundedFaces(const std::array<Layer, 3>& layers) {
+    std::vector<Bounded> faces;
+    faces.reserve(9);
+    for (std::size_t index = 0; index < layers.size(); ++index) {
+        for (const Face& face : layers[index].faces) {
+            Bounded b{&face, static_cast<int>(index), face.points[0].x(), face.points[0].x(), face.points[0].y(),
+                      face.points[0].y()};
+            for (const QPointF& p : face.points) {
+                b.minX = std::min(b.minX, p.x());
+                b.maxX = std::max(b.maxX, p.x());
+                b.minY = std::min(b.minY, p.y());
+                b.maxY = std::max(b.maxY, p.y());
+            }
+            faces.push_back(b);
+        }
+    }
+    return faces;
+}
+
+bool insideAny(const std::vector<Bounded>& faces, double x, double y) {
+    return std::any_of(faces.begin(), faces.end(), [&](const Bounded& b) {
+        return b.holds(x, y) && detail::contains(b.face->points, {x, y});
+    });
+}
+
+double distanceToSegment(double sx, double sy, const Segment& segment) {
+    const double ax = segment.a.x();
+    const double ay = segment.a.y();
+    const double dx = segment.b.x() - ax;
+    const double dy = segment.b.y() - ay;
+    const double length = dx * dx + dy * dy;
+    const double t = length > 0 ? std::clamp(((sx - ax) * dx + (sy - ay) * dy) / length, 0.0, 1.0) : 0.0;
+    return std::hypot(sx - ax - dx * t, sy - ay - dy * t);
+}
+
+}  // namespace
+
+const std::array<double, cellCount>& noise() {
+    // Mulberry32 from a fixed seed, the seed itself hashed first: the same
+    // texture on every start.
+    static const std::array<double, cellCount> table = [] {
+        std::array<double, cellCount> values{};
+        for (std::uint32_t i = 0; i < cellCount; ++i) {
+            const std::uint32_t s = 0x6D337772u + i * 0x6D2B79F5u;
+            std::uint32_t t = (s ^ (s >> 15)) * (s | 1u);
+            t = t ^ (t + (t ^ (t >> 7)) * (t | 61u));
+            values[i] = static_cast<double>(t ^ (t >> 14)) / 4294967296.0;
+        }
+        return values;
+    }();
+    return table;
+}
+
+namespace detail {
+
+CellHits hitCells(const std::array<Layer, 3>& layers) {
+    CellHits hits;
+    hits.owner.fill(-1);
+    hits.tone.fill(0);
+    const std::vector<Bounded> faces = boundedFaces(layers);
+    for (int row = 0; row < gridRows; ++row) {
+        const double y = sampleY(row);
+        for (int column = 0; column < gridColumns; ++column) {
+            const double x = sampleX(column);
+            // From the front face backwards: the first that holds the sample owns the cell.
+            for (auto face = faces.rbegin(); face != faces.rend(); ++face) {
+                if (face->holds(x, y) && contains(face->face->points, {x, y})) {
+                    const auto pos = static_cast<std::size_t>(row * gridColumns + column);
+                    hits.owner[pos] = static_cast<std::int8_t>(face->layer);
+                    hits.tone[pos] = static_cast<std::int8_t>(face->face->tone);
+                    break;
+                }
+            }
+        }
+    }
+    return hits;
+}
+
+}  // namespace detail
+
+WalkRange walkRange() {
+    static const WalkRange range = [] {
+        const QPointF o = origin();
+        const detail::CellHits hits = detail::hitCells(detail::buildLayers(pose(0), o.x(), o.y()));
+        WalkRange r{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+        for (int pos = 0; pos < cellCount; ++pos) {
+            if (hits.owner[static_cast<std::size_t>(pos)] < 0) continue;
+            const double value = walkValue(8 * (pos % gridColumns) + 4, 8 * (pos / gridColumns));
+            r.lowest = std::min(r.lowest, value);
+            r.highest = std::max(r.highest, value);
+        }
+        return r;
+    }();
+    return range;
+}
+
+// The painted part grows from the bottom-left corner of the cube towards
+// the top-right as reveal rises; noise frays its front, whose cells are drawn
+// hollow. Cells that a sticker line crosses stay open, and cells at the
+// silhouette are kept only while they stay inside the faces.
+Frame rasterize(const Pose& pose) {
+    const QPointF o = origin();
+    Frame frame;
+    frame.layers = detail::buildLayers(pose, o.x(), o.y());
+    const detail::CellHits hits = detail::hitCells(frame.layers);
+    const std::vector<Bounded> faces = boundedFaces(frame.layers);
+    const auto& texture = noise();
+    const WalkRange range = walkRange();
+    const double span = range.highest - range.lowest;
+
+    const auto empty = [&](int pos) { return pos >= 0 && pos < cellCount && hits.owner[static_cast<std::size_t>(pos)] < 0; };
+
+    for (int row = 0; row < gridRows; ++row) {
+        for (int column = 0; column < gridColumns; ++column) {
+            const int pos = gridColumns * row + column;
+            const int e = hits.owner[static_cast<std::size_t>(pos)];
+            if (e < 0) continue;
+            const double x = 8 * column + 4;
+            const double y = 8 * row;
+            const double h = unit((walkValue(x, y) - range.lowest) / span);
+            const double m = unit((texture[static_cast<std::size_t>(pos)] - 0.5) * 0.14 + h);
+            if (!(pose.reveal >= m)) continue;
+
+            const double sx = x + 4 + 0.01;
+            const double sy = y + 4 + 0.013;
+            // A cell is tested against the lines of its own layer and of every
+            // layer in front of it.
+            bool anyLine = false;
+            double nearest = std::numeric_limits<double>::infinity();
+            for (std::size_t layer = static_cast<std::size_t>(e); layer < frame.layers.size(); ++layer) {
+                for (const Segment& line : frame.layers[layer].lines) {
+                    anyLine = true;
+                    nearest = std::min(nearest, distanceToSegment(sx, sy, line));
+                }
+            }
+            if (anyLine) {
+                // Flat numbering on purpose: the left and right neighbours wrap
+                // across rows at the grid's border.
+                const bool touchesBackground = empty(pos - 1) || empty(pos + 1) || empty(pos - gridColumns) ||
+                                               empty(pos + gridColumns);
+                if (nearest < 4.96 && !touchesBackground) continue;
+                if (nearest < 8) {
+                    const bool inside = insideAny(faces, x + 0.6, y + 0.6) && insideAny(faces, x + 7.4, y + 0.6) &&
+                                        insideAny(faces, x + 0.6, y + 7.4) && insideAny(faces, x + 7.4, y + 7.4);
+                    if (!inside) continue;
+                }
+            }
+
+            Layer& target = frame.layers[static_cast<std::size_t>(e)];
+            if (m > pose.reveal - 0.15) {
+                target.grid.emplace_back(x, y);
+            } else {
+                target.tones[static_cast<std::size_t>(hits.tone[static_cast<std::size_t>(pos)])].emplace_back(x, y);
+            }
+        }
+    }
+    frame.outline = detail::outline(frame.layers);
+    return frame;
+}
+
+}  // namespace KestrinCube
