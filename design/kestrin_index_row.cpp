@@ -88,7 +88,10 @@ QSize KestrinIndexRow::sizeHint() const {
 QSize KestrinIndexRow::minimumSizeHint() const {
     const int valueWidth = value_ ? oneLineWidth(valueFont(), *value_) : 0;
     const int width = numberWidth + spacing + spacing + minimumGap + (value_ ? spacing + valueWidth : 0);
-    return {width, layoutFor(width).height};
+    // The height at the ideal width: layouts ask the height for the width
+    // they give, and a minimum taken at the narrowest width would make
+    // every list of rows needlessly tall.
+    return {width, sizeHint().height()};
 }
 
 void KestrinIndexRow::paintEvent(QPaintEvent*) {

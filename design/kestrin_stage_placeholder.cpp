@@ -82,7 +82,9 @@ void KestrinStagePlaceholder::fitTitle(int width) {
 
 void KestrinStagePlaceholder::layoutCopy() {
     const int panel = panelHeight() > 0 ? panelHeight() : height();
-    const int copyWidth = std::min(static_cast<int>(width() * kCopyWidthShare), kCopyMaximumWidth);
+    // The buttons keep their width where the share of the stage is narrower.
+    const int copyWidth = std::max(std::min(static_cast<int>(width() * kCopyWidthShare), kCopyMaximumWidth),
+                                   copy_->minimumSizeHint().width());
     const int inset = std::max(static_cast<int>(width() * kLeadingInsetShare), kMinimumLeadingInset);
     fitTitle(copyWidth);
     copy_->layout()->activate();

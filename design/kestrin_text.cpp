@@ -13,6 +13,9 @@ namespace {
 // Wide enough for any line: a one-line text is measured on it.
 constexpr int kUnbounded = 1 << 20;
 
+// Characters in a line of a wrapping text's preferred width.
+constexpr int kPreferredMeasure = 60;
+
 }  // namespace
 
 KestrinText::KestrinText(const QString& text, const QFont& font, Kestrin::ColorToken colour, QWidget* parent)
@@ -33,7 +36,9 @@ void KestrinText::setText(const QString& text) {
 void KestrinText::setWrapping(bool wrapping) {
     if (wrapping == wrapping_) return;
     wrapping_ = wrapping;
+    // A fixed vertical policy would cap a wrapped text at its one-line hint.
     QSizePolicy policy = sizePolicy();
+    policy.setVerticalPolicy(wrapping ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     policy.setHeightForWidth(wrapping);
     setSizePolicy(policy);
     updateGeometry();
@@ -67,8 +72,12 @@ int KestrinText::linesHeight(int width) const {
 QSize KestrinText::sizeHint() const {
     const QMargins margins = contentsMargins();
     const QFontMetrics metrics = fontMetrics();
-    const int width = metrics.boundingRect(QRect(0, 0, kUnbounded, kUnbounded), Qt::TextSingleLine, text_).width();
-    return {width + margins.left() + margins.right(), metrics.height() + margins.top() + margins.bottom()};
+    int width = metrics.boundingRect(QRect(0, 0, kUnbounded, kUnbounded), Qt::TextSingleLine, text_).width();
+    // A wrapping text asks for a readable measure, not for one long line.
+    if (wrapping_) width = std::min(width, metrics.averageCharWidth() * kPreferredMeasure);
+    const int horizontal = margins.left() + margins.right();
+    return {width + horizontal, wrapping_ ? heightForWidth(width + horizontal)
+                                          : metrics.height() + margins.top() + margins.bottom()};
 }
 
 QSize KestrinText::minimumSizeHint() const {
