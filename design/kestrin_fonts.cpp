@@ -33,8 +33,10 @@ FontRegistration registerFontsFrom(const QString& folder) {
             result.missing.append(file.name);
             continue;
         }
+        // A file that registers under another family name (a static weight
+        // named "Geist Mono SemiBold" only) would leave views falling back.
         const int id = QFontDatabase::addApplicationFont(path);
-        if (id < 0 || QFontDatabase::applicationFontFamilies(id).isEmpty())
+        if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(file.family))
             result.failed.append(file.name);
         else
             result.registered.append(file.name);

@@ -33,7 +33,7 @@ const std::vector<FontFile>& fontFiles();
 struct FontRegistration {
     QStringList registered;
     QStringList missing;  // no such file in the folder
-    QStringList failed;   // present, but no font in it could be used
+    QStringList failed;   // present, but giving no face of its family
 };
 
 // Registers the font files found in `folder` for this process.

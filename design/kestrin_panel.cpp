@@ -48,6 +48,11 @@ public:
             border_->setGeometry(view_->rect());
             break;
         case QEvent::ChildAdded:
+            // The new child is put on top only after this event: raise the
+            // border once that has happened.
+            if (static_cast<QChildEvent*>(event)->child() != border_)
+                QMetaObject::invokeMethod(border_, &QWidget::raise, Qt::QueuedConnection);
+            break;
         case QEvent::ChildPolished:
             if (static_cast<QChildEvent*>(event)->child() != border_) border_->raise();
             break;
