@@ -3,6 +3,8 @@
 #include "design/system_scheme.h"
 #include "design/window_scheme.h"
 #include "tests/design/design_test_support.h"
+#include "tests/support/fixture_tree.h"
+#include "tests/support/temp_home.h"
 
 #include <QDialog>
 #include <QPainter>
@@ -214,6 +216,26 @@ TEST(SystemScheme, AnOlderAnswerDoesNotUndoANewerOne) {
     QTest::qWait(200);
     EXPECT_EQ(system.current(), Scheme::light);
     EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(SystemScheme, AsksAgainWhenTheDesktopRewritesItsSettings) {
+    testsupport::TempHome home;
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    const QString kdeGlobals = home.file(QStringLiteral(".config/kdeglobals"));
+    testsupport::writeFile(kdeGlobals, "[General]\nColorScheme=BreezeLight\n");
+
+    // Nothing asks the desktop here but the watch.
+    Kestrin::SystemScheme system([]() -> std::optional<Scheme> { return Scheme::dark; });
+    system.watchDesktop();
+    QSignalSpy changed(&system, &Kestrin::SystemScheme::changed);
+    // Replaced, as KDE writes it: a new file renamed over the old one.
+    testsupport::writeFile(kdeGlobals + QStringLiteral(".new"), "[General]\nColorScheme=BreezeDark\n");
+    ASSERT_TRUE(QFile::remove(kdeGlobals));
+    ASSERT_TRUE(QFile::rename(kdeGlobals + QStringLiteral(".new"), kdeGlobals));
+    EXPECT_TRUE(changed.wait(5000));
+    EXPECT_EQ(system.current(), Scheme::dark);
+    qputenv("XDG_CONFIG_HOME", configHome);
 }
 
 }  // namespace
