@@ -12,8 +12,7 @@
 // "appearance" as its raw value.
 enum class Appearance { light, dark, system };
 
-inline constexpr std::array<Appearance, 3> allAppearances{Appearance::light, Appearance::dark,
-                                                         Appearance::system};
+inline constexpr std::array<Appearance, 3> allAppearances{Appearance::light, Appearance::dark, Appearance::system};
 
 // "Light", "Dark", "Match System".
 QString rawValue(Appearance appearance);

@@ -72,7 +72,7 @@ ButtonLook buttonLook(const QWidget* button) {
     if (!button) return ButtonLook::outline;
     const QVariant look = button->property(kLookProperty);
     return look.isValid() && look.toInt() == static_cast<int>(ButtonLook::action) ? ButtonLook::action
-                                                                                   : ButtonLook::outline;
+                                                                                  : ButtonLook::outline;
 }
 
 void setButtonRole(QAbstractButton* button, ButtonRole role) {
@@ -90,9 +90,12 @@ ButtonRole buttonRole(const QWidget* button) {
         const auto* box = qobject_cast<const QDialogButtonBox*>(parent);
         if (!box) continue;
         switch (box->buttonRole(const_cast<QAbstractButton*>(abstractButton))) {
-        case QDialogButtonBox::DestructiveRole: return ButtonRole::destructive;
-        case QDialogButtonBox::RejectRole: return ButtonRole::cancel;
-        default: return ButtonRole::none;
+        case QDialogButtonBox::DestructiveRole:
+            return ButtonRole::destructive;
+        case QDialogButtonBox::RejectRole:
+            return ButtonRole::cancel;
+        default:
+            return ButtonRole::none;
         }
     }
     return ButtonRole::none;

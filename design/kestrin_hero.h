@@ -21,8 +21,8 @@ public:
 
     // The hero takes `actions` (shown on the stage) and `details` (the
     // content of the scroll area) as its children; either may be null.
-    KestrinHero(const QString& title, const QString& line, bool working, bool done, QWidget* actions,
-                QWidget* details, QWidget* parent = nullptr);
+    KestrinHero(const QString& title, const QString& line, bool working, bool done, QWidget* actions, QWidget* details,
+                QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
     void setLine(const QString& line);

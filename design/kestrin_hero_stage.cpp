@@ -9,7 +9,7 @@ void KestrinHeroStage::setPanelHeight(int height) {
     update();
 }
 
-KestrinHeroStage* makeHeroStage(const QString& title, const QString& line, bool working, bool done,
-                                QWidget* actions, QWidget* parent) {
+KestrinHeroStage* makeHeroStage(const QString& title, const QString& line, bool working, bool done, QWidget* actions,
+                                QWidget* parent) {
     return new KestrinStagePlaceholder(title, line, working, done, actions, parent);
 }

@@ -34,5 +34,5 @@ private:
 };
 
 // The stage a hero shows. `actions` (may be null) becomes the stage's child.
-KestrinHeroStage* makeHeroStage(const QString& title, const QString& line, bool working, bool done,
-                                QWidget* actions, QWidget* parent);
+KestrinHeroStage* makeHeroStage(const QString& title, const QString& line, bool working, bool done, QWidget* actions,
+                                QWidget* parent);

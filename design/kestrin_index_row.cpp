@@ -31,8 +31,8 @@ int wrappedHeight(const QFont& font, const QString& text, int width) {
 
 }  // namespace
 
-KestrinIndexRow::KestrinIndexRow(int index, const QString& title, const QString& detail,
-                                 std::optional<QString> value, QWidget* parent)
+KestrinIndexRow::KestrinIndexRow(int index, const QString& title, const QString& detail, std::optional<QString> value,
+                                 QWidget* parent)
     : QWidget(parent), index_(index), title_(title), detail_(detail), value_(std::move(value)) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -60,15 +60,14 @@ KestrinIndexRow::Layout KestrinIndexRow::layoutFor(int width) const {
     const int detailHeight = detail_.isEmpty() ? 0 : wrappedHeight(detailFont(), detail_, columnWidth);
 
     Layout layout;
-    const int ascent = std::max({numberMetrics.ascent(), titleMetrics.ascent(),
-                                 value_ ? valueMetrics.ascent() : 0});
+    const int ascent = std::max({numberMetrics.ascent(), titleMetrics.ascent(), value_ ? valueMetrics.ascent() : 0});
     layout.baseline = verticalPadding + ascent;
     layout.number = QRect(0, layout.baseline - numberMetrics.ascent(), numberWidth, numberMetrics.height());
     layout.title = QRect(columnX, layout.baseline - titleMetrics.ascent(), columnWidth, titleHeight);
-    layout.detail = QRect(columnX, layout.title.bottom() + 1 + (detail_.isEmpty() ? 0 : lineSpacing), columnWidth,
-                          detailHeight);
-    int bottom = std::max(layout.number.bottom(), layout.detail.isEmpty() ? layout.title.bottom()
-                                                                           : layout.detail.bottom());
+    layout.detail =
+        QRect(columnX, layout.title.bottom() + 1 + (detail_.isEmpty() ? 0 : lineSpacing), columnWidth, detailHeight);
+    int bottom =
+        std::max(layout.number.bottom(), layout.detail.isEmpty() ? layout.title.bottom() : layout.detail.bottom());
     if (value_) {
         layout.value = QRect(std::max(columnX + columnWidth + spacing + minimumGap + spacing, width - valueWidth),
                              layout.baseline - valueMetrics.ascent(), valueWidth, valueMetrics.height());

@@ -28,9 +28,9 @@ constexpr double kLeadingInsetShare = 0.08;
 KestrinStagePlaceholder::KestrinStagePlaceholder(const QString& title, const QString& line, bool working, bool done,
                                                  QWidget* actions, QWidget* parent)
     : KestrinHeroStage(parent),
-      title_(new KestrinText(title, Kestrin::font(Kestrin::Family::silkscreen, kTitleSize),
-                             Kestrin::fixed(Qt::white))),
-      line_(new KestrinText(line, Kestrin::font(Kestrin::Family::geist, 15, QFont::Medium), Kestrin::fixed(Kestrin::tint()))),
+      title_(new KestrinText(title, Kestrin::font(Kestrin::Family::silkscreen, kTitleSize), Kestrin::fixed(Qt::white))),
+      line_(new KestrinText(line, Kestrin::font(Kestrin::Family::geist, 15, QFont::Medium),
+                            Kestrin::fixed(Kestrin::tint()))),
       actions_(actions),
       copy_(new QWidget(this)),
       working_(working),

@@ -49,8 +49,7 @@ void drawButton(const QStyleOptionButton& button, QPainter* painter, const QWidg
     painter->fillRect(button.rect, colors.background);
     if (colors.border) Kestrin::paintInnerBorder(*painter, button.rect, *colors.border);
 
-    const QRect area =
-        button.rect.adjusted(KestrinButtonMetrics::sideInset, 0, -KestrinButtonMetrics::sideInset, 0);
+    const QRect area = button.rect.adjusted(KestrinButtonMetrics::sideInset, 0, -KestrinButtonMetrics::sideInset, 0);
     // A button stretched wider than its label keeps the label centred.
     int x = area.x() + std::max(0, (area.width() - labelSize(button).width()) / 2);
     if (!button.icon.isNull()) {

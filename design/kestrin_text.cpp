@@ -76,8 +76,8 @@ QSize KestrinText::sizeHint() const {
     // A wrapping text asks for a readable measure, not for one long line.
     if (wrapping_) width = std::min(width, metrics.averageCharWidth() * kPreferredMeasure);
     const int horizontal = margins.left() + margins.right();
-    return {width + horizontal, wrapping_ ? heightForWidth(width + horizontal)
-                                          : metrics.height() + margins.top() + margins.bottom()};
+    return {width + horizontal,
+            wrapping_ ? heightForWidth(width + horizontal) : metrics.height() + margins.top() + margins.bottom()};
 }
 
 QSize KestrinText::minimumSizeHint() const {

@@ -14,9 +14,12 @@ public:
 
     QString text(QAccessible::Text kind) const override {
         switch (kind) {
-        case QAccessible::Name: return button()->title();
-        case QAccessible::Value: return accessibilityValue(button()->state());
-        default: return QAccessibleWidget::text(kind);
+        case QAccessible::Name:
+            return button()->title();
+        case QAccessible::Value:
+            return accessibilityValue(button()->state());
+        default:
+            return QAccessibleWidget::text(kind);
         }
     }
 
@@ -27,9 +30,7 @@ public:
         return result;
     }
 
-    QStringList actionNames() const override {
-        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
-    }
+    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
 
     void doAction(const QString& actionName) override {
         if (actionName == pressAction()) {

@@ -35,9 +35,9 @@ SelectionButton::SelectionButton(const QString& title, std::optional<SelectionSt
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content_, 0, 0, centring(content_));
     setSizePolicy(content_->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag ? QSizePolicy::Expanding
-                                                                                        : QSizePolicy::Fixed,
+                                                                                      : QSizePolicy::Fixed,
                   content_->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag ? QSizePolicy::Expanding
-                                                                                      : QSizePolicy::Fixed);
+                                                                                    : QSizePolicy::Fixed);
     setEnabled(state_ != SelectionState::unavailable);
     if (action) connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }

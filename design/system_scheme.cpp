@@ -45,8 +45,8 @@ void SystemScheme::refresh() {
     const std::uint64_t generation = ++generation_;
     pool_.start([this, generation, reader = reader_] {
         const Scheme scheme = reader ? reader().value_or(Scheme::light) : Scheme::light;
-        QMetaObject::invokeMethod(this, [this, generation, scheme] { settle(generation, scheme); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation, scheme] { settle(generation, scheme); }, Qt::QueuedConnection);
     });
 }
 

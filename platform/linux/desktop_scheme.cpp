@@ -34,9 +34,9 @@ std::optional<DesktopScheme> askTool(const QString& program, const QStringList& 
 }
 
 std::optional<DesktopScheme> readGnome() {
-    if (auto answer = askTool(QStringLiteral("/usr/bin/gsettings"),
-                              {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                               QStringLiteral("color-scheme")}))
+    if (auto answer = askTool(
+            QStringLiteral("/usr/bin/gsettings"),
+            {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme")}))
         return answer;
     return askTool(QStringLiteral("/usr/bin/dconf"),
                    {QStringLiteral("read"), QStringLiteral("/org/gnome/desktop/interface/color-scheme")});

@@ -53,13 +53,21 @@ struct Case {
 
 const Case kCases[] = {
     {"outline", ButtonLook::outline, false, true, false,
-     [](Scheme s) { return Look{Kestrin::surface(s), Kestrin::rule(s), Kestrin::text(s)}; }},
+     [](Scheme s) {
+         return Look{Kestrin::surface(s), Kestrin::rule(s), Kestrin::text(s)};
+     }},
     {"outline pressed", ButtonLook::outline, false, true, true,
-     [](Scheme s) { return Look{Kestrin::raised(s), Kestrin::rule(s), Kestrin::text(s)}; }},
+     [](Scheme s) {
+         return Look{Kestrin::raised(s), Kestrin::rule(s), Kestrin::text(s)};
+     }},
     {"outline disabled", ButtonLook::outline, false, false, false,
-     [](Scheme s) { return Look{Kestrin::surface(s), Kestrin::rule(s), Kestrin::copy(s)}; }},
+     [](Scheme s) {
+         return Look{Kestrin::surface(s), Kestrin::rule(s), Kestrin::copy(s)};
+     }},
     {"outline disabled pressed", ButtonLook::outline, false, false, true,
-     [](Scheme s) { return Look{Kestrin::raised(s), Kestrin::rule(s), Kestrin::copy(s)}; }},
+     [](Scheme s) {
+         return Look{Kestrin::raised(s), Kestrin::rule(s), Kestrin::copy(s)};
+     }},
     {"outline destructive", ButtonLook::outline, true, true, false,
      [](Scheme s) {
          return Look{Kestrin::surface(s), over(Kestrin::danger(s), 0.7, Kestrin::surface(s)), Kestrin::danger(s)};
@@ -69,27 +77,39 @@ const Case kCases[] = {
          return Look{Kestrin::raised(s), over(Kestrin::danger(s), 0.7, Kestrin::raised(s)), Kestrin::danger(s)};
      }},
     {"outline destructive disabled", ButtonLook::outline, true, false, false,
-     [](Scheme s) { return Look{Kestrin::surface(s), Kestrin::rule(s), Kestrin::copy(s)}; }},
+     [](Scheme s) {
+         return Look{Kestrin::surface(s), Kestrin::rule(s), Kestrin::copy(s)};
+     }},
     {"outline destructive disabled pressed", ButtonLook::outline, true, false, true,
-     [](Scheme s) { return Look{Kestrin::raised(s), Kestrin::rule(s), Kestrin::copy(s)}; }},
+     [](Scheme s) {
+         return Look{Kestrin::raised(s), Kestrin::rule(s), Kestrin::copy(s)};
+     }},
     {"action", ButtonLook::action, false, true, false,
-     [](Scheme) { return Look{Kestrin::orange(), Kestrin::orange(), Kestrin::ink()}; }},
+     [](Scheme) {
+         return Look{Kestrin::orange(), Kestrin::orange(), Kestrin::ink()};
+     }},
     {"action pressed", ButtonLook::action, false, true, true,
      [](Scheme s) {
          const QColor fill = over(Kestrin::orange(), 0.82, Kestrin::canvas(s));
          return Look{fill, fill, Kestrin::ink()};
      }},
     {"action destructive", ButtonLook::action, true, true, false,
-     [](Scheme) { return Look{Kestrin::dangerFill(), Kestrin::dangerFill(), QColor(Qt::white)}; }},
+     [](Scheme) {
+         return Look{Kestrin::dangerFill(), Kestrin::dangerFill(), QColor(Qt::white)};
+     }},
     {"action destructive pressed", ButtonLook::action, true, true, true,
      [](Scheme s) {
          const QColor fill = over(Kestrin::dangerFill(), 0.82, Kestrin::canvas(s));
          return Look{fill, fill, QColor(Qt::white)};
      }},
     {"action disabled", ButtonLook::action, false, false, false,
-     [](Scheme s) { return Look{Kestrin::raised(s), Kestrin::raised(s), Kestrin::copy(s)}; }},
+     [](Scheme s) {
+         return Look{Kestrin::raised(s), Kestrin::raised(s), Kestrin::copy(s)};
+     }},
     {"action destructive disabled pressed", ButtonLook::action, true, false, true,
-     [](Scheme s) { return Look{Kestrin::raised(s), Kestrin::raised(s), Kestrin::copy(s)}; }},
+     [](Scheme s) {
+         return Look{Kestrin::raised(s), Kestrin::raised(s), Kestrin::copy(s)};
+     }},
 };
 
 // The fill inside the border and left of the label, the four corners, the
@@ -100,8 +120,8 @@ void expectLook(const QImage& image, const Look& look, const std::string& what) 
     EXPECT_TRUE(near(pixel(image, 6, h / 2), look.background)) << what << ": background";
     EXPECT_TRUE(near(pixel(image, 1, 1), look.background)) << what << ": the border is one pixel wide";
     EXPECT_TRUE(near(pixel(image, w - 2, h - 2), look.background)) << what << ": the border is one pixel wide";
-    for (const QPoint point : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1),
-                               QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2)}) {
+    for (const QPoint point : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1), QPoint(w / 2, 0),
+                               QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2)}) {
         EXPECT_TRUE(near(pixel(image, point.x(), point.y()), look.border))
             << what << ": border at " << point.x() << ',' << point.y() << " is "
             << qPrintable(pixel(image, point.x(), point.y()).name());
@@ -118,8 +138,8 @@ TEST_F(ButtonStyles, FillsBordersAndLabelsInEveryStateAndScheme) {
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         const Scheme scheme = *preferredScheme(appearance);
         for (const Case& c : kCases) {
-            QPushButton* button = makeButton(c.look, c.destructive ? ButtonRole::destructive : ButtonRole::none,
-                                             c.enabled, c.pressed);
+            QPushButton* button =
+                makeButton(c.look, c.destructive ? ButtonRole::destructive : ButtonRole::none, c.enabled, c.pressed);
             Host host(appearance, button);
             expectLook(Host::grab(button), c.expected(scheme),
                        std::string(c.name) + " in " + rawValue(appearance).toStdString());
@@ -197,10 +217,11 @@ TEST_F(ButtonStyles, AnAlertsDestructiveButtonIsDrawnDestructive) {
     EXPECT_EQ(Kestrin::buttonRole(cancel), ButtonRole::cancel);
     const QImage image = Host::grab(remove);
     EXPECT_EQ(remove->height(), 38);
-    expectLook(image,
-               Look{Kestrin::surface(Scheme::dark), over(Kestrin::danger(Scheme::dark), 0.7, Kestrin::surface(Scheme::dark)),
-                    Kestrin::danger(Scheme::dark)},
-               "alert's destructive button");
+    expectLook(
+        image,
+        Look{Kestrin::surface(Scheme::dark), over(Kestrin::danger(Scheme::dark), 0.7, Kestrin::surface(Scheme::dark)),
+             Kestrin::danger(Scheme::dark)},
+        "alert's destructive button");
     expectLook(Host::grab(cancel),
                Look{Kestrin::surface(Scheme::dark), Kestrin::rule(Scheme::dark), Kestrin::text(Scheme::dark)},
                "alert's cancel button");

@@ -48,6 +48,4 @@ bool contains(const QImage& image, const QRect& area, const QColor& colour);
 }  // namespace designtest
 
 // Failures name colours as #rrggbb.
-inline void PrintTo(const QColor& colour, std::ostream* out) {
-    *out << colour.name(QColor::HexArgb).toStdString();
-}
+inline void PrintTo(const QColor& colour, std::ostream* out) { *out << colour.name(QColor::HexArgb).toStdString(); }

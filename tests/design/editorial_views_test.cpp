@@ -25,8 +25,8 @@ protected:
 };
 
 TEST(KestrinIndexRow, NumbersAreZeroFilledToTwoDigits) {
-    const std::pair<int, const char*> cases[] = {{1, "01"},  {7, "07"},   {12, "12"},
-                                                 {0, "00"},  {120, "120"}, {123, "123"}};
+    const std::pair<int, const char*> cases[] = {{1, "01"}, {7, "07"},    {12, "12"},
+                                                 {0, "00"}, {120, "120"}, {123, "123"}};
     for (const auto& [index, text] : cases) EXPECT_EQ(KestrinIndexRow::numberText(index), QLatin1String(text));
 }
 
@@ -66,8 +66,8 @@ TEST_F(EditorialViews, NumberTitleAndValueStandOnOneBaselineEvenWhenTheDetailWra
 TEST_F(EditorialViews, TheHairlineLiesOverTheTopAndAddsNoHeight) {
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         const Scheme scheme = *preferredScheme(appearance);
-        auto* row = new KestrinIndexRow(1, QStringLiteral("Trash"), QStringLiteral("What the Trash holds."),
-                                        std::nullopt);
+        auto* row =
+            new KestrinIndexRow(1, QStringLiteral("Trash"), QStringLiteral("What the Trash holds."), std::nullopt);
         Host host(appearance, row, QSize(360, row->heightForWidth(360)));
         const QImage image = host.grab();
         for (int x = 0; x < 360; x += 7) EXPECT_EQ(pixel(image, x, 0), Kestrin::rule(scheme)) << x;
@@ -123,7 +123,8 @@ TEST_F(EditorialViews, TheEyebrowIsUpperCaseFullWidthWithEightBelow) {
     const QFontMetrics metrics(Kestrin::font(Kestrin::Family::geistMono, 11, QFont::DemiBold));
     EXPECT_EQ(eyebrow->width(), 400);
     EXPECT_EQ(eyebrow->height(), metrics.height() + 8);
-    EXPECT_TRUE(designtest::contains(host.grab(), QRect(0, 0, metrics.horizontalAdvance(eyebrow->text()), metrics.height()),
+    EXPECT_TRUE(designtest::contains(host.grab(),
+                                     QRect(0, 0, metrics.horizontalAdvance(eyebrow->text()), metrics.height()),
                                      Kestrin::copy(Scheme::dark)));
 }
 

@@ -28,8 +28,8 @@ KestrinHero* makeHero(QWidget* details = nullptr, QPushButton** start = nullptr)
     auto* button = new QPushButton(QStringLiteral("Scan your Mac"));
     KestrinActionStyle::apply(button);
     if (start) *start = button;
-    return new KestrinHero(QStringLiteral("Clean"), QStringLiteral("Find what takes the space."), false, false,
-                           button, details);
+    return new KestrinHero(QStringLiteral("Clean"), QStringLiteral("Find what takes the space."), false, false, button,
+                           details);
 }
 
 TEST_F(Hero, StageScrollAreaAndInsetsAtSeveralSizes) {

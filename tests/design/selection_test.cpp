@@ -41,9 +41,10 @@ TEST_F(Selection, TheFourMarksInBothSchemes) {
             Host host(appearance, mark);
             ASSERT_EQ(mark->size(), QSize(16, 16));
             const QImage image = host.grab();
-            const std::string what = std::to_string(static_cast<int>(c.state)) + " in " + rawValue(appearance).toStdString();
-            for (const QPoint point : {QPoint(0, 0), QPoint(15, 0), QPoint(0, 15), QPoint(15, 15), QPoint(8, 0),
-                                       QPoint(0, 8)})
+            const std::string what =
+                std::to_string(static_cast<int>(c.state)) + " in " + rawValue(appearance).toStdString();
+            for (const QPoint point :
+                 {QPoint(0, 0), QPoint(15, 0), QPoint(0, 15), QPoint(15, 15), QPoint(8, 0), QPoint(0, 8)})
                 EXPECT_TRUE(near(pixel(image, point.x(), point.y()), c.border)) << what;
             EXPECT_EQ(pixel(image, 2, 2), c.fill) << what;
             EXPECT_EQ(pixel(image, 14, 14), c.fill) << what << ": the border stays inside the square";
@@ -122,7 +123,8 @@ TEST_F(Selection, ButtonsAnnounceTheirTitleStateAndTrait) {
     for (const Case& c : cases) {
         // The title is used as given, ampersand and all.
         const QString title = QStringLiteral("Caches & logs");
-        auto* button = new SelectionButton(title, c.state, [] {}, new SelectionMark(c.state.value_or(SelectionState::unchecked)));
+        auto* button = new SelectionButton(
+            title, c.state, [] {}, new SelectionMark(c.state.value_or(SelectionState::unchecked)));
         Host host(Appearance::light, button);
         const Announced announced = announce(button);
         EXPECT_EQ(announced.name, title);
@@ -136,7 +138,8 @@ TEST_F(Selection, ButtonsAnnounceTheirTitleStateAndTrait) {
 
 TEST_F(Selection, TheWhole44PointSquareClicksAndUnavailableIgnoresClicks) {
     int clicks = 0;
-    SelectionButton* button = SelectionButton::withMark(QStringLiteral("Logs"), SelectionState::mixed, [&] { ++clicks; });
+    SelectionButton* button =
+        SelectionButton::withMark(QStringLiteral("Logs"), SelectionState::mixed, [&] { ++clicks; });
     Host host(Appearance::light, button);
     EXPECT_EQ(button->size(), QSize(44, 44));
     EXPECT_EQ(button->content()->geometry(), QRect(14, 14, 16, 16));
@@ -160,7 +163,8 @@ TEST_F(Selection, TheWhole44PointSquareClicksAndUnavailableIgnoresClicks) {
 TEST_F(Selection, LargerContentKeepsItsSize) {
     auto* face = new QWidget;
     face->setFixedSize(120, 50);
-    auto* button = new SelectionButton(QStringLiteral("Row"), std::nullopt, [] {}, face);
+    auto* button = new SelectionButton(
+        QStringLiteral("Row"), std::nullopt, [] {}, face);
     Host host(Appearance::light, button);
     EXPECT_EQ(button->size(), QSize(120, 50));
     EXPECT_EQ(face->geometry(), QRect(0, 0, 120, 50));

@@ -82,8 +82,7 @@ TEST(KestrinTokens, EveryTokenPaintsItsValueInBothSchemes) {
         for (const TokenCase& token : tokenCases()) {
             auto* swatch = new Swatch(token.token);
             Host host(appearance, swatch);
-            const QColor expected =
-                Kestrin::rgb(appearance == Appearance::dark ? token.dark : token.light);
+            const QColor expected = Kestrin::rgb(appearance == Appearance::dark ? token.dark : token.light);
             EXPECT_EQ(pixel(host.grab(), 4, 4), expected) << token.name << " in " << qPrintable(rawValue(appearance));
         }
     }
@@ -107,15 +106,9 @@ TEST(Appearance, RawValuesMatchExactlyAndAnythingElseIsLight) {
         std::optional<Appearance> parsed;
     };
     const Case cases[] = {
-        {"Light", Appearance::light},
-        {"Dark", Appearance::dark},
-        {"Match System", Appearance::system},
-        {"dark", std::nullopt},
-        {"Dark ", std::nullopt},
-        {" Dark", std::nullopt},
-        {"DARK", std::nullopt},
-        {"Match system", std::nullopt},
-        {"system", std::nullopt},
+        {"Light", Appearance::light}, {"Dark", Appearance::dark},     {"Match System", Appearance::system},
+        {"dark", std::nullopt},       {"Dark ", std::nullopt},        {" Dark", std::nullopt},
+        {"DARK", std::nullopt},       {"Match system", std::nullopt}, {"system", std::nullopt},
         {"", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -123,8 +116,7 @@ TEST(Appearance, RawValuesMatchExactlyAndAnythingElseIsLight) {
         EXPECT_EQ(fromRaw<Appearance>(stored), c.parsed) << '"' << c.stored << '"';
         EXPECT_EQ(storedAppearance(stored), c.parsed.value_or(Appearance::light)) << '"' << c.stored << '"';
     }
-    for (const Appearance appearance : allAppearances)
-        EXPECT_EQ(fromRaw<Appearance>(rawValue(appearance)), appearance);
+    for (const Appearance appearance : allAppearances) EXPECT_EQ(fromRaw<Appearance>(rawValue(appearance)), appearance);
 
     EXPECT_EQ(preferredScheme(Appearance::light), Scheme::light);
     EXPECT_EQ(preferredScheme(Appearance::dark), Scheme::dark);
@@ -207,9 +199,8 @@ TEST(SystemScheme, AnOlderAnswerDoesNotUndoANewerOne) {
     // Two questions asked one after the other: the answer to the first
     // (dark) arrives after the second was asked, and must be dropped.
     std::atomic<int> calls{0};
-    Kestrin::SystemScheme system([&calls]() -> std::optional<Scheme> {
-        return calls++ == 0 ? Scheme::dark : Scheme::light;
-    });
+    Kestrin::SystemScheme system(
+        [&calls]() -> std::optional<Scheme> { return calls++ == 0 ? Scheme::dark : Scheme::light; });
     QSignalSpy changed(&system, &Kestrin::SystemScheme::changed);
     system.refresh();
     system.refresh();

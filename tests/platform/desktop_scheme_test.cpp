@@ -24,8 +24,7 @@ TEST(DesktopScheme, ReadsGnomeColorScheme) {
         {"No such key \"color-scheme\"\n", std::nullopt},
         {"prefer-dark", std::nullopt},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(platform::parseGnomeColorScheme(c.output), c.scheme) << c.output;
+    for (const Case& c : cases) EXPECT_EQ(platform::parseGnomeColorScheme(c.output), c.scheme) << c.output;
 }
 
 TEST(DesktopScheme, ReadsKdeGlobals) {
@@ -39,8 +38,7 @@ TEST(DesktopScheme, ReadsKdeGlobals) {
         {"[General]\nColorScheme[$e]=Breeze Dark\n", DesktopScheme::dark},
         // The window background decides over the scheme's name.
         {"[General]\nColorScheme=MyTheme\n\n[Colors:Window]\nBackgroundNormal=32,35,38\n", DesktopScheme::dark},
-        {"[Colors:Window]\nBackgroundNormal=239,240,241\n[General]\nColorScheme=DarkButLight\n",
-         DesktopScheme::light},
+        {"[Colors:Window]\nBackgroundNormal=239,240,241\n[General]\nColorScheme=DarkButLight\n", DesktopScheme::light},
         // The same key in another group says nothing.
         {"[Colors:View]\nBackgroundNormal=20,20,20\n", std::nullopt},
         {"[Colors:Window]\nBackgroundNormal=nonsense\n", std::nullopt},

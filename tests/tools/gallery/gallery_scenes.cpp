@@ -81,9 +81,7 @@ private:
 // single pixels can be seen.
 class Zoom : public QWidget {
 public:
-    Zoom(QWidget* target, int factor) : target_(target), factor_(factor) {
-        setFixedSize(target->sizeHint() * factor);
-    }
+    Zoom(QWidget* target, int factor) : target_(target), factor_(factor) { setFixedSize(target->sizeHint() * factor); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -175,7 +173,8 @@ QWidget* typeScene() {
     for (const Use& use : uses) {
         const QFont font = Kestrin::font(use.family, use.size, use.weight);
         const QFontInfo info(font);
-        layout->addWidget(caption(QStringLiteral("%1: \"%2\" %3 %4").arg(QLatin1String(use.use), use.family)
+        layout->addWidget(caption(QStringLiteral("%1: \"%2\" %3 %4")
+                                      .arg(QLatin1String(use.use), use.family)
                                       .arg(use.size)
                                       .arg(QLatin1String(use.weightName))),
                           row, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -244,14 +243,14 @@ QWidget* buttonsScene() {
     sizesLayout->setContentsMargins(0, 0, 0, 0);
     sizesLayout->setSpacing(16);
     for (const QString& label : {QStringLiteral("OK"), QStringLiteral("Drag & Drop"), QStringLiteral("Review")}) {
-        auto* outline = makeButton(Kestrin::buttonText(label), Kestrin::ButtonLook::outline, ButtonRole::none, true,
-                                   false);
-        auto* action = makeButton(Kestrin::buttonText(label), Kestrin::ButtonLook::action, ButtonRole::none, true,
-                                  false);
+        auto* outline =
+            makeButton(Kestrin::buttonText(label), Kestrin::ButtonLook::outline, ButtonRole::none, true, false);
+        auto* action =
+            makeButton(Kestrin::buttonText(label), Kestrin::ButtonLook::action, ButtonRole::none, true, false);
         sizesLayout->addWidget(outline);
         sizesLayout->addWidget(action);
-        sizesLayout->addWidget(caption(QStringLiteral("%1 x %2").arg(outline->sizeHint().width())
-                                           .arg(outline->sizeHint().height())));
+        sizesLayout->addWidget(
+            caption(QStringLiteral("%1 x %2").arg(outline->sizeHint().width()).arg(outline->sizeHint().height())));
     }
     sizesLayout->addStretch(1);
     return column({heading(QStringLiteral("Buttons: KestrinOutlineStyle and KestrinActionStyle")), grid,
@@ -327,10 +326,10 @@ QWidget* selectionScene() {
         ++c;
     }
     layout->addWidget(caption(QStringLiteral("no state")), 0, c);
-    auto* face = new KestrinText(QStringLiteral("Row face"), Kestrin::font(Kestrin::Family::geist, 13),
-                                 Kestrin::text);
-    layout->addWidget(new Target(new SelectionButton(QStringLiteral("Row"), std::nullopt, [] {}, face)), 3, c,
-                      Qt::AlignLeft);
+    auto* face = new KestrinText(QStringLiteral("Row face"), Kestrin::font(Kestrin::Family::geist, 13), Kestrin::text);
+    layout->addWidget(new Target(new SelectionButton(
+                          QStringLiteral("Row"), std::nullopt, [] {}, face)),
+                      3, c, Qt::AlignLeft);
     layout->addWidget(caption(QStringLiteral("\"\"")), 4, c);
     return column({heading(QStringLiteral("Selection marks and buttons (raised: the 44-point target)")), grid});
 }
@@ -343,9 +342,8 @@ QWidget* markScene() {
     auto* small = new AppMark;
     small->setFixedSize(28, 28);
     barLayout->addWidget(small);
-    barLayout->addWidget(
-        new KestrinText(QStringLiteral("Velmoret"), Kestrin::font(Kestrin::Family::geist, 15, QFont::Bold),
-                        Kestrin::text));
+    barLayout->addWidget(new KestrinText(QStringLiteral("Velmoret"),
+                                         Kestrin::font(Kestrin::Family::geist, 15, QFont::Bold), Kestrin::text));
     barLayout->addStretch(1);
 
     auto* sizes = new QWidget;
@@ -384,10 +382,10 @@ QWidget* coverList() {
     layout->addWidget(new KestrinIndexRow(1, QStringLiteral("Caches"),
                                           QStringLiteral("Browser, app and developer caches that rebuild themselves."),
                                           std::nullopt));
-    layout->addWidget(new KestrinIndexRow(2, QStringLiteral("Logs"),
-                                          QStringLiteral("Old logs and diagnostic reports."), std::nullopt));
-    layout->addWidget(new KestrinIndexRow(3, QStringLiteral("Trash"),
-                                          QStringLiteral("What the Trash still holds."), std::nullopt));
+    layout->addWidget(new KestrinIndexRow(2, QStringLiteral("Logs"), QStringLiteral("Old logs and diagnostic reports."),
+                                          std::nullopt));
+    layout->addWidget(
+        new KestrinIndexRow(3, QStringLiteral("Trash"), QStringLiteral("What the Trash still holds."), std::nullopt));
     return list;
 }
 
