@@ -204,7 +204,10 @@ TEST(SystemScheme, AnOlderAnswerDoesNotUndoANewerOne) {
     QSignalSpy changed(&system, &Kestrin::SystemScheme::changed);
     system.refresh();
     system.refresh();
-    QTest::qWait(200);
+    for (int i = 0; i < 500 && calls < 2; ++i) QTest::qWait(10);
+    ASSERT_EQ(calls, 2);
+    // Each answer is posted the moment its read returns.
+    QTest::qWait(50);
     EXPECT_EQ(system.current(), Scheme::light);
     EXPECT_EQ(changed.count(), 0);
 }
