@@ -1,7 +1,7 @@
 #include "platform/directory_walk.h"
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -69,15 +69,9 @@ bool DirectoryWalk::openRoot() {
         report(path_, error);
         return false;
     }
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        report(path_, errno);
-        ::close(fd);
-        return false;
-    }
     // The root "/" keeps an empty prefix so that children read "/name".
     if (path_ == "/") path_.clear();
-    frames_.push_back(Frame{dir, path_.size()});
+    pushFrame(fd);
     return true;
 }
 
@@ -90,25 +84,47 @@ void DirectoryWalk::descend() {
     if (error == 0) {
         // O_NOFOLLOW: the folder was read as a folder a moment ago; a link
         // swapped in since then is not followed.
-        fd = ::openat(::dirfd(static_cast<DIR*>(parent.dir)), name, kDirectoryFlags | O_NOFOLLOW);
+        fd = ::openat(parent.fd, name, kDirectoryFlags | O_NOFOLLOW);
         if (fd < 0) error = errno;
     }
     if (error != 0) {
         report(path_, error);
         return;
     }
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        report(path_, errno);
-        ::close(fd);
-        return;
-    }
-    frames_.push_back(Frame{dir, path_.size()});
+    pushFrame(fd);
+}
+
+void DirectoryWalk::pushFrame(int fd) {
+    // Buffers are kept for reuse: a walk climbs in and out of folders often.
+    if (buffers_.size() <= frames_.size()) buffers_.emplace_back(kBufferSize);
+    frames_.push_back(Frame{fd, path_.size(), 0, 0});
 }
 
 void DirectoryWalk::pop() {
-    ::closedir(static_cast<DIR*>(frames_.back().dir));
+    ::close(frames_.back().fd);
     frames_.pop_back();
+}
+
+// The next entry of the innermost folder; null at its end, with `error` set
+// when reading failed.
+const DirectoryWalk::RawEntry* DirectoryWalk::nextEntry(int& error) {
+    Frame& frame = frames_.back();
+    std::vector<char>& buffer = buffers_[frames_.size() - 1];
+    if (frame.offset >= frame.filled) {
+        long count;
+        do {
+            count = ::syscall(SYS_getdents64, frame.fd, buffer.data(), buffer.size());
+        } while (count < 0 && errno == EINTR);
+        if (count <= 0) {
+            error = count < 0 ? errno : 0;
+            return nullptr;
+        }
+        frame.filled = static_cast<std::size_t>(count);
+        frame.offset = 0;
+    }
+    const auto* entry = reinterpret_cast<const RawEntry*>(buffer.data() + frame.offset);
+    frame.offset += entry->d_reclen;
+    return entry;
 }
 
 bool DirectoryWalk::next(WalkItem& item) {
@@ -121,14 +137,12 @@ bool DirectoryWalk::next(WalkItem& item) {
     descendPending_ = false;
 
     while (!frames_.empty()) {
+        int error = 0;
+        const RawEntry* entry = nextEntry(error);
         Frame& frame = frames_.back();
-        DIR* dir = static_cast<DIR*>(frame.dir);
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
         if (!entry) {
-            const int error = errno;
             path_.resize(frame.pathLength);
-            if (error != 0) report(path_, error);
+            if (error != 0) report(path_.empty() ? std::string("/") : path_, error);
             pop();
             continue;
         }
@@ -141,7 +155,7 @@ bool DirectoryWalk::next(WalkItem& item) {
         path_.append(name);
 
         item.statError = injectedStatFault(path_);
-        if (item.statError == 0 && ::fstatat(::dirfd(dir), name, &item.st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (item.statError == 0 && ::fstatat(frame.fd, name, &item.st, AT_SYMLINK_NOFOLLOW) != 0)
             item.statError = errno;
         item.path = path_;
         item.name = std::string_view(path_).substr(pendingNameOffset_);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,17 +39,32 @@ public:
 
 private:
     struct Frame {
-        void* dir;  // DIR*
+        int fd;
         std::size_t pathLength;
+        std::size_t offset;  // next entry in this frame's buffer
+        std::size_t filled;  // bytes of entries in the buffer
     };
+    // The kernel's linux_dirent64.
+    struct RawEntry {
+        std::uint64_t d_ino;
+        std::int64_t d_off;
+        unsigned short d_reclen;
+        unsigned char d_type;
+        char d_name[1];
+    };
+    static constexpr std::size_t kBufferSize = 32768;
+
     bool openRoot();
     void descend();
+    void pushFrame(int fd);
     void pop();
+    const RawEntry* nextEntry(int& error);
     void report(const std::string& path, int error);
 
     std::string path_;
     ErrorHandler onError_;
     std::vector<Frame> frames_;
+    std::vector<std::vector<char>> buffers_;
     bool started_ = false;
     bool descendPending_ = false;
     std::size_t pendingNameOffset_ = 0;

@@ -1,0 +1,81 @@
+#include "design/kestrin_panel.h"
+
+#include "design/kestrin_painting.h"
+#include "design/kestrin_tokens.h"
+#include "design/window_scheme.h"
+
+#include <QChildEvent>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+
+class PanelBorder : public QWidget {
+public:
+    explicit PanelBorder(QWidget* panel) : QWidget(panel) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(panel->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        Kestrin::paintInnerBorder(painter, rect(), Kestrin::rule(Kestrin::schemeOf(this)));
+    }
+};
+
+// Paints the background before the view's own paint event runs, and keeps
+// the border sized to the view and on top of the view's children.
+class PanelLook : public QObject {
+public:
+    explicit PanelLook(QWidget* view) : QObject(view), view_(view), border_(new PanelBorder(view)) {
+        view->installEventFilter(this);
+        border_->setVisible(true);
+        border_->raise();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != view_) return false;
+        switch (event->type()) {
+        case QEvent::Paint: {
+            QPainter painter(view_);
+            painter.fillRect(static_cast<QPaintEvent*>(event)->rect(), Kestrin::surface(Kestrin::schemeOf(view_)));
+            break;
+        }
+        case QEvent::Resize:
+            border_->setGeometry(view_->rect());
+            break;
+        case QEvent::ChildAdded:
+            // The new child is put on top only after this event: raise the
+            // border once that has happened.
+            if (static_cast<QChildEvent*>(event)->child() != border_)
+                QMetaObject::invokeMethod(border_, &QWidget::raise, Qt::QueuedConnection);
+            break;
+        case QEvent::ChildPolished:
+            if (static_cast<QChildEvent*>(event)->child() != border_) border_->raise();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* view_;
+    PanelBorder* border_;
+};
+
+}  // namespace
+
+namespace Kestrin {
+
+QWidget* kestrinPanel(QWidget* view) {
+    if (view && !view->findChild<PanelBorder*>(QString(), Qt::FindDirectChildrenOnly)) new PanelLook(view);
+    return view;
+}
+
+}  // namespace Kestrin
+
+KestrinPanel::KestrinPanel(QWidget* parent) : QWidget(parent) { Kestrin::kestrinPanel(this); }

@@ -1,0 +1,149 @@
+#include "design/kestrin_style.h"
+
+#include "design/button_styles.h"
+#include "design/kestrin_painting.h"
+#include "design/system_scheme.h"
+#include "design/window_scheme.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+
+#include <cmath>
+
+namespace {
+
+// Between a button's icon and its text.
+constexpr int kIconSpacing = 6;
+
+// Flat push buttons are the pages' plain buttons: Fusion draws them.
+const QStyleOptionButton* styledButton(const QStyleOption* option) {
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (!button || (button->features & QStyleOptionButton::Flat)) return nullptr;
+    return button;
+}
+
+QSize labelSize(const QStyleOptionButton& button) {
+    const QFontMetricsF metrics(KestrinButtonMetrics::font());
+    int width = static_cast<int>(std::ceil(metrics.size(Qt::TextShowMnemonic, button.text).width()));
+    if (!button.icon.isNull()) {
+        width += button.iconSize.width() + (button.text.isEmpty() ? 0 : kIconSpacing);
+    }
+    return {width, KestrinButtonMetrics::height};
+}
+
+void drawButton(const QStyleOptionButton& button, QPainter* painter, const QWidget* widget) {
+    const ButtonState state{
+        .enabled = (button.state & QStyle::State_Enabled) != 0,
+        .pressed = (button.state & QStyle::State_Sunken) != 0,
+        .destructive = Kestrin::buttonRole(widget) == ButtonRole::destructive,
+    };
+    const Kestrin::Scheme scheme = Kestrin::schemeOf(widget);
+    const ButtonColors colors = Kestrin::buttonLook(widget) == Kestrin::ButtonLook::action
+                                    ? KestrinActionStyle::colors(state, scheme)
+                                    : KestrinOutlineStyle::colors(state, scheme);
+
+    painter->save();
+    painter->fillRect(button.rect, colors.background);
+    if (colors.border) Kestrin::paintInnerBorder(*painter, button.rect, *colors.border);
+
+    const QRect area = button.rect.adjusted(KestrinButtonMetrics::sideInset, 0, -KestrinButtonMetrics::sideInset, 0);
+    // A button stretched wider than its label keeps the label centred.
+    int x = area.x() + std::max(0, (area.width() - labelSize(button).width()) / 2);
+    if (!button.icon.isNull()) {
+        const QIcon::Mode mode = state.enabled ? QIcon::Normal : QIcon::Disabled;
+        const QPixmap pixmap = button.icon.pixmap(button.iconSize, painter->device()->devicePixelRatioF(), mode);
+        const int y = area.y() + (area.height() - button.iconSize.height()) / 2;
+        painter->drawPixmap(QRect(QPoint(x, y), button.iconSize), pixmap);
+        x += button.iconSize.width() + kIconSpacing;
+    }
+    if (!button.text.isEmpty()) {
+        painter->setFont(KestrinButtonMetrics::font());
+        painter->setPen(colors.label);
+        const QRect textRect(x, area.y(), area.right() + 1 - x, area.height());
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextHideMnemonic | Qt::TextSingleLine,
+                          button.text);
+    }
+    painter->restore();
+}
+
+}  // namespace
+
+KestrinStyle::KestrinStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void KestrinStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const {
+    if (element == CE_PushButton) {
+        if (const auto* button = styledButton(option)) {
+            drawButton(*button, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void KestrinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                 const QWidget* widget) const {
+    // No focus ring and no default-button frame: the flat look has neither.
+    if (element == PE_FrameDefaultButton) return;
+    if (element == PE_FrameFocusRect && qobject_cast<const QAbstractButton*>(widget)) return;
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+QSize KestrinStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
+                                     const QWidget* widget) const {
+    if (type == CT_PushButton) {
+        // Measured here with the label font rather than taken from the
+        // widget, whose own font may differ; and without Fusion's minimum width.
+        if (const auto* button = styledButton(option)) {
+            const QSize label = labelSize(*button);
+            return {label.width() + 2 * KestrinButtonMetrics::sideInset, KestrinButtonMetrics::height};
+        }
+    }
+    return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
+}
+
+int KestrinStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+    switch (metric) {
+    case PM_ButtonShiftHorizontal:
+    case PM_ButtonShiftVertical:
+    case PM_ButtonDefaultIndicator:
+        return 0;
+    default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+}
+
+int KestrinStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                            QStyleHintReturn* returnData) const {
+    switch (hint) {
+    case SH_UnderlineShortcut:
+    case SH_DialogButtonBox_ButtonsHaveIcons:
+        return 0;
+    default:
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+}
+
+QPalette KestrinStyle::standardPalette() const { return Kestrin::palette(Kestrin::systemScheme()); }
+
+void KestrinStyle::polish(QWidget* widget) {
+    QProxyStyle::polish(widget);
+    if (widget && widget->isWindow()) Kestrin::adoptWindow(widget);
+}
+
+namespace Kestrin {
+
+void installStyle() {
+    QApplication::setStyle(new KestrinStyle);
+    SystemScheme& system = SystemScheme::instance();
+    static const QMetaObject::Connection followSystem =
+        QObject::connect(&system, &SystemScheme::changed, qApp, [] { refreshWindows(); });
+    system.watchDesktop();
+    system.refresh();
+    refreshWindows();
+}
+
+}  // namespace Kestrin

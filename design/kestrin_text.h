@@ -1,0 +1,49 @@
+#pragma once
+
+#include "design/kestrin_tokens.h"
+
+#include <QFont>
+#include <QWidget>
+
+// A plain text in one font and one colour token, resolved when painted.
+// Set at the leading edge from the top; either one line, or wrapped onto as
+// many lines as the width needs (with height for width, so a layout never
+// cuts it short). The text is always plain: no markup, no mnemonics.
+class KestrinText : public QWidget {
+    Q_OBJECT
+
+public:
+    KestrinText(const QString& text, const QFont& font, Kestrin::ColorToken colour, QWidget* parent = nullptr);
+
+    const QString& text() const { return text_; }
+    void setText(const QString& text);
+
+    void setWrapping(bool wrapping);
+    bool wrapping() const { return wrapping_; }
+
+    // At most this many lines when wrapping (0: no limit); later lines are cut.
+    void setMaximumLines(int lines);
+
+    void setColour(Kestrin::ColorToken colour);
+
+    // The first baseline, from the widget's top.
+    int firstBaseline() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return wrapping_; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    int textFlags() const;
+    int linesHeight(int width) const;
+
+    QString text_;
+    Kestrin::ColorToken colour_;
+    bool wrapping_ = false;
+    int maximumLines_ = 0;
+};

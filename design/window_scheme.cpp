@@ -1,0 +1,102 @@
+#include "design/window_scheme.h"
+
+#include "design/system_scheme.h"
+
+#include <QApplication>
+#include <QVariant>
+#include <QWidget>
+
+namespace Kestrin {
+
+namespace {
+
+constexpr char kAppearanceProperty[] = "kestrinAppearance";
+constexpr char kAdoptedProperty[] = "kestrinAdopted";
+
+void applyPalette(QWidget* window) {
+    const QPalette wanted = palette(schemeOf(window));
+    if (window->palette() != wanted || !window->testAttribute(Qt::WA_SetPalette)) window->setPalette(wanted);
+    window->update();
+}
+
+}  // namespace
+
+void setWindowAppearance(QWidget* window, Appearance appearance) {
+    if (!window) return;
+    window->setProperty(kAppearanceProperty, rawValue(appearance));
+    adoptWindow(window);
+    refreshWindows();
+}
+
+std::optional<Appearance> windowAppearance(const QWidget* window) {
+    if (!window) return std::nullopt;
+    const QVariant value = window->property(kAppearanceProperty);
+    if (!value.isValid()) return std::nullopt;
+    return fromRaw<Appearance>(value.toString());
+}
+
+Scheme schemeOf(const QWidget* widget) {
+    const QWidget* window = widget ? widget->window() : nullptr;
+    while (window) {
+        if (const auto appearance = windowAppearance(window))
+            return preferredScheme(*appearance).value_or(systemScheme());
+        const QWidget* opener = window->parentWidget();
+        window = opener ? opener->window() : nullptr;
+    }
+    return systemScheme();
+}
+
+Scheme systemScheme() { return SystemScheme::instance().current(); }
+
+QPalette palette(Scheme scheme) {
+    QPalette result;
+    const QColor canvasColour = canvas(scheme);
+    const QColor surfaceColour = surface(scheme);
+    const QColor raisedColour = raised(scheme);
+    const QColor ruleColour = rule(scheme);
+    const QColor textColour = text(scheme);
+    const QColor copyColour = copy(scheme);
+    const QColor linkColour = link(scheme);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool disabled = group == QPalette::Disabled;
+        const QColor foreground = disabled ? copyColour : textColour;
+        result.setColor(group, QPalette::Window, canvasColour);
+        result.setColor(group, QPalette::WindowText, foreground);
+        result.setColor(group, QPalette::Base, surfaceColour);
+        result.setColor(group, QPalette::AlternateBase, raisedColour);
+        result.setColor(group, QPalette::Text, foreground);
+        result.setColor(group, QPalette::Button, surfaceColour);
+        result.setColor(group, QPalette::ButtonText, foreground);
+        result.setColor(group, QPalette::BrightText, Qt::white);
+        result.setColor(group, QPalette::PlaceholderText, copyColour);
+        result.setColor(group, QPalette::ToolTipBase, surfaceColour);
+        result.setColor(group, QPalette::ToolTipText, textColour);
+        result.setColor(group, QPalette::Highlight, disabled ? raisedColour : linkColour);
+        result.setColor(group, QPalette::HighlightedText, disabled ? copyColour : QColor(Qt::white));
+        result.setColor(group, QPalette::Link, linkColour);
+        result.setColor(group, QPalette::LinkVisited, linkColour);
+        // The bevel roles: Fusion draws frames, grooves and handles with them.
+        result.setColor(group, QPalette::Light, surfaceColour);
+        result.setColor(group, QPalette::Midlight, raisedColour);
+        result.setColor(group, QPalette::Mid, ruleColour);
+        result.setColor(group, QPalette::Dark, ruleColour);
+        result.setColor(group, QPalette::Shadow, ruleColour);
+    }
+    return result;
+}
+
+void adoptWindow(QWidget* window) {
+    if (!window || !window->isWindow()) return;
+    window->setProperty(kAdoptedProperty, true);
+    applyPalette(window);
+}
+
+void refreshWindows() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    QApplication::setPalette(palette(systemScheme()));
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->property(kAdoptedProperty).toBool()) applyPalette(window);
+    }
+}
+
+}  // namespace Kestrin

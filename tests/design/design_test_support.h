@@ -1,0 +1,51 @@
+#pragma once
+
+#include "design/appearance.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <QWidget>
+
+#include <memory>
+#include <ostream>
+
+namespace designtest {
+
+// Registers the bundle's fonts and installs the design's style, once per
+// test program, with the desktop's answer pinned to light so that the
+// machine running the tests cannot change what they see.
+void prepareDesign();
+
+// A shown window carrying `appearance`, holding `content` at `size` (or at
+// the content's size hint) from its top-left corner.
+class Host {
+public:
+    Host(Appearance appearance, QWidget* content, QSize size = {});
+
+    QWidget* window() const { return window_.get(); }
+    // What the window shows now, at one device pixel per point.
+    QImage grab() const;
+    // What `widget` (inside the window) shows now.
+    static QImage grab(QWidget* widget);
+
+private:
+    std::unique_ptr<QWidget> window_;
+};
+
+// The colour of one pixel, opaque.
+QColor pixel(const QImage& image, int x, int y);
+
+// `top` at `opacity` laid over the opaque `bottom`.
+QColor over(const QColor& top, double opacity, const QColor& bottom);
+
+// Equal within `tolerance` per channel (rounding of translucent fills).
+bool near(const QColor& a, const QColor& b, int tolerance = 2);
+
+// Whether any pixel of `area` has exactly `colour`.
+bool contains(const QImage& image, const QRect& area, const QColor& colour);
+
+}  // namespace designtest
+
+// Failures name colours as #rrggbb.
+inline void PrintTo(const QColor& colour, std::ostream* out) { *out << colour.name(QColor::HexArgb).toStdString(); }

@@ -1,0 +1,235 @@
+#include "design/appearance.h"
+#include "design/kestrin_tokens.h"
+#include "design/system_scheme.h"
+#include "design/window_scheme.h"
+#include "tests/design/design_test_support.h"
+#include "tests/support/fixture_tree.h"
+#include "tests/support/temp_home.h"
+
+#include <QDialog>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using designtest::Host;
+using designtest::pixel;
+using Kestrin::Scheme;
+
+// Paints one token over its whole rectangle, resolved at paint time.
+class Swatch : public QWidget {
+public:
+    explicit Swatch(Kestrin::ColorToken token) : token_(std::move(token)) {}
+    QSize sizeHint() const override { return {8, 8}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), token_(Kestrin::schemeOf(this)));
+    }
+
+private:
+    Kestrin::ColorToken token_;
+};
+
+struct TokenCase {
+    const char* name;
+    Kestrin::ColorToken token;
+    std::uint32_t dark;
+    std::uint32_t light;
+};
+
+// The values as the design lists them, dark first.
+const std::vector<TokenCase>& tokenCases() {
+    static const std::vector<TokenCase> cases{
+        {"blue", Kestrin::fixed(Kestrin::blue()), 0x1540E8, 0x1540E8},
+        {"orange", Kestrin::fixed(Kestrin::orange()), 0xFA5E23, 0xFA5E23},
+        {"ink", Kestrin::fixed(Kestrin::ink()), 0x0B0D14, 0x0B0D14},
+        {"paper", Kestrin::fixed(Kestrin::paper()), 0xF2F3F7, 0xF2F3F7},
+        {"tint", Kestrin::fixed(Kestrin::tint()), 0xC9D3FF, 0xC9D3FF},
+        {"dangerFill", Kestrin::fixed(Kestrin::dangerFill()), 0xC8312A, 0xC8312A},
+        {"canvas", Kestrin::canvas, 0x0B0D14, 0xF2F3F7},
+        {"surface", Kestrin::surface, 0x141824, 0xFFFFFF},
+        {"raised", Kestrin::raised, 0x1C2130, 0xE8E9ED},
+        {"rule", Kestrin::rule, 0x2F3444, 0xDADCE3},
+        {"text", Kestrin::text, 0xF2F3F7, 0x0B0D14},
+        {"copy", Kestrin::copy, 0x9096A8, 0x5A5F6E},
+        {"link", Kestrin::link, 0x7A9CFF, 0x1540E8},
+        {"warning", Kestrin::warning, 0xFF8A5C, 0xB83A0E},
+        {"success", Kestrin::success, 0x4CC38A, 0x1F7A4D},
+        {"danger", Kestrin::danger, 0xFF6B5E, 0xC8312A},
+        // The window's names stand for the tokens below them, not for the
+        // tokens of the same name.
+        {"Window::surface", Kestrin::Window::surface, 0x0B0D14, 0xF2F3F7},
+        {"Window::sidebarSurface", Kestrin::Window::sidebarSurface, 0x141824, 0xFFFFFF},
+        {"Window::outline", Kestrin::Window::outline, 0x2F3444, 0xDADCE3},
+        {"Window::primaryText", Kestrin::Window::primaryText, 0xF2F3F7, 0x0B0D14},
+        {"Window::secondaryText", Kestrin::Window::secondaryText, 0x9096A8, 0x5A5F6E},
+        {"Window::accent", Kestrin::Window::accent, 0x7A9CFF, 0x1540E8},
+    };
+    return cases;
+}
+
+TEST(KestrinTokens, EveryTokenPaintsItsValueInBothSchemes) {
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        for (const TokenCase& token : tokenCases()) {
+            auto* swatch = new Swatch(token.token);
+            Host host(appearance, swatch);
+            const QColor expected = Kestrin::rgb(appearance == Appearance::dark ? token.dark : token.light);
+            EXPECT_EQ(pixel(host.grab(), 4, 4), expected) << token.name << " in " << qPrintable(rawValue(appearance));
+        }
+    }
+}
+
+TEST(KestrinTokens, SplitsChannelsOfTheTwentyFourBitValue) {
+    const QColor colour = Kestrin::rgb(0xFF8A5C);
+    EXPECT_EQ(colour.red(), 255);
+    EXPECT_EQ(colour.green(), 138);
+    EXPECT_EQ(colour.blue(), 92);
+    EXPECT_EQ(colour.alpha(), 255);
+    EXPECT_EQ(colour.spec(), QColor::Rgb);
+}
+
+TEST(Appearance, RawValuesMatchExactlyAndAnythingElseIsLight) {
+    EXPECT_EQ((std::vector<Appearance>(allAppearances.begin(), allAppearances.end())),
+              (std::vector<Appearance>{Appearance::light, Appearance::dark, Appearance::system}));
+
+    struct Case {
+        const char* stored;
+        std::optional<Appearance> parsed;
+    };
+    const Case cases[] = {
+        {"Light", Appearance::light}, {"Dark", Appearance::dark},     {"Match System", Appearance::system},
+        {"dark", std::nullopt},       {"Dark ", std::nullopt},        {" Dark", std::nullopt},
+        {"DARK", std::nullopt},       {"Match system", std::nullopt}, {"system", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const QString stored = QString::fromUtf8(c.stored);
+        EXPECT_EQ(fromRaw<Appearance>(stored), c.parsed) << '"' << c.stored << '"';
+        EXPECT_EQ(storedAppearance(stored), c.parsed.value_or(Appearance::light)) << '"' << c.stored << '"';
+    }
+    for (const Appearance appearance : allAppearances) EXPECT_EQ(fromRaw<Appearance>(rawValue(appearance)), appearance);
+
+    EXPECT_EQ(preferredScheme(Appearance::light), Scheme::light);
+    EXPECT_EQ(preferredScheme(Appearance::dark), Scheme::dark);
+    EXPECT_EQ(preferredScheme(Appearance::system), std::nullopt);
+}
+
+// Sets the desktop's answer and waits until the design has taken it in.
+void setDesktop(Scheme scheme) {
+    auto& system = Kestrin::SystemScheme::instance();
+    system.setReader([scheme] { return std::optional<Scheme>(scheme); });
+    if (system.current() == scheme) return;
+    QSignalSpy changed(&system, &Kestrin::SystemScheme::changed);
+    system.refresh();
+    ASSERT_TRUE(changed.wait(5000));
+}
+
+class WindowScheme : public ::testing::Test {
+protected:
+    void SetUp() override { designtest::prepareDesign(); }
+    void TearDown() override { setDesktop(Scheme::light); }
+};
+
+TEST_F(WindowScheme, WidgetsTakeTheSchemeOfTheirWindowOrOfTheWindowThatOpenedThem) {
+    auto* swatch = new Swatch(Kestrin::canvas);
+    Host host(Appearance::dark, swatch);
+    EXPECT_EQ(Kestrin::schemeOf(swatch), Scheme::dark);
+
+    // An alert opened from the window shares its look.
+    QDialog alert(host.window());
+    EXPECT_EQ(Kestrin::schemeOf(&alert), Scheme::dark);
+
+    // A window opened from nothing (the menu-bar panel) follows the system.
+    QWidget panel;
+    EXPECT_EQ(Kestrin::schemeOf(&panel), Scheme::light);
+    setDesktop(Scheme::dark);
+    EXPECT_EQ(Kestrin::schemeOf(&panel), Scheme::dark);
+    EXPECT_EQ(Kestrin::schemeOf(nullptr), Scheme::dark);
+}
+
+TEST_F(WindowScheme, ChangingTheAppearanceRepaintsAtOnce) {
+    auto* swatch = new Swatch(Kestrin::surface);
+    Host host(Appearance::light, swatch, QSize(40, 40));
+    EXPECT_EQ(pixel(host.grab(), 4, 4), Kestrin::rgb(0xFFFFFF));
+
+    Kestrin::setWindowAppearance(host.window(), Appearance::dark);
+    EXPECT_EQ(pixel(host.grab(), 4, 4), Kestrin::rgb(0x141824));
+    // The window's own background is the canvas of the new scheme.
+    EXPECT_EQ(host.window()->palette().color(QPalette::Window), Kestrin::rgb(0x0B0D14));
+}
+
+TEST_F(WindowScheme, MatchSystemFollowsTheDesktopWhileTheWindowIsOpen) {
+    auto* swatch = new Swatch(Kestrin::text);
+    Host host(Appearance::system, swatch, QSize(40, 40));
+    EXPECT_EQ(pixel(host.grab(), 4, 4), Kestrin::rgb(0x0B0D14));
+
+    setDesktop(Scheme::dark);
+    EXPECT_EQ(pixel(host.grab(), 4, 4), Kestrin::rgb(0xF2F3F7));
+    EXPECT_EQ(host.window()->palette().color(QPalette::Window), Kestrin::rgb(0x0B0D14));
+
+    // A window forced light stays light whatever the desktop says.
+    auto* forced = new Swatch(Kestrin::text);
+    Host light(Appearance::light, forced, QSize(40, 40));
+    EXPECT_EQ(pixel(light.grab(), 4, 4), Kestrin::rgb(0x0B0D14));
+
+    setDesktop(Scheme::light);
+    EXPECT_EQ(pixel(host.grab(), 4, 4), Kestrin::rgb(0x0B0D14));
+}
+
+TEST_F(WindowScheme, NoAnswerFromTheDesktopMeansLight) {
+    setDesktop(Scheme::dark);
+    auto& system = Kestrin::SystemScheme::instance();
+    system.setReader([] { return std::optional<Scheme>(); });
+    QSignalSpy changed(&system, &Kestrin::SystemScheme::changed);
+    system.refresh();
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(system.current(), Scheme::light);
+}
+
+TEST(SystemScheme, AnOlderAnswerDoesNotUndoANewerOne) {
+    // Two questions asked one after the other: the answer to the first
+    // (dark) arrives after the second was asked, and must be dropped.
+    std::atomic<int> calls{0};
+    Kestrin::SystemScheme system(
+        [&calls]() -> std::optional<Scheme> { return calls++ == 0 ? Scheme::dark : Scheme::light; });
+    QSignalSpy changed(&system, &Kestrin::SystemScheme::changed);
+    system.refresh();
+    system.refresh();
+    for (int i = 0; i < 500 && calls < 2; ++i) QTest::qWait(10);
+    ASSERT_EQ(calls, 2);
+    // Each answer is posted the moment its read returns.
+    QTest::qWait(50);
+    EXPECT_EQ(system.current(), Scheme::light);
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(SystemScheme, AsksAgainWhenTheDesktopRewritesItsSettings) {
+    testsupport::TempHome home;
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    const QString kdeGlobals = home.file(QStringLiteral(".config/kdeglobals"));
+    testsupport::writeFile(kdeGlobals, "[General]\nColorScheme=BreezeLight\n");
+
+    // Nothing asks the desktop here but the watch.
+    Kestrin::SystemScheme system([]() -> std::optional<Scheme> { return Scheme::dark; });
+    system.watchDesktop();
+    QSignalSpy changed(&system, &Kestrin::SystemScheme::changed);
+    // Replaced, as KDE writes it: a new file renamed over the old one.
+    testsupport::writeFile(kdeGlobals + QStringLiteral(".new"), "[General]\nColorScheme=BreezeDark\n");
+    ASSERT_TRUE(QFile::remove(kdeGlobals));
+    ASSERT_TRUE(QFile::rename(kdeGlobals + QStringLiteral(".new"), kdeGlobals));
+    EXPECT_TRUE(changed.wait(5000));
+    EXPECT_EQ(system.current(), Scheme::dark);
+    qputenv("XDG_CONFIG_HOME", configHome);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "services/launch_agents.h"
+#include "services/whitelist.h"
+
+#include "platform/process.h"
+#include "tests/support/fixture_tree.h"
+#include "tests/support/temp_home.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TirnWhitelist, ParsesLinesIntoAbsolutePatterns) {
+    const QString home = QStringLiteral("/home/u");
+    struct Case {
+        QString text;
+        QStringList patterns;
+    };
+    const Case cases[] = {
+        {QStringLiteral("   ~/Projects/keep  \t"), {QStringLiteral("/home/u/Projects/keep")}},
+        {QStringLiteral("~"), {home}},
+        {QStringLiteral("Projects/keep\n   # a note\n~other/x\n\n"), {}},
+        {QStringLiteral("/a/b # not a comment"), {QStringLiteral("/a/b # not a comment")}},
+        {QStringLiteral("/one\r\n/two\r/three\u2028/four\u0085/five\x0b/six\x0c/seven\u2029/eight"),
+         {QStringLiteral("/one"), QStringLiteral("/two"), QStringLiteral("/three"), QStringLiteral("/four"),
+          QStringLiteral("/five"), QStringLiteral("/six"), QStringLiteral("/seven"), QStringLiteral("/eight")}},
+        {QStringLiteral("/dup\n/dup\n\u3000/wide-space\u3000"),
+         {QStringLiteral("/dup"), QStringLiteral("/dup"), QStringLiteral("/wide-space")}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TirnWhitelist::parse(c.text, home), c.patterns) << qPrintable(c.text);
+}
+
+TEST(TirnWhitelist, ReadsTheHomesFileAndRefusesInvalidText) {
+    testsupport::TempHome home;
+    const QString file = home.file(QStringLiteral(".config/tirn/whitelist"));
+    EXPECT_EQ(TirnWhitelist::url(), file);
+    EXPECT_TRUE(TirnWhitelist::patterns().isEmpty());
+
+    testsupport::writeFile(file, "~/keep\r\n/abs\r\n");
+    EXPECT_EQ(TirnWhitelist::patterns(), (QStringList{home.path() + QStringLiteral("/keep"), QStringLiteral("/abs")}));
+
+    testsupport::writeFile(file, "/abs\n/bad\xff\n");
+    EXPECT_TRUE(TirnWhitelist::patterns().isEmpty());
+}
+
+TEST(TirnWhitelist, ProtectsMatchesInsidesAndHolders) {
+    struct Case {
+        const char* pattern;
+        const char* path;
+        bool protectedPath;
+    };
+    const Case cases[] = {
+        {"/a/b", "/a/b", true},   {"/a/b", "/a/b/c", true},     {"/a/b", "/a", true},
+        {"/a/b", "/a/bc", false}, {"/x/*.log", "/x/y.log", true}, {"/x/*.log", "/x/y.log/z", true},
+        {"/x/*.log", "/x/sub/y.log", true}, {"/x/*.log", "/x/y.txt", false},
+        {"/a/b/", "/a/b", true},  {"/a/b/", "/a", true},        {"/a/b/", "/a/b/c", false},
+        {"/a/B", "/a/b", false},  {"/a/[bc]", "/a/c", true},    {"/a/\\*", "/a/x", false},
+        {"/h/.cache", "/h/.cache/x", true}, {"/h/*", "/h/.hidden", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TirnWhitelist::protects(QString::fromLatin1(c.path), {QString::fromLatin1(c.pattern)}),
+                  c.protectedPath)
+            << c.pattern << " vs " << c.path;
+    EXPECT_FALSE(TirnWhitelist::protects(QStringLiteral("/a"), {}));
+}
+
+TEST(LaunchAgents, BootsOutOnlyTheUsersOwnAgentFiles) {
+    testsupport::TempHome home;
+    QList<platform::ProcessRequest> requests;
+    platform::testing::setProcessRunner([&](const platform::ProcessRequest& request) {
+        requests.append(request);
+        return platform::ProcessResult{{}, 0, {}};
+    });
+    const QString agents = home.file(QStringLiteral("Library/LaunchAgents"));
+    LaunchAgents::bootOut({agents + QStringLiteral("/x.plist"), agents + QStringLiteral("/sub/y.plist"),
+                           agents + QStringLiteral("/z.PLIST"), QStringLiteral("/Library/LaunchAgents/w.plist"),
+                           agents + QStringLiteral("/.plist"), agents + QStringLiteral("/v.plist")});
+    platform::testing::clearProcessRunner();
+
+    ASSERT_EQ(requests.size(), 2);
+    const QString domain = QStringLiteral("gui/%1").arg(::getuid());
+    EXPECT_EQ(requests[0].program, QStringLiteral("/bin/launchctl"));
+    EXPECT_EQ(requests[0].arguments, (QStringList{QStringLiteral("bootout"), domain, agents + QStringLiteral("/x.plist")}));
+    EXPECT_EQ(requests[0].timeout, 5.0);
+    EXPECT_EQ(requests[1].arguments.last(), agents + QStringLiteral("/v.plist"));
+}
+
+}  // namespace
