@@ -1,6 +1,6 @@
 #include "design/kestrin_hero_stage.h"
 
-#include "design/kestrin_stage_placeholder.h"
+#include "design/kestrin_stage.h"
 
 void KestrinHeroStage::setPanelHeight(int height) {
     if (height == panelHeight_) return;
@@ -11,5 +11,5 @@ void KestrinHeroStage::setPanelHeight(int height) {
 
 KestrinHeroStage* makeHeroStage(const QString& title, const QString& line, bool working, bool done, QWidget* actions,
                                 QWidget* parent) {
-    return new KestrinStagePlaceholder(title, line, working, done, actions, parent);
+    return new KestrinStage(title, line, working, done, actions, parent);
 }

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <utility>
 
@@ -51,6 +52,12 @@ void KestrinText::setMaximumLines(int lines) {
     update();
 }
 
+void KestrinText::setLineGap(int gap) {
+    lineGap_ = std::max(0, gap);
+    updateGeometry();
+    update();
+}
+
 void KestrinText::setColour(Kestrin::ColorToken colour) {
     colour_ = std::move(colour);
     update();
@@ -62,8 +69,28 @@ int KestrinText::textFlags() const {
     return Qt::AlignLeading | Qt::AlignTop | (wrapping_ ? Qt::TextWordWrap : Qt::TextSingleLine);
 }
 
+QStringList KestrinText::wrappedLines(int width) const {
+    QTextLayout layout(text_, font());
+    QTextOption option(Qt::AlignLeading);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (maximumLines_ > 0 && lines.size() == maximumLines_) break;
+        line.setLineWidth(std::max(1, width));
+        lines.append(text_.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
 int KestrinText::linesHeight(int width) const {
     const QFontMetrics metrics = fontMetrics();
+    if (wrapping_ && lineGap_ > 0) {
+        const auto count = static_cast<int>(std::max<qsizetype>(1, wrappedLines(width).size()));
+        return count * metrics.height() + (count - 1) * (metrics.leading() + lineGap_);
+    }
     int height = metrics.boundingRect(QRect(0, 0, std::max(1, width), kUnbounded), textFlags(), text_).height();
     if (maximumLines_ > 0) height = std::min(height, maximumLines_ * metrics.lineSpacing() - metrics.leading());
     return std::max(height, metrics.height());
@@ -99,6 +126,17 @@ void KestrinText::paintEvent(QPaintEvent*) {
     QRect area = contentsRect();
     if (wrapping_ && maximumLines_ > 0) area.setHeight(std::min(area.height(), linesHeight(area.width())));
     painter.setClipRect(area);
+    if (wrapping_ && lineGap_ > 0) {
+        // Line by line, each the font's spacing plus the gap below the last.
+        const QFontMetrics metrics = fontMetrics();
+        int top = area.top();
+        for (const QString& line : wrappedLines(area.width())) {
+            painter.drawText(QRect(area.left(), top, area.width(), metrics.height()),
+                             Qt::AlignLeading | Qt::AlignTop | Qt::TextSingleLine, line);
+            top += metrics.lineSpacing() + lineGap_;
+        }
+        return;
+    }
     painter.drawText(area, textFlags(), text_);
 }
 

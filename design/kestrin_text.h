@@ -24,6 +24,9 @@ public:
     // At most this many lines when wrapping (0: no limit); later lines are cut.
     void setMaximumLines(int lines);
 
+    // Extra points between wrapped lines, beyond the font's own line spacing.
+    void setLineGap(int gap);
+
     void setColour(Kestrin::ColorToken colour);
 
     // The first baseline, from the widget's top.
@@ -41,9 +44,12 @@ protected:
 private:
     int textFlags() const;
     int linesHeight(int width) const;
+    // The text broken into lines `width` wide, at most the maximum number.
+    QStringList wrappedLines(int width) const;
 
     QString text_;
     Kestrin::ColorToken colour_;
     bool wrapping_ = false;
     int maximumLines_ = 0;
+    int lineGap_ = 0;
 };

@@ -1,7 +1,7 @@
 #include "design/button_styles.h"
 #include "design/kestrin_hero.h"
 #include "design/kestrin_hero_stage.h"
-#include "design/kestrin_stage_placeholder.h"
+#include "design/kestrin_stage.h"
 #include "design/kestrin_text.h"
 #include "design/kestrin_tokens.h"
 #include "tests/design/design_test_support.h"
@@ -65,10 +65,15 @@ TEST_F(Hero, StageScrollAreaAndInsetsAtSeveralSizes) {
             EXPECT_EQ(inHero.top(), c.stage + 140) << what << ": no inset at the top";
         }
 
-        // The panel is blue to its exact height; the clear band shows the page.
+        // The panel is blue to its exact height, the band's solid top rows
+        // hang under it, and below the band's 120 points the page shows.
         const QImage image = host.grab();
         EXPECT_EQ(pixel(image, c.size.width() - 2, c.stage - 1), Kestrin::blue()) << what;
-        EXPECT_EQ(pixel(image, c.size.width() - 2, c.stage), Kestrin::canvas(Scheme::light)) << what;
+        EXPECT_EQ(pixel(image, 1, c.stage), Kestrin::blue()) << what;
+        EXPECT_EQ(pixel(image, 1, c.stage + 15), Kestrin::blue()) << what;
+        if (c.scroll > 0) {
+            EXPECT_EQ(pixel(image, 1, c.stage + 130), Kestrin::canvas(Scheme::light)) << what;
+        }
     }
 }
 
@@ -90,13 +95,13 @@ TEST_F(Hero, TheStageIsInFrontAndCarriesTheTitleLineFlagsAndActions) {
     for (const KestrinText* text : hero->stage()->findChildren<KestrinText*>()) texts.append(text->text());
     EXPECT_TRUE(texts.contains(QStringLiteral("Analyze")));
 
-    auto* placeholder = qobject_cast<KestrinStagePlaceholder*>(hero->stage());
-    if (placeholder) {
-        hero->setWorking(true);
-        hero->setDone(true);
-        EXPECT_TRUE(placeholder->working());
-        EXPECT_TRUE(placeholder->done());
-    }
+    // The hero shows the animated stage and hands it the page's flags.
+    auto* stage = qobject_cast<KestrinStage*>(hero->stage());
+    ASSERT_NE(stage, nullptr);
+    hero->setWorking(true);
+    hero->setDone(true);
+    EXPECT_TRUE(stage->working());
+    EXPECT_TRUE(stage->done());
 
     // The start button sits on the stage, inside its panel, and works.
     ASSERT_TRUE(hero->stage()->isAncestorOf(start));
