@@ -5,27 +5,74 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 namespace KestrinCube {
 
 namespace {
 
-// Ink lines meet in rounded ends so the pixel cube keeps a hand-drawn edge.
-void strokes(QPainter& painter, const std::vector<Segment>& segments, const QColor& color, double width) {
-    QPainterPath path;
-    for (const Segment& segment : segments) {
-        path.moveTo(segment.a);
-        path.lineTo(segment.b);
-    }
-    QPen pen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    pen.setMiterLimit(10);
-    painter.strokePath(path, pen);
+// Sides of the polygon that stands in for a round cap: at the widths the
+// stage draws (a few device pixels) it cannot be told from a circle.
+constexpr int capSides = 12;
+
+const std::array<QPointF, capSides>& unitCap() {
+    static const std::array<QPointF, capSides> corners = [] {
+        std::array<QPointF, capSides> points;
+        for (int k = 0; k < capSides; ++k) {
+            const double angle = 2 * std::numbers::pi * k / capSides;
+            points[static_cast<std::size_t>(k)] = QPointF(std::cos(angle), std::sin(angle));
+        }
+        return points;
+    }();
+    return corners;
 }
 
-QPainterPath cells(const std::vector<QPointF>& corners, double inset, double side) {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    for (const QPointF& corner : corners) path.addRect(corner.x() + inset, corner.y() + inset, side, side);
-    return path;
+// Ink segments with round caps, so that the lines of the pixel cube meet in
+// clean corners. Drawn as flat-capped lines, which Qt's raster engine fills
+// on its fast path, plus a disc of the pen's half width at every end: the
+// two together cover exactly the round-capped stroke, at a fraction of the
+// cost of Qt's general stroker, which dominated the frame.
+void strokes(QPainter& painter, const std::vector<Segment>& segments, const QColor& color, double width) {
+    if (segments.empty()) return;
+    QList<QLineF> lines;
+    lines.reserve(static_cast<qsizetype>(segments.size()));
+    std::vector<QPointF> ends;
+    ends.reserve(segments.size() * 2);
+    for (const Segment& segment : segments) {
+        lines.append(QLineF(segment.a, segment.b));
+        ends.push_back(segment.a);
+        ends.push_back(segment.b);
+    }
+    QPen pen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.drawLines(lines);
+    painter.setPen(Qt::NoPen);
+
+    // Segments of a ring share their ends; one disc per point will do.
+    std::sort(ends.begin(), ends.end(),
+              [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
+    ends.erase(std::unique(ends.begin(), ends.end(), [](QPointF a, QPointF b) { return a.x() == b.x() && a.y() == b.y(); }),
+               ends.end());
+    const double radius = width / 2;
+    QPainterPath discs;
+    discs.setFillRule(Qt::WindingFill);
+    for (const QPointF& end : ends) {
+        const auto& cap = unitCap();
+        discs.moveTo(end + cap[0] * radius);
+        for (std::size_t k = 1; k < cap.size(); ++k) discs.lineTo(end + cap[k] * radius);
+        discs.closeSubpath();
+    }
+    painter.fillPath(discs, color);
+}
+
+QList<QRectF> cellRects(const std::vector<QPointF>& corners, double inset, double side) {
+    QList<QRectF> rects;
+    rects.reserve(static_cast<qsizetype>(corners.size()));
+    for (const QPointF& corner : corners) rects.append(QRectF(corner.x() + inset, corner.y() + inset, side, side));
+    return rects;
 }
 
 }  // namespace
@@ -56,11 +103,24 @@ void draw(const Frame& frame, QPainter& painter) {
             for (std::size_t n = 1; n < face.points.size(); ++n) body.lineTo(face.points[n]);
             body.closeSubpath();
         }
+        // Every edge of every face is also a line of the layer, stroked over
+        // the body in ink at least 2 points wide: the body's own edge pixels
+        // never show, so it is filled without antialiasing, the largest fill
+        // of the frame at a tenth of the cost.
+        painter.setRenderHint(QPainter::Antialiasing, false);
         painter.fillPath(body, Qt::white);
+        painter.setRenderHint(QPainter::Antialiasing, true);
 
-        if (!layer.grid.empty()) painter.strokePath(cells(layer.grid, 1, 6), hollowPen);
+        if (!layer.grid.empty()) {
+            QPainterPath hollow;
+            for (const QPointF& corner : layer.grid) hollow.addRect(corner.x() + 1, corner.y() + 1, 6, 6);
+            painter.strokePath(hollow, hollowPen);
+        }
+        painter.setPen(Qt::NoPen);
         for (std::size_t tone = 0; tone < layer.tones.size(); ++tone) {
-            if (!layer.tones[tone].empty()) painter.fillPath(cells(layer.tones[tone], 0.5, 7), pixelColors()[tone]);
+            if (layer.tones[tone].empty()) continue;
+            painter.setBrush(pixelColors()[tone]);
+            painter.drawRects(cellRects(layer.tones[tone], 0.5, 7));
         }
         strokes(painter, layer.lines, ink, 2);
     }

@@ -60,14 +60,61 @@ bool insideAny(const std::vector<Bounded>& faces, double x, double y) {
     });
 }
 
-double distanceToSegment(double sx, double sy, const Segment& segment) {
-    const double ax = segment.a.x();
-    const double ay = segment.a.y();
-    const double dx = segment.b.x() - ax;
-    const double dy = segment.b.y() - ay;
-    const double length = dx * dx + dy * dy;
-    const double t = length > 0 ? std::clamp(((sx - ax) * dx + (sy - ay) * dy) / length, 0.0, 1.0) : 0.0;
-    return std::hypot(sx - ax - dx * t, sy - ay - dy * t);
+// Only distances below these decide anything about a cell.
+constexpr double gapReach = 4.96;
+constexpr double edgeReach = 8;
+
+// A line segment ready for distance queries, with its box widened by the
+// farthest distance that matters.
+struct Reach {
+    double ax = 0;
+    double ay = 0;
+    double dx = 0;
+    double dy = 0;
+    double length = 0;  // squared
+    double minX = 0;
+    double maxX = 0;
+    double minY = 0;
+    double maxY = 0;
+    std::size_t layer = 0;
+
+    Reach(const Segment& segment, std::size_t owner)
+        : ax(segment.a.x()),
+          ay(segment.a.y()),
+          dx(segment.b.x() - segment.a.x()),
+          dy(segment.b.y() - segment.a.y()),
+          length(dx * dx + dy * dy),
+          minX(std::min(segment.a.x(), segment.b.x()) - edgeReach),
+          maxX(std::max(segment.a.x(), segment.b.x()) + edgeReach),
+          minY(std::min(segment.a.y(), segment.b.y()) - edgeReach),
+          maxY(std::max(segment.a.y(), segment.b.y()) + edgeReach),
+          layer(owner) {}
+};
+
+// The distance from (sx, sy) to the nearest segment of layer `from` or above
+// among `near`, or infinity when none lies within reach. A segment whose
+// widened box misses the point is farther than any distance that matters.
+// Squared lengths pick the nearest; its distance is then taken with hypot,
+// as for a single segment.
+double nearestDistance(double sx, double sy, const std::vector<const Reach*>& near, std::size_t from) {
+    double best = std::numeric_limits<double>::infinity();
+    double bestX = 0;
+    double bestY = 0;
+    for (const Reach* r : near) {
+        if (r->layer < from || sx < r->minX || sx > r->maxX) continue;
+        const double t =
+            r->length > 0 ? std::clamp(((sx - r->ax) * r->dx + (sy - r->ay) * r->dy) / r->length, 0.0, 1.0) : 0.0;
+        const double ex = sx - r->ax - r->dx * t;
+        const double ey = sy - r->ay - r->dy * t;
+        const double squared = ex * ex + ey * ey;
+        if (squared < best) {
+            best = squared;
+            bestX = ex;
+            bestY = ey;
+        }
+    }
+    if (std::isinf(best)) return best;
+    return std::hypot(bestX, bestY);
 }
 
 }  // namespace
@@ -145,9 +192,29 @@ Frame rasterize(const Pose& pose) {
     const WalkRange range = walkRange();
     const double span = range.highest - range.lowest;
 
+    // The lines of every layer; a cell of layer e is tested against those of
+    // layers e and above.
+    std::vector<Reach> reaches;
+    std::array<bool, 3> hasLines{};
+    for (std::size_t layer = 0; layer < frame.layers.size(); ++layer) {
+        for (const Segment& line : frame.layers[layer].lines) reaches.emplace_back(line, layer);
+    }
+    for (std::size_t layer = 0; layer < frame.layers.size(); ++layer) {
+        for (std::size_t above = layer; above < frame.layers.size(); ++above) {
+            hasLines[layer] = hasLines[layer] || !frame.layers[above].lines.empty();
+        }
+    }
+    std::vector<const Reach*> near;
+    near.reserve(reaches.size());
+
     const auto empty = [&](int pos) { return pos >= 0 && pos < cellCount && hits.owner[static_cast<std::size_t>(pos)] < 0; };
 
     for (int row = 0; row < gridRows; ++row) {
+        const double rowY = 8 * row + 4 + 0.013;
+        near.clear();
+        for (const Reach& r : reaches) {
+            if (rowY >= r.minY && rowY <= r.maxY) near.push_back(&r);
+        }
         for (int column = 0; column < gridColumns; ++column) {
             const int pos = gridColumns * row + column;
             const int e = hits.owner[static_cast<std::size_t>(pos)];
@@ -162,21 +229,14 @@ Frame rasterize(const Pose& pose) {
             const double sy = y + 4 + 0.013;
             // A cell is tested against the lines of its own layer and of every
             // layer in front of it.
-            bool anyLine = false;
-            double nearest = std::numeric_limits<double>::infinity();
-            for (std::size_t layer = static_cast<std::size_t>(e); layer < frame.layers.size(); ++layer) {
-                for (const Segment& line : frame.layers[layer].lines) {
-                    anyLine = true;
-                    nearest = std::min(nearest, distanceToSegment(sx, sy, line));
-                }
-            }
-            if (anyLine) {
+            if (hasLines[static_cast<std::size_t>(e)]) {
+                const double nearest = nearestDistance(sx, sy, near, static_cast<std::size_t>(e));
                 // Flat numbering on purpose: the left and right neighbours wrap
                 // across rows at the grid's border.
                 const bool touchesBackground = empty(pos - 1) || empty(pos + 1) || empty(pos - gridColumns) ||
                                                empty(pos + gridColumns);
-                if (nearest < 4.96 && !touchesBackground) continue;
-                if (nearest < 8) {
+                if (nearest < gapReach && !touchesBackground) continue;
+                if (nearest < edgeReach) {
                     const bool inside = insideAny(faces, x + 0.6, y + 0.6) && insideAny(faces, x + 7.4, y + 0.6) &&
                                         insideAny(faces, x + 0.6, y + 7.4) && insideAny(faces, x + 7.4, y + 7.4);
                     if (!inside) continue;
