@@ -7,6 +7,7 @@
 #include "tests/design/design_test_support.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -127,9 +128,12 @@ TEST(Stage, HiddenStageDoesNotTick) {
 
     // Shown: frames come, never faster than 30 a second.
     const int before = reads.load();
+    QElapsedTimer waited;
+    waited.start();
     QTest::qWait(340);
-    EXPECT_GT(reads.load(), before);
-    EXPECT_LE(reads.load() - before, 12);
+    const int frames = reads.load() - before;
+    EXPECT_GT(frames, 0);
+    EXPECT_LE(frames, waited.elapsed() * 30 / 1000 + 1);
 
     host.window()->hide();
     EXPECT_FALSE(stage->ticking());
