@@ -24,20 +24,9 @@ std::optional<bool> parseKdeAnimationFactor(const QByteArray& contents) {
 }
 
 std::optional<bool> readDesktopReduceMotion() {
-    const auto readGnome = [] {
-        return desktop::askGnomeInterface(QStringLiteral("enable-animations"), parseGnomeEnableAnimations);
-    };
-    const auto readKde = []() -> std::optional<bool> {
-        const auto contents = desktop::readKdeGlobals();
-        if (!contents) return std::nullopt;
-        return parseKdeAnimationFactor(*contents);
-    };
-    if (desktop::runningKde()) {
-        if (auto answer = readKde()) return answer;
-        return readGnome();
-    }
-    if (auto answer = readGnome()) return answer;
-    return readKde();
+    return desktop::askRunningDesktopFirst(
+        [] { return desktop::askGnomeInterface(QStringLiteral("enable-animations"), parseGnomeEnableAnimations); },
+        parseKdeAnimationFactor);
 }
 
 }  // namespace platform

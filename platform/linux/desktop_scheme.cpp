@@ -47,18 +47,9 @@ std::optional<DesktopScheme> parseKdeGlobals(const QByteArray& contents) {
 }
 
 std::optional<DesktopScheme> readDesktopScheme() {
-    const auto readGnome = [] { return desktop::askGnomeInterface(QStringLiteral("color-scheme"), parseGnomeColorScheme); };
-    const auto readKde = []() -> std::optional<DesktopScheme> {
-        const auto contents = desktop::readKdeGlobals();
-        if (!contents) return std::nullopt;
-        return parseKdeGlobals(*contents);
-    };
-    if (desktop::runningKde()) {
-        if (auto answer = readKde()) return answer;
-        return readGnome();
-    }
-    if (auto answer = readGnome()) return answer;
-    return readKde();
+    return desktop::askRunningDesktopFirst(
+        [] { return desktop::askGnomeInterface(QStringLiteral("color-scheme"), parseGnomeColorScheme); },
+        parseKdeGlobals);
 }
 
 QStringList desktopSchemeSources() {

@@ -49,4 +49,21 @@ auto askGnomeInterface(const QString& key, Parse parse) -> decltype(parse(QByteA
     return std::nullopt;
 }
 
+// One reading of a desktop setting: KDE's answer first on KDE, GNOME's first
+// elsewhere, the other one when the first says nothing.
+template <typename ReadGnome, typename ReadKdeGlobals>
+auto askRunningDesktopFirst(ReadGnome readGnome, ReadKdeGlobals parseKdeGlobals) -> decltype(readGnome()) {
+    const auto readKde = [&]() -> decltype(readGnome()) {
+        const auto contents = readKdeGlobals();
+        if (!contents) return std::nullopt;
+        return parseKdeGlobals(*contents);
+    };
+    if (runningKde()) {
+        if (auto answer = readKde()) return answer;
+        return readGnome();
+    }
+    if (auto answer = readGnome()) return answer;
+    return readKde();
+}
+
 }  // namespace platform::desktop

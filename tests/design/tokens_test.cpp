@@ -4,6 +4,7 @@
 #include "design/window_scheme.h"
 #include "tests/design/design_test_support.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
 
 #include <QDialog>
@@ -214,8 +215,8 @@ TEST(SystemScheme, AnOlderAnswerDoesNotUndoANewerOne) {
 
 TEST(SystemScheme, AsksAgainWhenTheDesktopRewritesItsSettings) {
     testsupport::TempHome home;
-    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
-    qunsetenv("XDG_CONFIG_HOME");
+    testsupport::ScopedEnvironment environment{"XDG_CONFIG_HOME"};
+    environment.unset("XDG_CONFIG_HOME");
     const QString kdeGlobals = home.file(QStringLiteral(".config/kdeglobals"));
     testsupport::writeFile(kdeGlobals, "[General]\nColorScheme=BreezeLight\n");
 
@@ -229,7 +230,6 @@ TEST(SystemScheme, AsksAgainWhenTheDesktopRewritesItsSettings) {
     ASSERT_TRUE(QFile::rename(kdeGlobals + QStringLiteral(".new"), kdeGlobals));
     EXPECT_TRUE(changed.wait(5000));
     EXPECT_EQ(system.current(), Scheme::dark);
-    qputenv("XDG_CONFIG_HOME", configHome);
 }
 
 }  // namespace

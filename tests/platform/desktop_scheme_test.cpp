@@ -1,6 +1,7 @@
 #include "platform/desktop_scheme.h"
 #include "platform/process.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -51,16 +52,10 @@ TEST(DesktopScheme, ReadsKdeGlobals) {
 class ReadDesktopScheme : public ::testing::Test {
 protected:
     void SetUp() override {
-        desktop_ = qgetenv("XDG_CURRENT_DESKTOP");
-        configHome_ = qgetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_CURRENT_DESKTOP");
+        environment_.unset("XDG_CONFIG_HOME");
+        environment_.unset("XDG_CURRENT_DESKTOP");
     }
-    void TearDown() override {
-        platform::testing::clearProcessRunner();
-        qputenv("XDG_CURRENT_DESKTOP", desktop_);
-        qputenv("XDG_CONFIG_HOME", configHome_);
-    }
+    void TearDown() override { platform::testing::clearProcessRunner(); }
 
     // gsettings answers `gsettings`; dconf and anything else fail to start.
     void answerGsettings(const QByteArray& gsettings) {
@@ -81,8 +76,7 @@ protected:
     QStringList asked;
 
 private:
-    QByteArray desktop_;
-    QByteArray configHome_;
+    testsupport::ScopedEnvironment environment_{"XDG_CONFIG_HOME", "XDG_CURRENT_DESKTOP"};
 };
 
 TEST_F(ReadDesktopScheme, AsksGnomeFirstThenKdeElseNothing) {

@@ -1,6 +1,7 @@
 #include "services/operation_log.h"
 
 #include "tests/support/fixture_tree.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>
@@ -24,8 +25,7 @@ const QRegularExpression kEntry(QStringLiteral(R"(^\[%1\] \[(\w+) run=([0-9a-f]{
 
 class OperationLogTest : public ::testing::Test {
 protected:
-    void SetUp() override { qunsetenv("TI_NO_OPLOG"); }
-    void TearDown() override { qunsetenv("TI_NO_OPLOG"); }
+    void SetUp() override { environment.unset("TI_NO_OPLOG"); }
 
     QStringList lines() const {
         QFile file(OperationLog::url());
@@ -37,6 +37,7 @@ protected:
     }
 
     testsupport::TempHome home;
+    testsupport::ScopedEnvironment environment{"TI_NO_OPLOG"};
 };
 
 TEST_F(OperationLogTest, SessionWritesStartEntriesAndEndUnderOneRunId) {
@@ -100,7 +101,7 @@ TEST_F(OperationLogTest, OnlyExactlyOneTurnsTheLogOff) {
     const QString folder = home.file(QStringLiteral("Library/Logs/Velmoret"));
     for (const Case& c : cases) {
         QDir(folder).removeRecursively();
-        qputenv("TI_NO_OPLOG", c.value);
+        environment.set("TI_NO_OPLOG", c.value);
         bool bodyCalled = false;
         OperationLog::session(QStringLiteral("clean"), 1, 1, [&] {
             bodyCalled = true;

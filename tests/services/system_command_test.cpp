@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/system_root.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
 
 #include <QFile>
@@ -64,15 +65,13 @@ TEST(SystemCommand, ReportsExitCodesAndSignalsAsTheyAre) {
 }
 
 TEST(SystemCommand, ChildGetsTheOverridesOverItsInheritedEnvironment) {
-    qputenv("NO_COLOR", "0");
-    qputenv("LC_ALL", "fr_FR.UTF-8");
-    qputenv("VELMORET_TEST_KEEP", "kept value");
+    testsupport::ScopedEnvironment environment{"NO_COLOR", "LC_ALL", "VELMORET_TEST_KEEP"};
+    environment.set("NO_COLOR", "0");
+    environment.set("LC_ALL", "fr_FR.UTF-8");
+    environment.set("VELMORET_TEST_KEEP", "kept value");
     const auto output = shell(QStringLiteral(
         "printf '%s|%s|%s|%s|%s|%s|%s' \"$PATH\" \"$TERM\" \"$NO_COLOR\" \"$LC_ALL\" "
         "\"$HOMEBREW_NO_AUTO_UPDATE\" \"$HOMEBREW_NO_ANALYTICS\" \"$VELMORET_TEST_KEEP\""));
-    qunsetenv("NO_COLOR");
-    qunsetenv("LC_ALL");
-    qunsetenv("VELMORET_TEST_KEEP");
     EXPECT_EQ(output.text, QStringLiteral("/opt/homebrew/bin:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin|dumb|1|C|1|1|"
                                           "kept value"));
 }
