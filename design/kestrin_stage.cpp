@@ -60,6 +60,7 @@ KestrinStage::KestrinStage(const QString& title, const QString& line, bool worki
 
     title_->setObjectName(QStringLiteral("kestrinStageTitle"));
     title_->setWrapping(true);
+    title_->setHeading(true);
     title_->setMaximumLines(kTitleLines);
     line_->setObjectName(QStringLiteral("kestrinStageLine"));
     line_->setWrapping(true);

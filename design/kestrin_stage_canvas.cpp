@@ -1,5 +1,7 @@
 #include "design/kestrin_stage_canvas.h"
 
+#include "design/kestrin_accessibility.h"
+
 #include "design/kestrin_cube.h"
 #include "design/kestrin_stage.h"
 
@@ -17,6 +19,7 @@ constexpr double dragThreshold = 2;
 
 KestrinStageCanvas::KestrinStageCanvas(KestrinStage* stage) : QWidget(stage), stage_(stage) {
     setObjectName(QStringLiteral("kestrinStageCube"));
+    Kestrin::installAccessibility();
     setCursor(Qt::OpenHandCursor);
     setToolTip(KestrinStage::helpText());
 }

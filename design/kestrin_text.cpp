@@ -1,5 +1,6 @@
 #include "design/kestrin_text.h"
 
+#include "design/kestrin_accessibility.h"
 #include "design/window_scheme.h"
 
 #include <QEvent>
@@ -21,6 +22,7 @@ constexpr int kPreferredMeasure = 60;
 
 KestrinText::KestrinText(const QString& text, const QFont& font, Kestrin::ColorToken colour, QWidget* parent)
     : QWidget(parent), text_(text), colour_(std::move(colour)) {
+    Kestrin::installAccessibility();
     setFont(font);
     setAccessibleName(text);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

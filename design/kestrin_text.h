@@ -29,6 +29,10 @@ public:
 
     void setColour(Kestrin::ColorToken colour);
 
+    // A heading is announced as one to assistive technology.
+    void setHeading(bool heading) { heading_ = heading; }
+    bool isHeading() const { return heading_; }
+
     // The first baseline, from the widget's top.
     int firstBaseline() const;
 
@@ -52,4 +56,5 @@ private:
     bool wrapping_ = false;
     int maximumLines_ = 0;
     int lineGap_ = 0;
+    bool heading_ = false;
 };

@@ -1,6 +1,6 @@
 #include "design/selection_button.h"
 
-#include "design/selection_accessibility.h"
+#include "design/kestrin_accessibility.h"
 #include "design/selection_mark.h"
 
 #include <QAccessible>
@@ -25,7 +25,7 @@ Qt::Alignment centring(const QWidget* content) {
 SelectionButton::SelectionButton(const QString& title, std::optional<SelectionState> state,
                                  std::function<void()> action, QWidget* content, QWidget* parent)
     : QAbstractButton(parent), title_(title), state_(state), content_(content ? content : new QWidget) {
-    Kestrin::installSelectionAccessibility();
+    Kestrin::installAccessibility();
     setObjectName(title);
     setAccessibleName(title);
     setFocusPolicy(Qt::TabFocus);

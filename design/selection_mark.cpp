@@ -2,7 +2,7 @@
 
 #include "design/kestrin_painting.h"
 #include "design/kestrin_tokens.h"
-#include "design/selection_accessibility.h"
+#include "design/kestrin_accessibility.h"
 #include "design/window_scheme.h"
 
 #include <QPainter>
@@ -36,7 +36,7 @@ void paintMinus(QPainter& painter) {
 }  // namespace
 
 SelectionMark::SelectionMark(SelectionState state, QWidget* parent) : QWidget(parent), state_(state) {
-    Kestrin::installSelectionAccessibility();
+    Kestrin::installAccessibility();
     setFixedSize(side, side);
 }
 

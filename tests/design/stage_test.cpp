@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "tests/design/design_test_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -311,6 +312,22 @@ TEST(Stage, CubeOffersAnOpenHandAndTellsHowToDrag) {
     // The cube is drawn over the copy.
     const QList<QWidget*> children = s.stage->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     EXPECT_EQ(children.last(), canvas);
+}
+
+TEST(Stage, TitleIsAHeadingAndTheCubeIsSilent) {
+    SteppedStage s;
+    Host host(Appearance::light, s.stage, QSize(1000, 520));
+    auto* title = s.stage->findChild<QWidget*>(QStringLiteral("kestrinStageTitle"));
+    ASSERT_NE(title, nullptr);
+    QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(title);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->role(), QAccessible::Heading);
+    EXPECT_FALSE(heading->text(QAccessible::Name).isEmpty());
+
+    QAccessibleInterface* cube = QAccessible::queryAccessibleInterface(s.canvas());
+    ASSERT_NE(cube, nullptr);
+    EXPECT_TRUE(cube->state().invisible);
+    EXPECT_TRUE(cube->text(QAccessible::Name).isEmpty());
 }
 
 TEST(MotionPreference, ReadsOnceOffTheGuiThreadAndWaitsForTheAnswer) {

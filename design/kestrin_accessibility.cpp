@@ -1,5 +1,7 @@
-#include "design/selection_accessibility.h"
+#include "design/kestrin_accessibility.h"
 
+#include "design/kestrin_stage_canvas.h"
+#include "design/kestrin_text.h"
 #include "design/selection_button.h"
 #include "design/selection_mark.h"
 
@@ -44,9 +46,11 @@ private:
     SelectionButton* button() const { return static_cast<SelectionButton*>(widget()); }
 };
 
-class SelectionMarkAccessible : public QAccessibleWidget {
+// A view that is decoration only: present for layout, silent to assistive
+// technology.
+class DecorationAccessible : public QAccessibleWidget {
 public:
-    explicit SelectionMarkAccessible(SelectionMark* mark) : QAccessibleWidget(mark, QAccessible::NoRole) {}
+    explicit DecorationAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
 
     QAccessible::State state() const override {
         QAccessible::State result = QAccessibleWidget::state();
@@ -57,11 +61,25 @@ public:
     QString text(QAccessible::Text) const override { return {}; }
 };
 
-QAccessibleInterface* selectionAccessible(const QString& key, QObject* object) {
+// Its name is the text itself (the widget keeps it as its accessible name).
+class TextAccessible : public QAccessibleWidget {
+public:
+    explicit TextAccessible(KestrinText* text) : QAccessibleWidget(text, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override {
+        return static_cast<KestrinText*>(widget())->isHeading() ? QAccessible::Heading : QAccessible::StaticText;
+    }
+};
+
+QAccessibleInterface* designAccessible(const QString& key, QObject* object) {
     if (key == QLatin1String("SelectionButton")) {
         if (auto* button = qobject_cast<SelectionButton*>(object)) return new SelectionButtonAccessible(button);
     } else if (key == QLatin1String("SelectionMark")) {
-        if (auto* mark = qobject_cast<SelectionMark*>(object)) return new SelectionMarkAccessible(mark);
+        if (auto* mark = qobject_cast<SelectionMark*>(object)) return new DecorationAccessible(mark);
+    } else if (key == QLatin1String("KestrinStageCanvas")) {
+        if (auto* canvas = qobject_cast<KestrinStageCanvas*>(object)) return new DecorationAccessible(canvas);
+    } else if (key == QLatin1String("KestrinText")) {
+        if (auto* text = qobject_cast<KestrinText*>(object)) return new TextAccessible(text);
     }
     return nullptr;
 }
@@ -70,9 +88,9 @@ QAccessibleInterface* selectionAccessible(const QString& key, QObject* object) {
 
 namespace Kestrin {
 
-void installSelectionAccessibility() {
+void installAccessibility() {
     static const bool installed = [] {
-        QAccessible::installFactory(selectionAccessible);
+        QAccessible::installFactory(designAccessible);
         return true;
     }();
     (void)installed;
