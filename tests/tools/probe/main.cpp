@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     std::vector<probe::Command> commands;
     probe::addServicesCommands(commands);
     probe::addBrewCommands(commands);
+    probe::addDeviceCommands(commands);
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {
