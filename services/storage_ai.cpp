@@ -67,8 +67,8 @@ void collectConversations(const LabelledFolder& root, double cutoff, Budget& bud
             continue;
         }
         budget.files -= 1;
-        const qsizetype level = std::count(item.path.begin() + static_cast<std::ptrdiff_t>(rootLength),
-                                           item.path.end(), '/');
+        const qsizetype level =
+            std::count(item.path.begin() + static_cast<std::ptrdiff_t>(rootLength), item.path.end(), '/');
         if (level > kDeepestLevel) {
             walk.skipDescendants();
             continue;

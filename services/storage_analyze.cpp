@@ -66,8 +66,8 @@ AnalyzeResult analyze(const QString& folder) {
         }
         // Unreadable parts alone make an entry partial without cutting the
         // report short.
-        if (entry->partial && (budget.files <= 0 || platform::uptime() >= budget.deadline ||
-                               platform::isCurrentJobCancelled()))
+        if (entry->partial &&
+            (budget.files <= 0 || platform::uptime() >= budget.deadline || platform::isCurrentJobCancelled()))
             report.limitReached = true;
         report.entries.append(*entry);
     }

@@ -74,18 +74,21 @@ bool conversationAllows(const QString& path, const FileIdentity& recorded) {
     if (recorded.kind != S_IFREG || !isConversationFile(path)) return false;
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
-    const double modified =
-        static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+    const double modified = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
     const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     return modified < now - kConversationMinimumAge;
 }
 
 bool modeAllows(TrashMode mode, const QString& path, const QString& homePath, const FileIdentity& recorded) {
     switch (mode) {
-        case TrashMode::analysis: return analysisAllows(path, homePath);
-        case TrashMode::bundle: return bundleAllows(path, homePath);
-        case TrashMode::leftover: return leftoverAllows(path, homePath);
-        case TrashMode::conversation: return conversationAllows(path, recorded);
+    case TrashMode::analysis:
+        return analysisAllows(path, homePath);
+    case TrashMode::bundle:
+        return bundleAllows(path, homePath);
+    case TrashMode::leftover:
+        return leftoverAllows(path, homePath);
+    case TrashMode::conversation:
+        return conversationAllows(path, recorded);
     }
     return false;
 }
@@ -160,17 +163,17 @@ OperationResult trash(const QList<DiskEntry>& entries, TrashMode mode) {
 
 QString description(StorageError error) {
     switch (error) {
-        case StorageError::changed:
-            return QStringLiteral("The item has changed since the scan. Refresh and review it again.");
-        case StorageError::protected_:
-            return QStringLiteral("This location is protected, linked, or currently in use.");
-        case StorageError::inUse:
-            return QStringLiteral(
-                "A running process has files open here. Stop it (for example a dev server) and try again.");
-        case StorageError::tracked:
-            return QStringLiteral("Git tracks files in this folder, so it is not a build artifact.");
-        case StorageError::secrets:
-            return QStringLiteral("Holds a repository, .env or key file, so it was kept.");
+    case StorageError::changed:
+        return QStringLiteral("The item has changed since the scan. Refresh and review it again.");
+    case StorageError::protected_:
+        return QStringLiteral("This location is protected, linked, or currently in use.");
+    case StorageError::inUse:
+        return QStringLiteral(
+            "A running process has files open here. Stop it (for example a dev server) and try again.");
+    case StorageError::tracked:
+        return QStringLiteral("Git tracks files in this folder, so it is not a build artifact.");
+    case StorageError::secrets:
+        return QStringLiteral("Holds a repository, .env or key file, so it was kept.");
     }
     return {};
 }

@@ -66,8 +66,8 @@ QString undoStrayTrashMove(const QString& original, const QString& strayLocation
     }
     // The information file Qt wrote for the item, beside the stray "files".
     const QFileInfo stray(strayLocation);
-    const QString info = QFileInfo(stray.path()).path() + QStringLiteral("/info/") + stray.fileName() +
-                         QStringLiteral(".trashinfo");
+    const QString info =
+        QFileInfo(stray.path()).path() + QStringLiteral("/info/") + stray.fileName() + QStringLiteral(".trashinfo");
     ::unlink(QFile::encodeName(info).constData());
     return QStringLiteral("The Trash could not be reached, so the item was left in place.");
 }
@@ -83,8 +83,8 @@ TrashMove moveToTrash(const QString& path) {
         return result;
     }
     if (const int error = makePrivateFolder(dataHome); error != 0) {
-        result.error = QStringLiteral("The Trash could not be reached: %1 cannot be made (%2).")
-                           .arg(dataHome, errorText(error));
+        result.error =
+            QStringLiteral("The Trash could not be reached: %1 cannot be made (%2).").arg(dataHome, errorText(error));
         return result;
     }
     QFile file(path);

@@ -107,23 +107,23 @@ TEST(TrashLocation, AcceptsOnlyTheFilesFolderOfARealTrash) {
     };
     const Case cases[] = {
         {"/home/u/.local/share/Trash/files/a.zip", true},
-        {"/home/u/.local/share/Trash/files/a/b", false},     // inside a trashed folder, not the item
+        {"/home/u/.local/share/Trash/files/a/b", false},  // inside a trashed folder, not the item
         {"/home/u/.local/share/Trash/info/a.zip", false},
-        {"/home/u/Downloads/Trash/files/a.zip", false},      // a "Trash" that is not the data folder's
+        {"/home/u/Downloads/Trash/files/a.zip", false},  // a "Trash" that is not the data folder's
         {"/media/usb/.Trash-1000/files/a.zip", true},
-        {"/media/usb/.Trash-1001/files/a.zip", false},       // another user's
+        {"/media/usb/.Trash-1001/files/a.zip", false},  // another user's
         {"/media/usb/.Trash/1000/files/a.zip", true},
         {"/media/usb/.Trash/1001/files/a.zip", false},
-        {"./files/a.zip", false},                            // Qt's stray move into the working folder
+        {"./files/a.zip", false},  // Qt's stray move into the working folder
         {"files/a.zip", false},
         {"/work/files/a.zip", false},
         {"/home/u/.local/share/Trash/files/../files/a.zip", false},
         {"/home/u/.local/share/Trash/files/", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::isTrashFilesLocation(QString::fromUtf8(c.location), QStringLiteral("/home/u/.local/share"),
-                                                 1000),
-                  c.accepted)
+        EXPECT_EQ(
+            platform::isTrashFilesLocation(QString::fromUtf8(c.location), QStringLiteral("/home/u/.local/share"), 1000),
+            c.accepted)
             << c.location;
     }
 }
