@@ -1,12 +1,12 @@
 #include "services/storage_ai.h"
 
+#include "services/storage_listing.h"
 #include "services/storage_reports.h"
 
 #include "platform/cancellation.h"
 #include "platform/clock.h"
 #include "platform/directory_walk.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -14,8 +14,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 
 namespace Storage {
 
@@ -37,15 +35,9 @@ bool isUuid(const QString& text) {
 }
 
 bool isRealFolder(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
     struct stat st {};
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    char resolved[PATH_MAX];
-    return ::realpath(native.constData(), resolved) && QFile::decodeName(resolved) == path;
-}
-
-double modificationTime(const struct stat& st) {
-    return static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return !passesThroughLink(path);
 }
 
 // Walks one conversation root, adding the old conversation files it finds.
@@ -142,8 +134,7 @@ DiskReport archivedConversations(int days) {
 
 DiskReport archivedConversations(int days, Budget budget) {
     DiskReport report;
-    const double cutoff =
-        static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - static_cast<double>(days) * 86400.0;
+    const double cutoff = wallClockNow() - static_cast<double>(days) * 86400.0;
     for (const LabelledFolder& root : conversations()) collectConversations(root, cutoff, budget, report);
     report.entries = sort(std::move(report.entries));
     report.limitReached = spent(budget);

@@ -2,7 +2,11 @@
 
 #include "platform/directory_walk.h"
 
+#include <QDateTime>
 #include <QFile>
+
+#include <climits>
+#include <cstdlib>
 
 namespace Storage {
 
@@ -26,6 +30,18 @@ FolderChildren listChildren(const QString& folder, bool includeHidden) {
     }
     if (listing.error != 0) listing.children.clear();
     return listing;
+}
+
+double modificationTime(const struct stat& st) {
+    return static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+}
+
+double wallClockNow() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+
+bool passesThroughLink(const QString& path) {
+    char resolved[PATH_MAX];
+    if (!::realpath(QFile::encodeName(path).constData(), resolved)) return true;
+    return QFile::decodeName(resolved) != path;
 }
 
 }  // namespace Storage

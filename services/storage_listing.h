@@ -25,4 +25,14 @@ struct FolderChildren {
 // A folder given through a symbolic link is listed as its target.
 FolderChildren listChildren(const QString& folder, bool includeHidden);
 
+// The time of an item's last content change, in seconds since 1970 UTC.
+double modificationTime(const struct stat& st);
+
+// The wall clock in seconds since 1970 UTC, to compare with file dates.
+double wallClockNow();
+
+// Whether a path reaches its item through a symbolic link anywhere along
+// it (its resolved form differs), or cannot be resolved at all.
+bool passesThroughLink(const QString& path);
+
 }  // namespace Storage

@@ -5,7 +5,6 @@
 
 #include "platform/system_root.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,10 +35,6 @@ constexpr qsizetype kLocationRows = 4;
 bool exists(const QString& path) {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-double modificationTime(const struct stat& st) {
-    return static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
 }
 
 // Runs body(0) ... body(count - 1) on as many threads as the machine has
@@ -141,7 +136,7 @@ std::optional<DuSize> du(const QString& path, double timeout) {
 
 std::optional<DiskEntry> oldDownloads() {
     const QString downloads = home() + QStringLiteral("/Downloads");
-    const double cutoff = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - kOldDownloadAge;
+    const double cutoff = wallClockNow() - kOldDownloadAge;
     QStringList old;
     for (const ListedChild& child : listChildren(downloads, false).children) {
         if (child.statError == 0 && modificationTime(child.st) < cutoff) old.append(child.path);

@@ -1,20 +1,17 @@
 #include "services/storage_trash.h"
 
 #include "services/storage_ai.h"
+#include "services/storage_listing.h"
 
 #include "platform/application_bundles.h"
 #include "platform/system_root.h"
 #include "platform/trash.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
-
-#include <climits>
-#include <cstdlib>
 
 namespace Storage {
 
@@ -29,12 +26,6 @@ QString standardPath(const QString& path) { return QDir::cleanPath(path); }
 QString extensionOf(const QString& name) {
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot > 0 ? name.mid(dot + 1) : QString();
-}
-
-bool passesThroughLink(const QString& path) {
-    char resolved[PATH_MAX];
-    if (!::realpath(QFile::encodeName(path).constData(), resolved)) return true;
-    return QFile::decodeName(resolved) != path;
 }
 
 bool analysisAllows(const QString& path, const QString& homePath) {

@@ -3,6 +3,7 @@
 #include "platform/directory_walk.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/walk_faults.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -13,15 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Makes the folder at `path` fail to open in every walk.
-void failOpening(const QString& path) {
-    platform::testing::WalkFaults faults;
-    faults.openDirectory = [path](std::string_view p) {
-        return QFile::decodeName(QByteArray(p.data(), static_cast<qsizetype>(p.size()))) == path ? EACCES : 0;
-    };
-    platform::testing::setWalkFaults(faults);
-}
 
 using testsupport::allocatedSize;
 
@@ -143,7 +135,7 @@ TEST_F(ConversationsTest, UnreadableFoldersAreCountedAndTheWalkGoesOn) {
     file(QStringLiteral(".codex/sessions/locked/rollout-a.jsonl"), 4096, 40);
     file(QStringLiteral(".codex/sessions/open/rollout-b.jsonl"), 4096, 40);
     const QString locked = path(QStringLiteral(".codex/sessions/locked"));
-    failOpening(locked);
+    testsupport::failOpening(locked);
 
     const DiskReport report = Storage::archivedConversations(30);
     EXPECT_EQ(names(report), QStringList{QStringLiteral("rollout-b.jsonl")});

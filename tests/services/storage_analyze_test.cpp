@@ -5,6 +5,7 @@
 #include "platform/process.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/walk_faults.h"
 
 #include <QFile>
 #include <QSet>
@@ -16,15 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Makes the folder at `path` fail to open in every walk.
-void failOpening(const QString& path) {
-    platform::testing::WalkFaults faults;
-    faults.openDirectory = [path](std::string_view p) {
-        return QFile::decodeName(QByteArray(p.data(), static_cast<qsizetype>(p.size()))) == path ? EACCES : 0;
-    };
-    platform::testing::setWalkFaults(faults);
-}
 
 using testsupport::allocatedSize;
 
@@ -113,7 +105,7 @@ TEST_F(AnalyzeTest, AFolderThatCannotBeListedIsTheOnlyFailure) {
     testsupport::writeFile(path(QStringLiteral("plain.txt")));
     testsupport::makeFolder(path(QStringLiteral("locked")));
     const QString locked = path(QStringLiteral("locked"));
-    failOpening(locked);
+    testsupport::failOpening(locked);
 
     struct Case {
         QString folder;
@@ -138,7 +130,7 @@ TEST_F(AnalyzeTest, UnreadablePartsMakeAnEntryPartialWithoutCuttingTheReportShor
     testsupport::writeAllocatedFile(path(QStringLiteral("tree/app/data.bin")), kMiB);
     testsupport::writeAllocatedFile(path(QStringLiteral("tree/app/private/key.bin")), kMiB);
     const QString locked = path(QStringLiteral("tree/app/private"));
-    failOpening(locked);
+    testsupport::failOpening(locked);
 
     const DiskReport report = Storage::analyze(path(QStringLiteral("tree"))).report;
     ASSERT_EQ(report.entries.size(), 1);
