@@ -34,6 +34,23 @@ bool isUuid(const QString& text) {
     return uuid.match(text).hasMatch();
 }
 
+// isConversationFile() with the home folder read once by the caller: the
+// walk asks for every item it meets.
+bool isConversationFileUnder(const QString& path, const QString& root) {
+    const QString name = lastPathComponent(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0 || name.mid(dot + 1).toLower() != QStringLiteral("jsonl")) return false;
+    const QString stem = name.left(dot);
+    if (path.startsWith(root + QStringLiteral("/.codex/"))) {
+        const bool inSessions = path.startsWith(root + QStringLiteral("/.codex/sessions/")) ||
+                                path.startsWith(root + QStringLiteral("/.codex/archived_sessions/"));
+        return inSessions && stem.startsWith(QStringLiteral("rollout-"));
+    }
+    if (path.startsWith(root + QStringLiteral("/.claude/projects/")))
+        return !path.contains(QStringLiteral("/subagents/")) && isUuid(stem);
+    return false;
+}
+
 bool isRealFolder(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
@@ -41,8 +58,9 @@ bool isRealFolder(const QString& path) {
 }
 
 // Walks one conversation root, adding the old conversation files it finds.
-void collectConversations(const LabelledFolder& root, double cutoff, Budget& budget, DiskReport& report) {
-    const QString rootPath = QDir::cleanPath(home() + u'/' + root.folder);
+void collectConversations(const LabelledFolder& root, const QString& homePath, double cutoff, Budget& budget,
+                          DiskReport& report) {
+    const QString rootPath = QDir::cleanPath(homePath + u'/' + root.folder);
     // A root reached through a link is not walked.
     if (!isRealFolder(rootPath)) return;
     platform::DirectoryWalk walk(QFile::encodeName(rootPath).toStdString(),
@@ -66,7 +84,7 @@ void collectConversations(const LabelledFolder& root, double cutoff, Budget& bud
             continue;
         }
         const QString path = QFile::decodeName(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())));
-        if (!isConversationFile(path)) continue;
+        if (!isConversationFileUnder(path, homePath)) continue;
         if (item.statError != 0 || !S_ISREG(item.st.st_mode)) continue;
         if (modificationTime(item.st) >= cutoff) continue;
         if (std::optional<DiskEntry> entry = measure(path, root.label, budget)) report.entries.append(*entry);
@@ -97,21 +115,7 @@ const QList<LabelledFolder>& conversations() {
     return roots;
 }
 
-bool isConversationFile(const QString& path) {
-    const QString name = lastPathComponent(path);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot <= 0 || name.mid(dot + 1).toLower() != QStringLiteral("jsonl")) return false;
-    const QString stem = name.left(dot);
-    const QString root = home();
-    if (path.startsWith(root + QStringLiteral("/.codex/"))) {
-        const bool inSessions = path.startsWith(root + QStringLiteral("/.codex/sessions/")) ||
-                                path.startsWith(root + QStringLiteral("/.codex/archived_sessions/"));
-        return inSessions && stem.startsWith(QStringLiteral("rollout-"));
-    }
-    if (path.startsWith(root + QStringLiteral("/.claude/projects/")))
-        return !path.contains(QStringLiteral("/subagents/")) && isUuid(stem);
-    return false;
-}
+bool isConversationFile(const QString& path) { return isConversationFileUnder(path, home()); }
 
 DiskReport aiData() { return aiData(Budget::make(kReportFiles, kReportSeconds)); }
 
@@ -135,7 +139,8 @@ DiskReport archivedConversations(int days) {
 DiskReport archivedConversations(int days, Budget budget) {
     DiskReport report;
     const double cutoff = wallClockNow() - static_cast<double>(days) * 86400.0;
-    for (const LabelledFolder& root : conversations()) collectConversations(root, cutoff, budget, report);
+    const QString homePath = home();
+    for (const LabelledFolder& root : conversations()) collectConversations(root, homePath, cutoff, budget, report);
     report.entries = sort(std::move(report.entries));
     report.limitReached = spent(budget);
     return report;

@@ -1,13 +1,10 @@
 #include "services/storage_reports.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "services/storage_listing.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace Storage {
 
@@ -28,9 +25,7 @@ std::optional<std::int64_t> integerValue(const QJsonValue& value) {
 
 }  // namespace
 
-double secondsSinceReferenceDate() {
-    return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - kReferenceDate;
-}
+double secondsSinceReferenceDate() { return wallClockNow() - kReferenceDate; }
 
 QString overviewCache() { return home() + QStringLiteral("/Library/Caches/Velmoret/overview_sizes.json"); }
 

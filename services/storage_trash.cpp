@@ -65,9 +65,7 @@ bool conversationAllows(const QString& path, const FileIdentity& recorded) {
     if (recorded.kind != S_IFREG || !isConversationFile(path)) return false;
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
-    const double modified = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
-    const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    return modified < now - kConversationMinimumAge;
+    return modificationTime(st) < wallClockNow() - kConversationMinimumAge;
 }
 
 bool modeAllows(TrashMode mode, const QString& path, const QString& homePath, const FileIdentity& recorded) {
