@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     probe::addServicesCommands(commands);
     probe::addBrewCommands(commands);
     probe::addDeviceCommands(commands);
+    probe::addStorageCommands(commands);
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {

@@ -1,0 +1,106 @@
+#include "services/storage_reports.h"
+
+#include "services/finder_order.h"
+#include "services/storage_listing.h"
+#include "services/system_command.h"
+
+#include "platform/cancellation.h"
+#include "platform/clock.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Storage {
+
+namespace {
+
+constexpr double kAnalysisSeconds = 12.0;
+constexpr double kShortestSlice = 0.25;
+constexpr qsizetype kLargeFileLimit = 20;
+
+QString listingErrorText(const QString& folder, int error) {
+    return QStringLiteral("The folder “%1” couldn’t be opened: %2.")
+        .arg(lastPathComponent(folder), QString::fromLocal8Bit(std::strerror(error)));
+}
+
+}  // namespace
+
+QList<DiskEntry> sort(QList<DiskEntry> entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const DiskEntry& lhs, const DiskEntry& rhs) {
+        if (lhs.bytes != rhs.bytes) return lhs.bytes > rhs.bytes;
+        return FinderOrder::less(lhs.name, rhs.name);
+    });
+    return entries;
+}
+
+Budget analysisBudget(qsizetype count, qsizetype index, double deadline, double now) {
+    const qsizetype left = std::max<qsizetype>(1, count - index);
+    const double slice = std::max(kShortestSlice, (deadline - now) / static_cast<double>(left));
+    // Few children may each visit more; many share at least 16000 items each.
+    const std::int64_t files = 4 * std::max<std::int64_t>(4000, 160000 / std::max<qsizetype>(1, count));
+    return Budget{files, now + slice};
+}
+
+AnalyzeResult analyze(const QString& folder) {
+    AnalyzeResult result;
+    const FolderChildren listing = listChildren(folder, true);
+    if (listing.error != 0) {
+        result.error = ListingError{listing.error, listingErrorText(folder, listing.error)};
+        return result;
+    }
+    const double deadline = platform::uptime() + kAnalysisSeconds;
+    const qsizetype count = listing.children.size();
+    DiskReport& report = result.report;
+    for (qsizetype index = 0; index < count; ++index) {
+        Budget budget = analysisBudget(count, index, deadline, platform::uptime());
+        if (platform::isCurrentJobCancelled()) break;
+        const auto entry = measure(listing.children[index].path, QStringLiteral("Storage"), budget);
+        if (!entry) {
+            report.skipped += 1;
+            continue;
+        }
+        // Unreadable parts alone make an entry partial without cutting the
+        // report short.
+        if (entry->partial &&
+            (budget.files <= 0 || platform::uptime() >= budget.deadline || platform::isCurrentJobCancelled()))
+            report.limitReached = true;
+        report.entries.append(*entry);
+    }
+    report.entries = sort(std::move(report.entries));
+    return result;
+}
+
+QList<DiskEntry> largeFiles(const QString& folder) {
+    const SystemCommand::Output output =
+        SystemCommand::run(QStringLiteral("/usr/bin/mdfind"),
+                           {QStringLiteral("-onlyin"), folder, QStringLiteral("kMDItemFSSize >= 104857600")}, 5.0);
+    const std::optional<FileIdentity> folderIdentity = FileIdentity::read(folder);
+    if (!folderIdentity) return {};
+    QList<DiskEntry> entries;
+    for (const QString& line : output.text.split(u'\n', Qt::SkipEmptyParts)) {
+        // The index answers with absolute paths; anything else (an error
+        // text) must not be looked up relative to the working folder.
+        if (!line.startsWith(u'/')) continue;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(line).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const FileIdentity identity = FileIdentity::fromStat(st);
+        if (identity.device != folderIdentity->device) continue;
+        DiskEntry entry;
+        entry.url = line;
+        entry.name = lastPathComponent(line);
+        entry.group = QFileInfo(line).path();
+        entry.bytes = static_cast<std::int64_t>(st.st_blocks) * 512;
+        entry.identity = identity;
+        entries.append(entry);
+    }
+    entries = sort(std::move(entries));
+    if (entries.size() > kLargeFileLimit) entries.resize(kLargeFileLimit);
+    return entries;
+}
+
+}  // namespace Storage

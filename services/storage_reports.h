@@ -1,0 +1,100 @@
+#pragma once
+
+#include "services/storage.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Size reports of the Analyze page: a folder's children, its large files,
+// and the fixed overview locations with their week-long size cache.
+namespace Storage {
+
+// Why a folder's children could not be listed.
+struct ListingError {
+    int code = 0;         // errno
+    QString description;  // the text a page shows
+};
+
+// A folder analysis: the report, or the listing error in its place.
+struct AnalyzeResult {
+    DiskReport report;
+    std::optional<ListingError> error;
+};
+
+// Measures every child of `folder`, hidden ones included, under one overall
+// deadline of 12 s; fails only when the folder cannot be listed.
+AnalyzeResult analyze(const QString& folder);
+
+// The budget of the child at `index` (from 0) of `count` children: an even
+// share of the time left before `deadline`, never under a quarter second,
+// and 4 × max(4000, 160000 / count) items. `now` is the current uptime.
+Budget analysisBudget(qsizetype count, qsizetype index, double deadline, double now);
+
+// At most 20 of the largest files below `folder`, sorted, as the metadata
+// index reports them; fewer or none when the index cannot answer.
+QList<DiskEntry> largeFiles(const QString& folder);
+
+// A folder tree's disk usage from the system's du, and whether it is only a
+// lower bound.
+struct DuSize {
+    std::int64_t bytes = 0;
+    bool incomplete = true;
+};
+
+// None when the item cannot be read with lstat. Never fails otherwise: a du
+// that cannot run, times out or meets unreadable folders gives a lower bound.
+std::optional<DuSize> du(const QString& path, double timeout);
+
+// du's output (standard output and error as one text) and exit status: the
+// kibibytes of the last line's first field, incomplete unless du exited 0;
+// 0 bytes and incomplete when that field is no number.
+DuSize parseDuOutput(const QString& text, int status);
+
+// One entry for the items of Downloads untouched for 90 days, or none when
+// there are none.
+std::optional<DiskEntry> oldDownloads();
+
+// The fixed overview locations that exist, sized by du or taken from the
+// size cache while fresh (never with `refresh`), then old downloads.
+// Rewrites the cache. Never fails.
+DiskReport overview(bool refresh);
+
+// One location of the overview table: its label and its path.
+struct OverviewLocation {
+    QString label;
+    QString path;
+};
+
+// The 18 overview locations in their order, for the current home.
+QList<OverviewLocation> overviewLocations();
+
+// One record of the size cache.
+struct Cached {
+    QString path;
+    std::int64_t bytes = 0;
+    bool partial = false;
+    double at = 0;  // seconds since 1 January 2001 00:00:00 UTC
+};
+
+// The size cache file of the current home.
+QString overviewCache();
+
+// Records kept for 604,800 s (one week) after they were measured.
+inline constexpr double kCacheLifetime = 604800;
+
+// The wall clock in the cache's form: seconds since 1 January 2001 UTC.
+double secondsSinceReferenceDate();
+
+// The records of a cache file's contents; none when any record fails to
+// decode (each needs "path", "bytes", "partial" and "at" of their types).
+std::optional<QList<Cached>> decodeOverviewCache(const QByteArray& contents);
+QByteArray encodeOverviewCache(const QList<Cached>& records);
+
+// Entries by bytes descending, then by name in the file manager's order;
+// stable.
+QList<DiskEntry> sort(QList<DiskEntry> entries);
+
+}  // namespace Storage
