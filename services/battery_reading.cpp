@@ -10,17 +10,15 @@ namespace {
 std::optional<std::int64_t> integerProperty(const QVariantMap& properties, const char* key) {
     const QVariant value = properties.value(QString::fromLatin1(key));
     switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return value.toLongLong();
-    default:
-        return std::nullopt;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort: return value.toLongLong();
+        default: return std::nullopt;
     }
 }
 

@@ -17,9 +17,9 @@ bool beginsWithAny(const QString& name, const QStringList& prefixes) {
 
 bool isLeftOut(const QString& name) {
     static const QStringList prefixes{
-        QStringLiteral("awdl"),  QStringLiteral("llw"),  QStringLiteral("bridge"), QStringLiteral("ap"),
-        QStringLiteral("anpi"),  QStringLiteral("gif"),  QStringLiteral("stf"),    QStringLiteral("lo"),
-        QStringLiteral("veth"),  QStringLiteral("docker"), QStringLiteral("br-"),  QStringLiteral("virbr"),
+        QStringLiteral("awdl"), QStringLiteral("llw"),    QStringLiteral("bridge"), QStringLiteral("ap"),
+        QStringLiteral("anpi"), QStringLiteral("gif"),    QStringLiteral("stf"),    QStringLiteral("lo"),
+        QStringLiteral("veth"), QStringLiteral("docker"), QStringLiteral("br-"),    QStringLiteral("virbr"),
         QStringLiteral("vnet"),
     };
     return beginsWithAny(name, prefixes);

@@ -35,8 +35,8 @@ namespace ProcessTable {
 QStringList psArguments();
 
 struct Listing {
-    QList<ProcessRow> rows;        // the table, apps merged, small processes left out
-    QList<ZombieParent> zombies;   // at most three parents, most zombies first
+    QList<ProcessRow> rows;       // the table, apps merged, small processes left out
+    QList<ZombieParent> zombies;  // at most three parents, most zombies first
 };
 
 using FootprintReader = std::function<std::optional<std::int64_t>(std::int64_t pid)>;

@@ -35,8 +35,7 @@ HealthScore SystemSample::health(std::optional<double> cpu, std::optional<DiskRa
         add("Memory pressure", 15);
 
     if (diskTotal > 0) {
-        const double used =
-            static_cast<double>(diskTotal - diskFree) * 100 / static_cast<double>(diskTotal);
+        const double used = static_cast<double>(diskTotal - diskFree) * 100 / static_cast<double>(diskTotal);
         if (used > 93)
             add("Disk", (used - 80) * 20 / 20);
         else if (used > 80)

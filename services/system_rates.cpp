@@ -49,7 +49,8 @@ std::optional<NetworkRates> SystemSample::networkRates(const std::optional<Syste
 std::optional<DiskRates> SystemSample::diskRates(const std::optional<SystemSample>& previous) const {
     if (!previous || !(timestamp > previous->timestamp)) return std::nullopt;
     const double seconds = timestamp - previous->timestamp;
-    const double read = diskRead >= previous->diskRead ? static_cast<double>(diskRead - previous->diskRead) / seconds : 0;
+    const double read =
+        diskRead >= previous->diskRead ? static_cast<double>(diskRead - previous->diskRead) / seconds : 0;
     const double write =
         diskWritten >= previous->diskWritten ? static_cast<double>(diskWritten - previous->diskWritten) / seconds : 0;
     return DiskRates{read, write};

@@ -117,8 +117,8 @@ int memoryPressureFromText(const QByteArray& text) {
 std::optional<std::uint64_t> parseSysfsNumber(const QByteArray& text) {
     const QByteArray trimmed = text.trimmed();
     bool ok = false;
-    const std::uint64_t value = trimmed.startsWith("0x") ? trimmed.mid(2).toULongLong(&ok, 16)
-                                                          : trimmed.toULongLong(&ok, 10);
+    const std::uint64_t value =
+        trimmed.startsWith("0x") ? trimmed.mid(2).toULongLong(&ok, 16) : trimmed.toULongLong(&ok, 10);
     return ok ? std::optional<std::uint64_t>(value) : std::nullopt;
 }
 
@@ -193,8 +193,8 @@ QVariantMap batteryPropertiesFrom(const QHash<QString, QByteArray>& attributes, 
     properties.insert(QStringLiteral("IsCharging"), status == "Charging");
     // A battery that charges or holds its charge is on external power; an
     // adapter that says so itself is believed first.
-    const bool connected = adapterOnline ? *adapterOnline
-                                         : (status == "Charging" || status == "Not charging" || status == "Full");
+    const bool connected =
+        adapterOnline ? *adapterOnline : (status == "Charging" || status == "Not charging" || status == "Full");
     properties.insert(QStringLiteral("ExternalConnected"), connected);
     return properties;
 }

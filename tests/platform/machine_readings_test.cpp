@@ -1,5 +1,5 @@
-#include "platform/linux/kernel_text.h"
 #include "platform/machine_readings.h"
+#include "platform/linux/kernel_text.h"
 #include "tests/support/fixture_tree.h"
 
 #include <QTemporaryDir>
@@ -79,32 +79,29 @@ TEST(KernelText, MemoryPressureLevels) {
 
 TEST(KernelText, DefaultRouteIsTheUpRouteWithTheLowestMetric) {
     const QByteArray header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
-    EXPECT_EQ(kernel::parseDefaultRoute(header +
-                                        "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
-                                        "eth0\t0001A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n"
-                                        "wg0\t00000000\t00000000\t0001\t0\t0\t50\t00000000\t0\t0\t0\n"
-                                        "eth0\t00000000\t0101A8C0\t0003\t0\t0\t50\t00000000\t0\t0\t0\n"),
+    EXPECT_EQ(kernel::parseDefaultRoute(header + "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
+                                                 "eth0\t0001A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n"
+                                                 "wg0\t00000000\t00000000\t0001\t0\t0\t50\t00000000\t0\t0\t0\n"
+                                                 "eth0\t00000000\t0101A8C0\t0003\t0\t0\t50\t00000000\t0\t0\t0\n"),
               QStringLiteral("wg0"));
     // A route that is down, or one with a mask, is not the default.
-    EXPECT_EQ(kernel::parseDefaultRoute(header +
-                                        "tun0\t00000000\t00000000\t0000\t0\t0\t0\t00000000\t0\t0\t0\n"
-                                        "eth0\t00000000\t0101A8C0\t0003\t0\t0\t0\t000000FF\t0\t0\t0\n"),
+    EXPECT_EQ(kernel::parseDefaultRoute(header + "tun0\t00000000\t00000000\t0000\t0\t0\t0\t00000000\t0\t0\t0\n"
+                                                 "eth0\t00000000\t0101A8C0\t0003\t0\t0\t0\t000000FF\t0\t0\t0\n"),
               std::nullopt);
     EXPECT_EQ(kernel::parseDefaultRoute(header), std::nullopt);
 }
 
 TEST(KernelText, BatteryAttributesBecomeSmartBatteryKeys) {
     // Energy first, in µWh, with the temperature in tenths of a degree.
-    const QVariantMap energy = kernel::batteryPropertiesFrom(
-        {{QStringLiteral("status"), "Discharging\n"},
-         {QStringLiteral("energy_now"), "30000000\n"},
-         {QStringLiteral("energy_full"), "45000000\n"},
-         {QStringLiteral("energy_full_design"), "50000000\n"},
-         {QStringLiteral("charge_now"), "1\n"},
-         {QStringLiteral("capacity"), "66\n"},
-         {QStringLiteral("cycle_count"), "412\n"},
-         {QStringLiteral("temp"), "305\n"}},
-        false);
+    const QVariantMap energy = kernel::batteryPropertiesFrom({{QStringLiteral("status"), "Discharging\n"},
+                                                              {QStringLiteral("energy_now"), "30000000\n"},
+                                                              {QStringLiteral("energy_full"), "45000000\n"},
+                                                              {QStringLiteral("energy_full_design"), "50000000\n"},
+                                                              {QStringLiteral("charge_now"), "1\n"},
+                                                              {QStringLiteral("capacity"), "66\n"},
+                                                              {QStringLiteral("cycle_count"), "412\n"},
+                                                              {QStringLiteral("temp"), "305\n"}},
+                                                             false);
     EXPECT_EQ(energy.value(QStringLiteral("CurrentCapacity")).toLongLong(), 30000000);
     EXPECT_EQ(energy.value(QStringLiteral("MaxCapacity")).toLongLong(), 45000000);
     EXPECT_EQ(energy.value(QStringLiteral("AppleRawMaxCapacity")).toLongLong(), 45000000);
@@ -137,8 +134,8 @@ TEST(KernelText, BatteryAttributesBecomeSmartBatteryKeys) {
     EXPECT_EQ(percent.value(QStringLiteral("ExternalConnected")), QVariant(true));
 
     // An adapter that reports itself wins over the battery's status.
-    const QVariantMap unplugged =
-        kernel::batteryPropertiesFrom({{QStringLiteral("status"), "Full\n"}, {QStringLiteral("capacity"), "100\n"}}, false);
+    const QVariantMap unplugged = kernel::batteryPropertiesFrom(
+        {{QStringLiteral("status"), "Full\n"}, {QStringLiteral("capacity"), "100\n"}}, false);
     EXPECT_EQ(unplugged.value(QStringLiteral("ExternalConnected")), QVariant(false));
 }
 

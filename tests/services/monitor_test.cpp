@@ -59,8 +59,8 @@ private:
         // Cumulative counters whose n-th step is n user ticks against 100 - n
         // idle ones, and 3n thousand bytes over 3 seconds.
         const auto triangle = [](std::uint64_t k) { return k * (k + 1) / 2; };
-        sample.cpuTicks = {static_cast<std::uint32_t>(triangle(n)), 0, static_cast<std::uint32_t>(100 * n - triangle(n)),
-                           0};
+        sample.cpuTicks = {static_cast<std::uint32_t>(triangle(n)), 0,
+                           static_cast<std::uint32_t>(100 * n - triangle(n)), 0};
         sample.timestamp = 3.0 * n;
         sample.interfaces.insert(QStringLiteral("en0"), {3000 * triangle(n), 0});
         sample.diskRead = 600u * n;

@@ -1,7 +1,7 @@
+#include "services/system_sample.h"
 #include "services/counted_interfaces.h"
 #include "services/process_table.h"
 #include "services/system_command.h"
-#include "services/system_sample.h"
 
 #include "platform/clock.h"
 #include "platform/machine_readings.h"
@@ -169,8 +169,8 @@ TEST(CountedInterfaces, TunnelsCountAloneWhenTheyCarryTheDefaultRoute) {
         // No route known: the tunnels go, the rest stays.
         {std::nullopt, {QStringLiteral("en0")}},
     };
-    const std::vector<platform::NetworkInterface> interfaces{up("en0", 1, 1),  up("utun3", 2, 2), up("wg0", 3, 3),
-                                                             up("tun0", 4, 4), up("tap1", 5, 5),  up("ppp0", 6, 6),
+    const std::vector<platform::NetworkInterface> interfaces{up("en0", 1, 1),   up("utun3", 2, 2), up("wg0", 3, 3),
+                                                             up("tun0", 4, 4),  up("tap1", 5, 5),  up("ppp0", 6, 6),
                                                              up("ipsec0", 7, 7)};
     for (const Case& c : cases) {
         int routeAsked = 0;
@@ -278,7 +278,8 @@ TEST_F(SampleOfFixtureMachine, ReadsEveryPart) {
     write("/proc/stat", "cpu  4294967396 3 50 800 20 1 2 3 0 0\n");
     write("/proc/meminfo",
           "MemTotal:        8000000 kB\nMemAvailable:    2000000 kB\nSwapTotal: 1000 kB\nSwapFree: 400 kB\n");
-    write("/proc/pressure/memory", "some avg10=11.00 avg60=0 avg300=0 total=0\nfull avg10=1.00 avg60=0 avg300=0 total=0\n");
+    write("/proc/pressure/memory",
+          "some avg10=11.00 avg60=0 avg300=0 total=0\nfull avg10=1.00 avg60=0 avg300=0 total=0\n");
     interface("eth0", "0x1003", "1000", "10");
     interface("wlan0", "0x1003", "500", "5");
     interface("docker0", "0x1003", "999999", "999999");
@@ -286,8 +287,9 @@ TEST_F(SampleOfFixtureMachine, ReadsEveryPart) {
     write("/proc/net/route",
           "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n"
           "eth0\t00000000\t0101A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n");
-    write("/proc/diskstats", "   8       0 sda 1 0 10 0 1 0 20 0 0 0 0 0 0 0 0 0 0\n"
-                             "   8       1 sda1 1 0 10 0 1 0 20 0 0 0 0 0 0 0 0 0 0\n");
+    write("/proc/diskstats",
+          "   8       0 sda 1 0 10 0 1 0 20 0 0 0 0 0 0 0 0 0 0\n"
+          "   8       1 sda1 1 0 10 0 1 0 20 0 0 0 0 0 0 0 0 0 0\n");
     makeFolder(system_ + QStringLiteral("/sys/block/sda/device"));
     write("/sys/class/drm/card0/device/gpu_busy_percent", "12\n");
     write("/sys/class/power_supply/BAT0/type", "Battery\n");

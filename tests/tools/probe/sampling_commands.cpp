@@ -122,9 +122,10 @@ int sampleCommand(const QStringList& arguments) {
         factors.append(QJsonObject{{QStringLiteral("name"), factor.name}, {QStringLiteral("penalty"), factor.penalty}});
     QJsonObject out = sampleJson(second);
     out.insert(QStringLiteral("cpu"), optionalValue(cpu));
-    out.insert(QStringLiteral("network"), network ? QJsonValue(QJsonObject{{QStringLiteral("down"), static_cast<qint64>(network->down)},
-                                                                       {QStringLiteral("up"), static_cast<qint64>(network->up)}})
-                                                  : QJsonValue(QJsonValue::Null));
+    out.insert(QStringLiteral("network"),
+               network ? QJsonValue(QJsonObject{{QStringLiteral("down"), static_cast<qint64>(network->down)},
+                                                {QStringLiteral("up"), static_cast<qint64>(network->up)}})
+                       : QJsonValue(QJsonValue::Null));
     out.insert(QStringLiteral("diskIO"), disk ? QJsonValue(QJsonObject{{QStringLiteral("read"), disk->read},
                                                                        {QStringLiteral("write"), disk->write}})
                                               : QJsonValue(QJsonValue::Null));
