@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     probe::addBrewCommands(commands);
     probe::addDeviceCommands(commands);
     probe::addStorageCommands(commands);
+    probe::addSamplingCommands(commands);
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {

@@ -1,0 +1,118 @@
+#include "services/process_table.h"
+
+#include "services/storage.h"
+
+#include <QHash>
+#include <QMap>
+
+#include <algorithm>
+#include <vector>
+
+namespace ProcessTable {
+
+namespace {
+
+// A row of 10 MiB and up, or one that keeps a processor at least 1 % busy,
+// is worth showing.
+constexpr std::int64_t kSmallestShownMemory = 10 * 1024 * 1024;
+constexpr double kSmallestShownCpu = 1.0;
+constexpr qsizetype kZombieParentsShown = 3;
+
+// Five runs of non-blank characters, then everything after the blank that
+// ends the fifth, as it is: a command whose path holds blanks stays whole.
+// Fewer than six fields when the line ends sooner.
+QStringList splitSixFields(const QString& line) {
+    QStringList fields;
+    qsizetype i = 0;
+    const qsizetype size = line.size();
+    while (fields.size() < 5) {
+        while (i < size && line[i].isSpace()) ++i;
+        if (i >= size) return fields;
+        const qsizetype start = i;
+        while (i < size && !line[i].isSpace()) ++i;
+        fields.append(line.mid(start, i - start));
+    }
+    if (i + 1 < size) fields.append(line.mid(i + 1));
+    return fields;
+}
+
+std::optional<std::int64_t> decimal(const QString& text) {
+    bool ok = false;
+    const std::int64_t value = text.toLongLong(&ok, 10);
+    return ok ? std::optional<std::int64_t>(value) : std::nullopt;
+}
+
+}  // namespace
+
+QStringList psArguments() {
+    // procps's ps takes the BSD ps options as they are: "-A" is every
+    // process, and pid, ppid, state, %cpu, rss and comm name the same
+    // columns; "=" leaves out the header.
+    return {QStringLiteral("-A"), QStringLiteral("-o"), QStringLiteral("pid=,ppid=,state=,%cpu=,rss=,comm=")};
+}
+
+Listing parse(const QString& text, const FootprintReader& footprint) {
+    static const QString appMarker = QStringLiteral(".app/Contents/");
+
+    QHash<std::int64_t, QString> names;
+    QMap<std::int64_t, std::int64_t> zombieChildren;
+    QList<ProcessRow> plainRows;
+    QList<QString> appOrder;
+    QHash<QString, ProcessRow> appRows;
+
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = splitSixFields(line);
+        if (fields.size() != 6) continue;
+        const auto pid = decimal(fields[0]);
+        const auto parent = decimal(fields[1]);
+        if (!pid || !parent) continue;
+        const QString& command = fields[5];
+        names.insert(*pid, Storage::lastPathComponent(command));
+        if (fields[2].startsWith(u'Z')) {
+            zombieChildren[*parent] += 1;
+            continue;
+        }
+        bool cpuOk = false;
+        const double cpu = fields[3].toDouble(&cpuOk);
+        const auto kilobytes = decimal(fields[4]);
+        if (!cpuOk || !kilobytes || *kilobytes < 1) continue;
+        const std::int64_t memory = footprint ? footprint(*pid).value_or(*kilobytes * 1024) : *kilobytes * 1024;
+
+        const qsizetype marker = command.indexOf(appMarker);
+        if (marker < 0) {
+            plainRows.append({*pid, Storage::lastPathComponent(command), cpu, memory});
+            continue;
+        }
+        // Helpers inside the bundle, nested apps included, count towards the
+        // outermost app.
+        const QString appPath = command.left(marker) + QStringLiteral(".app");
+        QString name = Storage::lastPathComponent(appPath);
+        name.chop(4);
+        const auto existing = appRows.find(appPath);
+        if (existing == appRows.end()) {
+            appOrder.append(appPath);
+            appRows.insert(appPath, {*pid, name, cpu, memory});
+        } else {
+            *existing = {std::min(existing->pid, *pid), name, existing->cpu + cpu, existing->memory + memory};
+        }
+    }
+
+    Listing listing;
+    const auto keep = [&listing](const ProcessRow& row) {
+        if (row.memory >= kSmallestShownMemory || row.cpu >= kSmallestShownCpu) listing.rows.append(row);
+    };
+    for (const ProcessRow& row : plainRows) keep(row);
+    for (const QString& appPath : appOrder) keep(appRows.value(appPath));
+
+    std::vector<std::pair<std::int64_t, std::int64_t>> parents(zombieChildren.keyValueBegin(),
+                                                               zombieChildren.keyValueEnd());
+    std::stable_sort(parents.begin(), parents.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (const auto& [parent, count] : parents) {
+        if (listing.zombies.size() == kZombieParentsShown) break;
+        const QString name = names.value(parent, QStringLiteral("PID ") + QString::number(parent));
+        listing.zombies.append({parent, name, count});
+    }
+    return listing;
+}
+
+}  // namespace ProcessTable
