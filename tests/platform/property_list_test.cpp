@@ -1,6 +1,6 @@
 #include "platform/property_list.h"
 
-#include "tests/support/binary_plist_writer.h"
+#include "tests/support/plist_writer.h"
 #include "tests/support/fixture_tree.h"
 
 #include <QFile>
@@ -109,6 +109,10 @@ TEST(PropertyListTest, XmlBinaryAndWriterAgreeOnEveryKind) {
     const auto fromBinary = parsePropertyList(testsupport::encodeBinaryPlist(expected));
     ASSERT_TRUE(fromBinary);
     EXPECT_EQ(*fromBinary, expected);
+
+    const auto fromWriter = parsePropertyList(testsupport::encodeXmlPlist(expected));
+    ASSERT_TRUE(fromWriter);
+    EXPECT_EQ(*fromWriter, expected);
 
     EXPECT_EQ(fromXml->stringValue(u"Label"), QStringLiteral("com.example.agent"));
     EXPECT_EQ(fromXml->value(u"Nice")->integer(), -5);

@@ -1,4 +1,4 @@
-#include "tests/support/binary_plist_writer.h"
+#include "tests/support/plist_writer.h"
 
 #include <cstring>
 
@@ -39,6 +39,38 @@ QByteArray eightBytes(unsigned char marker, double value) {
     std::memcpy(&bits, &value, sizeof bits);
     appendBigEndian(out, bits, 8);
     return out;
+}
+
+void appendXml(QByteArray& out, const platform::PlistValue& value) {
+    using namespace platform;
+    const auto& data = value.data;
+    auto escaped = [](const QString& text) { return text.toHtmlEscaped().toUtf8(); };
+    if (const auto* flag = std::get_if<bool>(&data)) {
+        out += *flag ? "<true/>" : "<false/>";
+    } else if (const auto* number = std::get_if<std::int64_t>(&data)) {
+        out += "<integer>" + QByteArray::number(static_cast<qlonglong>(*number)) + "</integer>";
+    } else if (const auto* big = std::get_if<std::uint64_t>(&data)) {
+        out += "<integer>" + QByteArray::number(static_cast<qulonglong>(*big)) + "</integer>";
+    } else if (const auto* real = std::get_if<double>(&data)) {
+        out += "<real>" + QByteArray::number(*real, 'g', 17) + "</real>";
+    } else if (const auto* date = std::get_if<PlistDate>(&data)) {
+        out += "<date>" + date->toDateTime().toString(Qt::ISODate).toUtf8() + "</date>";
+    } else if (const auto* bytes = std::get_if<QByteArray>(&data)) {
+        out += "<data>" + bytes->toBase64() + "</data>";
+    } else if (const auto* text = std::get_if<QString>(&data)) {
+        out += "<string>" + escaped(*text) + "</string>";
+    } else if (const auto* items = std::get_if<PlistArray>(&data)) {
+        out += "<array>";
+        for (const auto& item : *items) appendXml(out, item);
+        out += "</array>";
+    } else if (const auto* members = std::get_if<PlistDictionary>(&data)) {
+        out += "<dict>";
+        for (const auto& member : *members) {
+            out += "<key>" + escaped(member.key) + "</key>";
+            appendXml(out, member.value);
+        }
+        out += "</dict>";
+    }
 }
 
 }  // namespace
@@ -149,10 +181,25 @@ QByteArray BinaryPlistBuilder::finish(std::uint64_t top, unsigned offsetSize) co
     return out;
 }
 
+platform::PlistValue plistDict(std::initializer_list<std::pair<QString, platform::PlistValue>> members) {
+    platform::PlistDictionary result;
+    for (const auto& [key, value] : members) result.push_back(platform::PlistMember{key, value});
+    return platform::PlistValue{std::move(result)};
+}
+
 QByteArray encodeBinaryPlist(const platform::PlistValue& value) {
     BinaryPlistBuilder builder(2);
     const auto top = builder.addValue(value);
     return builder.finish(top);
+}
+
+QByteArray encodeXmlPlist(const platform::PlistValue& value) {
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n";
+    appendXml(out, value);
+    out += "\n</plist>\n";
+    return out;
 }
 
 }  // namespace testsupport

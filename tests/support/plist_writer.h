@@ -5,11 +5,14 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
-// A small writer of binary property lists for test fixtures: whole values
-// for files that other software would write, and object-by-object building
-// for damaged ones (cycles, stray offsets) that no writer makes.
+// Small writers of property lists for test fixtures. The binary builder
+// writes whole values for files that other software would write, and
+// builds object by object the damaged ones (cycles, stray offsets) that no
+// writer makes.
 namespace testsupport {
 
 class BinaryPlistBuilder {
@@ -40,7 +43,13 @@ private:
     std::vector<QByteArray> objects_;
 };
 
+// A dictionary value in the order given.
+platform::PlistValue plistDict(std::initializer_list<std::pair<QString, platform::PlistValue>> members);
+
 // The whole tree as one binary property list.
 QByteArray encodeBinaryPlist(const platform::PlistValue& value);
+
+// The whole tree as an XML property list, as the system's tools write it.
+QByteArray encodeXmlPlist(const platform::PlistValue& value);
 
 }  // namespace testsupport
