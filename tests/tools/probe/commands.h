@@ -16,6 +16,7 @@ struct Command {
 
 // Each group of commands lives in a file of its own and adds itself here.
 void addServicesCommands(std::vector<Command>& commands);
+void addAppsCommands(std::vector<Command>& commands);
 
 // Prints a line on standard output (UTF-8).
 void printLine(const QString& line);

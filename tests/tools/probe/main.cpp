@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::vector<probe::Command> commands;
     probe::addServicesCommands(commands);
+    probe::addAppsCommands(commands);
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {
