@@ -78,14 +78,23 @@ QStringList AppBundle::preferredLanguages() { return QLocale::system().uiLanguag
 
 std::optional<AppBundle> AppBundle::open(const QString& path, const QStringList& languages) {
     if (!isFolder(path)) return std::nullopt;
+    // The layout decides where the dictionary and translations live: a
+    // Contents folder (the usual application), an old Resources folder, or
+    // everything at the top (a flat bundle).
     AppBundle bundle;
-    QString resources = path + QStringLiteral("/Contents/Resources");
-    if (auto info = readDictionary(path + QStringLiteral("/Contents/Info.plist"))) {
-        bundle.info_ = std::move(*info);
-    } else if (auto flat = readDictionary(path + QStringLiteral("/Info.plist"))) {
-        bundle.info_ = std::move(*flat);
+    QString infoPath;
+    QString resources;
+    if (isFolder(path + QStringLiteral("/Contents"))) {
+        infoPath = path + QStringLiteral("/Contents/Info.plist");
+        resources = path + QStringLiteral("/Contents/Resources");
+    } else if (isFolder(path + QStringLiteral("/Resources"))) {
+        infoPath = path + QStringLiteral("/Resources/Info.plist");
         resources = path + QStringLiteral("/Resources");
+    } else {
+        infoPath = path + QStringLiteral("/Info.plist");
+        resources = path;
     }
+    if (auto info = readDictionary(infoPath)) bundle.info_ = std::move(*info);
 
     QStringList available;
     for (const FolderChild& child : listFolder(resources)) {

@@ -11,8 +11,8 @@
 namespace platform {
 
 // An application bundle read the way the system reads one: the folder, its
-// information dictionary (Contents/Info.plist, or Info.plist at the top of
-// a flat bundle) and the translations of that dictionary's values in the
+// information dictionary (Contents/Info.plist; Resources/Info.plist in an
+// old bundle; Info.plist at the top of a flat one) and the translations of that dictionary's values in the
 // InfoPlist.strings of the localisation that best fits the user's
 // languages. A bundle without an information dictionary still opens; its
 // values are then absent.

@@ -38,11 +38,12 @@ std::vector<platform::FolderChild> candidates(const QString& root) {
     return result;
 }
 
-std::optional<AppRecord> record(const platform::FolderChild& candidate, const QString& location) {
+std::optional<AppRecord> record(const platform::FolderChild& candidate, const QString& location,
+                                const QStringList& languages) {
     // A link to an application is not an installed application: only a
     // real folder counts.
     if (candidate.extension().toLower() != u"app" || !isFolder(candidate)) return std::nullopt;
-    const auto bundle = platform::AppBundle::open(candidate.path);
+    const auto bundle = platform::AppBundle::open(candidate.path, languages);
     if (!bundle) return std::nullopt;
 
     AppRecord app;
@@ -68,10 +69,11 @@ QList<AppRecord> applications() {
         {home() + QStringLiteral("/Applications"), QStringLiteral("User")},
         {platform::systemPath(QStringLiteral("/System/Applications")), QStringLiteral("System")},
     };
+    const QStringList languages = platform::AppBundle::preferredLanguages();
     QList<AppRecord> apps;
     for (const Root& root : roots) {
         for (const platform::FolderChild& candidate : candidates(root.path)) {
-            if (auto app = record(candidate, root.location)) apps.append(std::move(*app));
+            if (auto app = record(candidate, root.location, languages)) apps.append(std::move(*app));
         }
     }
     std::stable_sort(apps.begin(), apps.end(),

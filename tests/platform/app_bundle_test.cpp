@@ -83,10 +83,20 @@ TEST_F(AppBundleTest, OpensAnyFolderAndReadsFlatBundles) {
                                {QStringLiteral("CFBundleIdentifier"), str(QStringLiteral("com.example.flat"))},
                                {QStringLiteral("CFBundleName"), PlistValue{std::int64_t{7}}},
                            })));
+    testsupport::writeFile(flat + QStringLiteral("/en.lproj/InfoPlist.strings"), "CFBundleDisplayName = Flat;");
     const auto bundle = AppBundle::open(flat, {QStringLiteral("en")});
     ASSERT_TRUE(bundle);
     EXPECT_EQ(bundle->identifier(), QStringLiteral("com.example.flat"));
     EXPECT_FALSE(bundle->localizedString(u"CFBundleName")) << "a number is no name";
+    EXPECT_EQ(bundle->localizedString(u"CFBundleDisplayName"), QStringLiteral("Flat"));
+
+    // With a Contents folder, a dictionary at the top is not the bundle's.
+    const QString layered = path(QStringLiteral("Layered.app"));
+    testsupport::makeFolder(layered + QStringLiteral("/Contents"));
+    testsupport::writeFile(layered + QStringLiteral("/Info.plist"),
+                           testsupport::encodeXmlPlist(plistDict({{QStringLiteral("CFBundleIdentifier"), str(QStringLiteral("com.example.stray"))}})));
+    ASSERT_TRUE(AppBundle::open(layered));
+    EXPECT_FALSE(AppBundle::open(layered)->identifier());
 
     // A folder without an information dictionary opens with nothing in it,
     // and so does one whose dictionary is damaged or not a dictionary.
