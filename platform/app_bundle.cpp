@@ -101,11 +101,11 @@ std::optional<AppBundle> AppBundle::open(const QString& path, const QStringList&
         if (child.statError == 0 && S_ISDIR(child.st.st_mode) && child.extension() == u"lproj")
             available << child.name.chopped(6);
     }
-    bundle.localization_ =
-        bestLocalization(available, languages, bundle.info_.stringValue(u"CFBundleDevelopmentRegion").value_or(QString()));
+    bundle.localization_ = bestLocalization(available, languages,
+                                            bundle.info_.stringValue(u"CFBundleDevelopmentRegion").value_or(QString()));
     if (!bundle.localization_.isEmpty()) {
-        if (auto strings = readDictionary(resources + u'/' + bundle.localization_ +
-                                          QStringLiteral(".lproj/InfoPlist.strings")))
+        if (auto strings =
+                readDictionary(resources + u'/' + bundle.localization_ + QStringLiteral(".lproj/InfoPlist.strings")))
             bundle.translations_ = std::move(*strings);
     }
     return bundle;

@@ -61,7 +61,8 @@ private:
 
     std::optional<std::uint64_t> offsetOf(std::uint64_t reference) const {
         if (reference >= objectCount_) return std::nullopt;
-        const auto offset = number(tableOffset_ + reference * offsetSize_, offsetSize_, tableOffset_ + objectCount_ * offsetSize_);
+        const auto offset =
+            number(tableOffset_ + reference * offsetSize_, offsetSize_, tableOffset_ + objectCount_ * offsetSize_);
         if (!offset || *offset < kHeaderSize || *offset >= tableOffset_) return std::nullopt;
         return offset;
     }
@@ -104,10 +105,8 @@ private:
             if (nibble == 0x8) return PlistValue{false};
             if (nibble == 0x9) return PlistValue{true};
             return std::nullopt;
-        case 0x1:
-            return integer(*offset + 1, nibble);
-        case 0x2:
-            return real(*offset + 1, nibble);
+        case 0x1: return integer(*offset + 1, nibble);
+        case 0x2: return real(*offset + 1, nibble);
         case 0x3: {
             if (nibble != 0x3) return std::nullopt;
             const auto seconds = real(*offset + 1, 3);
@@ -116,8 +115,7 @@ private:
         }
         case 0x4:
         case 0x5:
-        case 0x6:
-            return remember(reference, leaf(kind, *offset, nibble));
+        case 0x6: return remember(reference, leaf(kind, *offset, nibble));
         case 0x8: {
             // One to sixteen bytes; archivers use at most four.
             const unsigned width = nibble + 1;
@@ -131,8 +129,7 @@ private:
             return PlistValue{PlistUid{*value}};
         }
         case 0xA:
-        case 0xD:
-            return container(reference, kind, *offset, nibble, depth);
+        case 0xD: return container(reference, kind, *offset, nibble, depth);
         default:
             // Sets, ordered sets and unassigned markers.
             return std::nullopt;

@@ -7,14 +7,31 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 namespace platform::plist {
 
 namespace {
 
 bool isSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// The value of an ASCII digit in `base` (10 or 16), or -1.
+int digitValue(char16_t c, int base) {
+    int value = -1;
+    if (c >= u'0' && c <= u'9') {
+        value = c - u'0';
+    } else if (c >= u'a' && c <= u'f') {
+        value = c - u'a' + 10;
+    } else if (c >= u'A' && c <= u'F') {
+        value = c - u'A' + 10;
+    }
+    return value < base ? value : -1;
+}
 
 std::optional<PlistValue> parseInteger(QStringView text) {
     text = text.trimmed();
@@ -31,11 +48,8 @@ std::optional<PlistValue> parseInteger(QStringView text) {
     if (text.isEmpty()) return std::nullopt;
     std::uint64_t magnitude = 0;
     for (const QChar c : text) {
-        const int digit = c.isDigit() && c.unicode() < 0x80 ? c.unicode() - u'0'
-                          : base == 16 && c.unicode() >= u'a' && c.unicode() <= u'f' ? c.unicode() - u'a' + 10
-                          : base == 16 && c.unicode() >= u'A' && c.unicode() <= u'F' ? c.unicode() - u'A' + 10
-                                                                                     : -1;
-        if (digit < 0 || digit >= base) return std::nullopt;
+        const int digit = digitValue(c.unicode(), base);
+        if (digit < 0) return std::nullopt;
         if (magnitude > (std::numeric_limits<std::uint64_t>::max() - static_cast<unsigned>(digit)) / base)
             return std::nullopt;
         magnitude = magnitude * base + static_cast<unsigned>(digit);
@@ -115,13 +129,11 @@ private:
             case QXmlStreamReader::StartDocument:
             case QXmlStreamReader::Comment:
             case QXmlStreamReader::DTD:
-            case QXmlStreamReader::ProcessingInstruction:
-                continue;
+            case QXmlStreamReader::ProcessingInstruction: continue;
             case QXmlStreamReader::Characters:
                 if (xml_.isWhitespace()) continue;
                 return QXmlStreamReader::Invalid;
-            default:
-                return xml_.hasError() ? QXmlStreamReader::Invalid : token;
+            default: return xml_.hasError() ? QXmlStreamReader::Invalid : token;
             }
         }
     }
@@ -141,15 +153,15 @@ private:
         if (name == u"dict") return dictionary(depth);
         if (name == u"array") return array(depth);
 
-        enum class Leaf { String, Integer, Real, Date, Data, True, False } leaf;
-        if (name == u"string") leaf = Leaf::String;
-        else if (name == u"integer") leaf = Leaf::Integer;
-        else if (name == u"real") leaf = Leaf::Real;
-        else if (name == u"date") leaf = Leaf::Date;
-        else if (name == u"data") leaf = Leaf::Data;
-        else if (name == u"true") leaf = Leaf::True;
-        else if (name == u"false") leaf = Leaf::False;
-        else return std::nullopt;
+        enum class Leaf { String, Integer, Real, Date, Data, True, False };
+        static constexpr std::pair<std::u16string_view, Leaf> kLeaves[] = {
+            {u"string", Leaf::String}, {u"integer", Leaf::Integer}, {u"real", Leaf::Real},   {u"date", Leaf::Date},
+            {u"data", Leaf::Data},     {u"true", Leaf::True},       {u"false", Leaf::False},
+        };
+        const auto known = std::find_if(std::begin(kLeaves), std::end(kLeaves),
+                                        [&](const auto& entry) { return name == QStringView(entry.first); });
+        if (known == std::end(kLeaves)) return std::nullopt;
+        const Leaf leaf = known->second;
 
         const auto content = text();
         if (!content) return std::nullopt;

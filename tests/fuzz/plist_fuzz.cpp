@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.maxBytes = 1 << 20;
     limits.maxObjects = 20000;
     limits.maxDepth = 32;
-    const auto value =
-        platform::parsePropertyList(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), limits);
+    const auto value = platform::parsePropertyList(
+        QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), limits);
     if (value) {
         long count = 0;
         check(*value, 0, limits, count);

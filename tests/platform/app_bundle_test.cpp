@@ -29,13 +29,14 @@ protected:
     // German strings file in UTF-16 as editors write them.
     QString makeCalculator() {
         const QString app = path(QStringLiteral("Calculator.app"));
-        testsupport::writeFile(app + QStringLiteral("/Contents/Info.plist"),
-                               testsupport::encodeXmlPlist(plistDict({
-                                   {QStringLiteral("CFBundleIdentifier"), str(QStringLiteral("com.example.calculator"))},
-                                   {QStringLiteral("CFBundleName"), str(QStringLiteral("Calculator"))},
-                                   {QStringLiteral("CFBundleDevelopmentRegion"), str(QStringLiteral("en"))},
-                                   {QStringLiteral("CFBundleShortVersionString"), str(QStringLiteral("11.0"))},
-                               })));
+        testsupport::writeFile(
+            app + QStringLiteral("/Contents/Info.plist"),
+            testsupport::encodeXmlPlist(plistDict({
+                {QStringLiteral("CFBundleIdentifier"), str(QStringLiteral("com.example.calculator"))},
+                {QStringLiteral("CFBundleName"), str(QStringLiteral("Calculator"))},
+                {QStringLiteral("CFBundleDevelopmentRegion"), str(QStringLiteral("en"))},
+                {QStringLiteral("CFBundleShortVersionString"), str(QStringLiteral("11.0"))},
+            })));
         testsupport::writeFile(app + QStringLiteral("/Contents/Resources/de.lproj/InfoPlist.strings"),
                                utf16Strings(QStringLiteral("/* Name */\n\"CFBundleDisplayName\" = \"Rechner\";\n")));
         testsupport::writeFile(app + QStringLiteral("/Contents/Resources/en.lproj/InfoPlist.strings"),
@@ -94,7 +95,8 @@ TEST_F(AppBundleTest, OpensAnyFolderAndReadsFlatBundles) {
     const QString layered = path(QStringLiteral("Layered.app"));
     testsupport::makeFolder(layered + QStringLiteral("/Contents"));
     testsupport::writeFile(layered + QStringLiteral("/Info.plist"),
-                           testsupport::encodeXmlPlist(plistDict({{QStringLiteral("CFBundleIdentifier"), str(QStringLiteral("com.example.stray"))}})));
+                           testsupport::encodeXmlPlist(plistDict(
+                               {{QStringLiteral("CFBundleIdentifier"), str(QStringLiteral("com.example.stray"))}})));
     ASSERT_TRUE(AppBundle::open(layered));
     EXPECT_FALSE(AppBundle::open(layered)->identifier());
 

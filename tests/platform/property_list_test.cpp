@@ -175,7 +175,8 @@ TEST(PropertyListTest, ReadsOldStyleTextAndStringsFiles) {
                       }));
 
     // Localised strings files are often UTF-16 with a byte-order mark.
-    const QString strings = QStringLiteral("\"CFBundleName\" = \"Beispiel\";\nCFBundleDisplayName = \"Beispiel App\";\n");
+    const QString strings =
+        QStringLiteral("\"CFBundleName\" = \"Beispiel\";\nCFBundleDisplayName = \"Beispiel App\";\n");
     QByteArray utf16("\xFF\xFE", 2);
     utf16.append(reinterpret_cast<const char*>(strings.utf16()), strings.size() * 2);
     const auto localized = parsePropertyList(utf16);
@@ -286,15 +287,21 @@ std::vector<BinaryFault> binaryFaults() {
     }
     {
         BinaryPlistBuilder builder;
-        faults.push_back({"string longer than the data", builder.finish(builder.add(QByteArray("\x5F\x10\xF0" "abc", 6)))});
+        faults.push_back({"string longer than the data", builder.finish(builder.add(QByteArray("\x5F\x10\xF0"
+                                                                                               "abc",
+                                                                                               6)))});
     }
     {
         BinaryPlistBuilder builder;
-        faults.push_back({"extended length without an integer", builder.finish(builder.add(QByteArray("\x5F\x50" "ab", 4)))});
+        faults.push_back({"extended length without an integer", builder.finish(builder.add(QByteArray("\x5F\x50"
+                                                                                                      "ab",
+                                                                                                      4)))});
     }
     {
         BinaryPlistBuilder builder;
-        faults.push_back({"non-ASCII byte in an ASCII string", builder.finish(builder.add(QByteArray("\x52" "a\xE9", 3)))});
+        faults.push_back({"non-ASCII byte in an ASCII string", builder.finish(builder.add(QByteArray("\x52"
+                                                                                                     "a\xE9",
+                                                                                                     3)))});
     }
     {
         BinaryPlistBuilder builder;
@@ -303,7 +310,8 @@ std::vector<BinaryFault> binaryFaults() {
     {
         BinaryPlistBuilder builder;
         const auto item = builder.add(BinaryPlistBuilder::integer(1));
-        faults.push_back({"set", builder.finish(builder.add(QByteArray("\xC1", 1) + QByteArray(1, static_cast<char>(item))))});
+        faults.push_back(
+            {"set", builder.finish(builder.add(QByteArray("\xC1", 1) + QByteArray(1, static_cast<char>(item))))});
     }
     {
         BinaryPlistBuilder builder;
@@ -318,7 +326,8 @@ std::vector<BinaryFault> binaryFaults() {
     {
         // A container count beyond what is left of the object area.
         BinaryPlistBuilder builder;
-        faults.push_back({"array count past the end", builder.finish(builder.add(QByteArray("\xAF\x13\x7F\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 10)))});
+        faults.push_back({"array count past the end",
+                          builder.finish(builder.add(QByteArray("\xAF\x13\x7F\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 10)))});
     }
     return faults;
 }
@@ -366,8 +375,7 @@ TEST(PropertyListTest, XmlNeverReadsExternalEntities) {
     QTemporaryDir dir;
     testsupport::writeFile(dir.filePath(QStringLiteral("secret")), "the secret text");
     const QByteArray xml = "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY x SYSTEM \"file://" +
-                           dir.filePath(QStringLiteral("secret")).toUtf8() +
-                           "\">]><plist><string>&x;</string></plist>";
+                           dir.filePath(QStringLiteral("secret")).toUtf8() + "\">]><plist><string>&x;</string></plist>";
     const auto value = parsePropertyList(xml);
     EXPECT_FALSE(value && value->string() && value->string()->contains(QStringLiteral("secret")));
     // A billion-laughs entity stays bounded.
@@ -425,7 +433,9 @@ public:
         state_ ^= state_ << 17;
         return state_;
     }
-    qsizetype below(qsizetype bound) { return bound <= 0 ? 0 : static_cast<qsizetype>(next() % static_cast<std::uint64_t>(bound)); }
+    qsizetype below(qsizetype bound) {
+        return bound <= 0 ? 0 : static_cast<qsizetype>(next() % static_cast<std::uint64_t>(bound));
+    }
 
     QByteArray mutate(QByteArray bytes) {
         const int edits = 1 + static_cast<int>(below(4));

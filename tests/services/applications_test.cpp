@@ -46,8 +46,8 @@ protected:
     }
 
     static PlistValue info(const QString& identifier, const QString& name) {
-        return plistDict({{QStringLiteral("CFBundleIdentifier"), str(identifier)},
-                          {QStringLiteral("CFBundleName"), str(name)}});
+        return plistDict(
+            {{QStringLiteral("CFBundleIdentifier"), str(identifier)}, {QStringLiteral("CFBundleName"), str(name)}});
     }
 
     // A record as the listing would make it, for the data-place rules.
@@ -87,14 +87,17 @@ TEST_F(ApplicationsTest, ListsEveryRootSortedByName) {
                        {QStringLiteral("CFBundleShortVersionString"), PlistValue{std::int64_t{2}}}}));
     // Not applications: two folders down, a link, hidden, a plain file, a
     // folder without the extension.
-    makeApp(apps + QStringLiteral("/Deep/Nested/Too.app"), info(QStringLiteral("com.example.too"), QStringLiteral("Too")));
+    makeApp(apps + QStringLiteral("/Deep/Nested/Too.app"),
+            info(QStringLiteral("com.example.too"), QStringLiteral("Too")));
     testsupport::makeSymlink(apps + QStringLiteral("/Zed.app"), apps + QStringLiteral("/Linked.app"));
-    makeApp(apps + QStringLiteral("/.Hidden.app"), info(QStringLiteral("com.example.hidden"), QStringLiteral("Hidden")));
+    makeApp(apps + QStringLiteral("/.Hidden.app"),
+            info(QStringLiteral("com.example.hidden"), QStringLiteral("Hidden")));
     makeApp(apps + QStringLiteral("/Utilities/.Secret.app"), std::nullopt);
     testsupport::writeFile(apps + QStringLiteral("/Fake.app"), "not a bundle");
     testsupport::makeFolder(apps + QStringLiteral("/Folder.bundle/Inner.app"));
 
-    makeApp(home.file(QStringLiteral("Applications/notes.app")), info(QStringLiteral("com.example.notes"), QStringLiteral("Notes")));
+    makeApp(home.file(QStringLiteral("Applications/notes.app")),
+            info(QStringLiteral("com.example.notes"), QStringLiteral("Notes")));
     makeApp(system + QStringLiteral("/System/Applications/Notes.app"),
             info(QStringLiteral("com.apple.Notes"), QStringLiteral("Notes")));
 
@@ -106,7 +109,8 @@ TEST_F(ApplicationsTest, ListsEveryRootSortedByName) {
         locations << app.location;
     }
     EXPECT_EQ(names, (QStringList{"Notes", "Notes", "Numbered", "Plain", "Terminal", "Zed"}));
-    EXPECT_EQ(locations, (QStringList{"User", "System", "Applications", "Applications", "Applications", "Applications"}));
+    EXPECT_EQ(locations,
+              (QStringList{"User", "System", "Applications", "Applications", "Applications", "Applications"}));
     ASSERT_EQ(listed.size(), 6);
 
     const AppRecord& terminal = listed[4];
@@ -132,8 +136,10 @@ TEST_F(ApplicationsTest, ListsEveryRootSortedByName) {
 }
 
 TEST_F(ApplicationsTest, UnreadableOrMissingRootsAddNothing) {
-    makeApp(system + QStringLiteral("/Applications/Shared.app"), info(QStringLiteral("com.example.shared"), QStringLiteral("Shared")));
-    makeApp(home.file(QStringLiteral("Applications/Mine.app")), info(QStringLiteral("com.example.mine"), QStringLiteral("Mine")));
+    makeApp(system + QStringLiteral("/Applications/Shared.app"),
+            info(QStringLiteral("com.example.shared"), QStringLiteral("Shared")));
+    makeApp(home.file(QStringLiteral("Applications/Mine.app")),
+            info(QStringLiteral("com.example.mine"), QStringLiteral("Mine")));
     const std::string blocked = (system + QStringLiteral("/Applications")).toStdString();
     platform::testing::setWalkFaults({[blocked](std::string_view path) { return path == blocked ? EACCES : 0; }, {}});
 
@@ -143,61 +149,77 @@ TEST_F(ApplicationsTest, UnreadableOrMissingRootsAddNothing) {
 }
 
 TEST_F(ApplicationsTest, ReverseDomainShape) {
-    for (const char* good : {"com.example.app", "org.my-tool_2", "A.B"}) EXPECT_TRUE(Storage::isReverseDNS(QString::fromUtf8(good))) << good;
-    for (const char* bad : {"com", "com..app", ".com.app", "com.app.", "com.exämple", "My App", "com.my app", "", "com/x.y"})
+    for (const char* good : {"com.example.app", "org.my-tool_2", "A.B"})
+        EXPECT_TRUE(Storage::isReverseDNS(QString::fromUtf8(good))) << good;
+    for (const char* bad :
+         {"com", "com..app", ".com.app", "com.app.", "com.exämple", "My App", "com.my app", "", "com/x.y"})
         EXPECT_FALSE(Storage::isReverseDNS(QString::fromUtf8(bad))) << bad;
 }
 
 TEST_F(ApplicationsTest, DataPlacesFollowTheTableAndTheMatchedFolders) {
     const QString id = QStringLiteral("com.example.app");
-    for (const char* place : {"Caches/com.example.app", "Caches/com.example.app.ShipIt", "Logs/com.example.app",
-                              "HTTPStorages/com.example.app", "Saved Application State/com.example.app.savedState",
-                              "Preferences/com.example.app", "Application Support/com.example.app",
-                              "Containers/com.example.app", "WebKit/com.example.app",
-                              "Application Scripts/com.example.app", "Autosave Information/com.example.app",
-                              "Application Support/Example", "Caches/Example", "Logs/Example",
-                              "Saved Application State/Example.savedState", "Group Containers/TEAMID.com.example.app",
-                              "Group Containers/group.com.example.app.shared", "Group Containers/com.example.apple"})
+    for (const char* place :
+         {"Caches/com.example.app", "Caches/com.example.app.ShipIt", "Logs/com.example.app",
+          "HTTPStorages/com.example.app", "Saved Application State/com.example.app.savedState",
+          "Preferences/com.example.app", "Application Support/com.example.app", "Containers/com.example.app",
+          "WebKit/com.example.app", "Application Scripts/com.example.app", "Autosave Information/com.example.app",
+          "Application Support/Example", "Caches/Example", "Logs/Example", "Saved Application State/Example.savedState",
+          "Group Containers/TEAMID.com.example.app", "Group Containers/group.com.example.app.shared",
+          "Group Containers/com.example.apple"})
         testsupport::makeFolder(library(QString::fromUtf8(place)));
-    for (const char* file : {"Preferences/com.example.app.plist", "HTTPStorages/com.example.app.binarycookies",
-                             "Cookies/com.example.app.binarycookies", "Preferences/ByHost/com.example.app.0123-4567.plist",
-                             "Preferences/ByHost/com.example.application.plist", "Preferences/ByHost/com.example.app.txt",
-                             "LaunchAgents/com.example.app.plist", "LaunchAgents/com.example.app.helper.plist",
-                             "LaunchAgents/com.example.app.helper.txt"})
+    for (const char* file :
+         {"Preferences/com.example.app.plist", "HTTPStorages/com.example.app.binarycookies",
+          "Cookies/com.example.app.binarycookies", "Preferences/ByHost/com.example.app.0123-4567.plist",
+          "Preferences/ByHost/com.example.application.plist", "Preferences/ByHost/com.example.app.txt",
+          "LaunchAgents/com.example.app.plist", "LaunchAgents/com.example.app.helper.plist",
+          "LaunchAgents/com.example.app.helper.txt"})
         testsupport::writeFile(library(QString::fromUtf8(file)), "x");
 
     const AppRecord app = record(system + QStringLiteral("/Applications/Example.app"), id);
-    const AppRecord other = record(system + QStringLiteral("/Applications/Other.app"), QStringLiteral("com.example.other"));
+    const AppRecord other =
+        record(system + QStringLiteral("/Applications/Other.app"), QStringLiteral("com.example.other"));
     const auto places = Storage::appDataPaths(app, {app, other});
     QStringList paths = placePaths(places);
     ASSERT_EQ(paths.size(), 23);
     // The matched folders come in the order the disk lists them.
     std::sort(paths.begin() + 19, paths.begin() + 21);
     std::sort(paths.begin() + 21, paths.end());
-    EXPECT_EQ(paths,
-              (QStringList{"Caches/com.example.app", "Caches/com.example.app.ShipIt", "Logs/com.example.app",
-                           "HTTPStorages/com.example.app", "Saved Application State/com.example.app.savedState",
-                           "Preferences/com.example.app.plist", "Preferences/com.example.app",
-                           "Application Support/com.example.app", "Containers/com.example.app",
-                           "WebKit/com.example.app", "HTTPStorages/com.example.app.binarycookies",
-                           "Cookies/com.example.app.binarycookies", "Application Scripts/com.example.app",
-                           "Autosave Information/com.example.app", "Application Support/Example", "Caches/Example",
-                           "Logs/Example", "Saved Application State/Example.savedState",
-                           "Preferences/ByHost/com.example.app.0123-4567.plist",
-                           "Group Containers/TEAMID.com.example.app", "Group Containers/group.com.example.app.shared",
-                           "LaunchAgents/com.example.app.helper.plist", "LaunchAgents/com.example.app.plist"}));
+    EXPECT_EQ(paths, (QStringList{"Caches/com.example.app",
+                                  "Caches/com.example.app.ShipIt",
+                                  "Logs/com.example.app",
+                                  "HTTPStorages/com.example.app",
+                                  "Saved Application State/com.example.app.savedState",
+                                  "Preferences/com.example.app.plist",
+                                  "Preferences/com.example.app",
+                                  "Application Support/com.example.app",
+                                  "Containers/com.example.app",
+                                  "WebKit/com.example.app",
+                                  "HTTPStorages/com.example.app.binarycookies",
+                                  "Cookies/com.example.app.binarycookies",
+                                  "Application Scripts/com.example.app",
+                                  "Autosave Information/com.example.app",
+                                  "Application Support/Example",
+                                  "Caches/Example",
+                                  "Logs/Example",
+                                  "Saved Application State/Example.savedState",
+                                  "Preferences/ByHost/com.example.app.0123-4567.plist",
+                                  "Group Containers/TEAMID.com.example.app",
+                                  "Group Containers/group.com.example.app.shared",
+                                  "LaunchAgents/com.example.app.helper.plist",
+                                  "LaunchAgents/com.example.app.plist"}));
     QStringList labels;
     QList<bool> disposable;
     for (const auto& place : places) {
         labels << place.group;
         disposable << place.disposable;
     }
-    EXPECT_EQ(labels, (QStringList{"Cache", "Update cache", "Logs", "HTTP storage", "Saved state", "Preferences",
-                                   "Preferences", "App support", "Container", "WebKit data", "Cookies", "Cookies",
-                                   "App scripts", "Autosave", "App support", "Cache", "Logs", "Saved state",
-                                   "Preferences", "App group data", "App group data", "Launch agent", "Launch agent"}));
-    EXPECT_EQ(disposable, (QList<bool>{true, true, true, true, true, false, false, false, false, false, false, false,
-                                       false, false, false, true, true, true, false, false, false, false, false}));
+    EXPECT_EQ(labels, (QStringList{"Cache",          "Update cache", "Logs",        "HTTP storage", "Saved state",
+                                   "Preferences",    "Preferences",  "App support", "Container",    "WebKit data",
+                                   "Cookies",        "Cookies",      "App scripts", "Autosave",     "App support",
+                                   "Cache",          "Logs",         "Saved state", "Preferences",  "App group data",
+                                   "App group data", "Launch agent", "Launch agent"}));
+    EXPECT_EQ(disposable, (QList<bool>{true,  true,  true,  true, true, false, false, false, false, false, false, false,
+                                       false, false, false, true, true, true,  false, false, false, false, false}));
 }
 
 TEST_F(ApplicationsTest, NoPlacesWhenTheOwnerIsInDoubt) {
@@ -213,8 +235,12 @@ TEST_F(ApplicationsTest, NoPlacesWhenTheOwnerIsInDoubt) {
     const Case cases[] = {
         {"no identifier", record(apps + QStringLiteral("My App.app"), std::nullopt), {}},
         {"identifier of the wrong shape", record(apps + QStringLiteral("My App.app"), QStringLiteral("My App")), {}},
-        {"another copy, other case", app, {record(QStringLiteral("/elsewhere/App.app"), QStringLiteral("COM.example.app"))}},
-        {"a nested helper app", app, {record(apps + QStringLiteral("Agent.app"), QStringLiteral("com.example.App.Agent"))}},
+        {"another copy, other case",
+         app,
+         {record(QStringLiteral("/elsewhere/App.app"), QStringLiteral("COM.example.app"))}},
+        {"a nested helper app",
+         app,
+         {record(apps + QStringLiteral("Agent.app"), QStringLiteral("com.example.App.Agent"))}},
         {"nested under another app", app, {record(apps + QStringLiteral("Parent.app"), QStringLiteral("com.example"))}},
     };
     for (const Case& c : cases) {
@@ -239,7 +265,10 @@ TEST_F(ApplicationsTest, NameRowsOnlyForADistinctiveName) {
     const Case cases[] = {
         {"one character", record(apps + QStringLiteral("X.app"), QStringLiteral("com.example.x")), {}, 0},
         {"hidden", record(apps + QStringLiteral(".Hidden.app"), QStringLiteral("com.example.hidden")), {}, 0},
-        {"the identifier as name", record(apps + QStringLiteral("com.example.same.app"), QStringLiteral("com.example.same")), {}, 1},
+        {"the identifier as name",
+         record(apps + QStringLiteral("com.example.same.app"), QStringLiteral("com.example.same")),
+         {},
+         1},
         {"two apps named Notes",
          record(apps + QStringLiteral("Notes.app"), QStringLiteral("com.example.notes")),
          {record(system + QStringLiteral("/System/Applications/notes.app"), QStringLiteral("com.apple.Notes"))},
@@ -259,7 +288,8 @@ TEST_F(ApplicationsTest, PlacesExistByLstatAndAppearOnceWhateverTheirCase) {
     testsupport::makeFolder(library(QStringLiteral("Caches/com.example.tool")));
     testsupport::makeFolder(library(QStringLiteral("Caches/Com.example.tool")));
     testsupport::makeSymlink(QStringLiteral("/nonexistent/target"), library(QStringLiteral("Logs/com.example.tool")));
-    const AppRecord app = record(system + QStringLiteral("/Applications/Com.example.tool.app"), QStringLiteral("com.example.tool"));
+    const AppRecord app =
+        record(system + QStringLiteral("/Applications/Com.example.tool.app"), QStringLiteral("com.example.tool"));
     EXPECT_EQ(placePaths(Storage::appDataPaths(app, {app})),
               (QStringList{"Caches/com.example.tool", "Logs/com.example.tool"}));
 }
@@ -269,13 +299,15 @@ TEST_F(ApplicationsTest, CachesThatHoldDataAreNotPreticked) {
     testsupport::writeAllocatedFile(library(QStringLiteral("Logs/com.spotify.client/app.log")), 8 * 1024);
     testsupport::makeSymlink(library(QStringLiteral("Logs/com.spotify.client")),
                              library(QStringLiteral("Application Support/com.spotify.client")));
-    const AppRecord app = record(system + QStringLiteral("/Applications/Spotify.app"), QStringLiteral("com.spotify.client"));
+    const AppRecord app =
+        record(system + QStringLiteral("/Applications/Spotify.app"), QStringLiteral("com.spotify.client"));
 
     const auto entries = Storage::appLeftovers(app, {app});
     ASSERT_EQ(entries.size(), 2) << "a linked place yields no entry";
     EXPECT_EQ(entries[0].group, QStringLiteral("Cache"));
     EXPECT_FALSE(entries[0].preselected);
-    EXPECT_EQ(entries[0].bytes, testsupport::allocatedSize(library(QStringLiteral("Caches/com.spotify.client/offline.bnk"))));
+    EXPECT_EQ(entries[0].bytes,
+              testsupport::allocatedSize(library(QStringLiteral("Caches/com.spotify.client/offline.bnk"))));
     EXPECT_EQ(entries[1].group, QStringLiteral("Logs"));
     EXPECT_TRUE(entries[1].preselected);
     EXPECT_FALSE(entries[1].partial);
@@ -293,8 +325,9 @@ TEST_F(ApplicationsTest, FootprintAddsBundleAndPlaces) {
     const AppFootprint footprint = Storage::appFootprint(listed[0], listed);
     EXPECT_EQ(footprint.bundle, testsupport::allocatedSize(url + QStringLiteral("/Contents/MacOS/Example")) +
                                     testsupport::allocatedSize(url + QStringLiteral("/Contents/Info.plist")));
-    EXPECT_EQ(footprint.data, testsupport::allocatedSize(library(QStringLiteral("Caches/com.example.app/blob"))) +
-                                  testsupport::allocatedSize(library(QStringLiteral("Preferences/com.example.app.plist"))));
+    EXPECT_EQ(footprint.data,
+              testsupport::allocatedSize(library(QStringLiteral("Caches/com.example.app/blob"))) +
+                  testsupport::allocatedSize(library(QStringLiteral("Preferences/com.example.app.plist"))));
     EXPECT_FALSE(footprint.partial);
 
     // The Apps page measures up to four at once: each call owns its budgets.

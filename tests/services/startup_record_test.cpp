@@ -37,26 +37,29 @@ protected:
 };
 
 TEST_F(StartupRecordTest, ReadsLabelScopeAndProgram) {
-    testsupport::writeFile(userAgents(QStringLiteral("com.example.plist")),
-                           testsupport::encodeXmlPlist(plistDict({
-                               {QStringLiteral("Label"), str("com.example")},
-                               {QStringLiteral("ProgramArguments"), PlistValue{PlistArray{str("/usr/local/bin/ex"), str("--serve")}}},
-                           })));
+    testsupport::writeFile(
+        userAgents(QStringLiteral("com.example.plist")),
+        testsupport::encodeXmlPlist(plistDict({
+            {QStringLiteral("Label"), str("com.example")},
+            {QStringLiteral("ProgramArguments"), PlistValue{PlistArray{str("/usr/local/bin/ex"), str("--serve")}}},
+        })));
     testsupport::writeFile(userAgents(QStringLiteral("bundle.plist")),
                            testsupport::encodeBinaryPlist(plistDict({
                                {QStringLiteral("Label"), str("com.example.bundle")},
                                {QStringLiteral("Program"), PlistValue{std::int64_t{42}}},
                                {QStringLiteral("BundleProgram"), str("Contents/MacOS/helper")},
                            })));
-    testsupport::writeFile(userAgents(QStringLiteral("mixed.plist")),
-                           testsupport::encodeXmlPlist(plistDict({
-                               {QStringLiteral("Label"), str("com.example.mixed")},
-                               {QStringLiteral("ProgramArguments"), PlistValue{PlistArray{str("/bin/a"), PlistValue{true}}}},
-                           })));
+    testsupport::writeFile(
+        userAgents(QStringLiteral("mixed.plist")),
+        testsupport::encodeXmlPlist(plistDict({
+            {QStringLiteral("Label"), str("com.example.mixed")},
+            {QStringLiteral("ProgramArguments"), PlistValue{PlistArray{str("/bin/a"), PlistValue{true}}}},
+        })));
     testsupport::writeFile(userAgents(QStringLiteral(".hidden.plist")),
                            "{ Label = com.example.old; Program = \"/usr/bin/old\"; }");
-    testsupport::writeFile(sharedAgents(QStringLiteral("label-only.plist")),
-                           testsupport::encodeXmlPlist(plistDict({{QStringLiteral("Label"), str("com.example.labelonly")}})));
+    testsupport::writeFile(
+        sharedAgents(QStringLiteral("label-only.plist")),
+        testsupport::encodeXmlPlist(plistDict({{QStringLiteral("Label"), str("com.example.labelonly")}})));
     testsupport::writeFile(daemons(QStringLiteral("daemon.plist")),
                            testsupport::encodeXmlPlist(plistDict({
                                {QStringLiteral("Label"), str("com.example.daemon")},
@@ -85,9 +88,11 @@ TEST_F(StartupRecordTest, PassesOverWhatIsNoLaunchJob) {
     testsupport::writeFile(userAgents(QStringLiteral("x.PLIST")), job);
     testsupport::writeFile(userAgents(QStringLiteral("noextension")), job);
     testsupport::makeFolder(userAgents(QStringLiteral("y.plist")));
-    testsupport::writeFile(userAgents(QStringLiteral("array.plist")), testsupport::encodeXmlPlist(PlistValue{PlistArray{str("Label")}}));
-    testsupport::writeFile(userAgents(QStringLiteral("numbered.plist")),
-                           testsupport::encodeXmlPlist(plistDict({{QStringLiteral("Label"), PlistValue{std::int64_t{1}}}})));
+    testsupport::writeFile(userAgents(QStringLiteral("array.plist")),
+                           testsupport::encodeXmlPlist(PlistValue{PlistArray{str("Label")}}));
+    testsupport::writeFile(
+        userAgents(QStringLiteral("numbered.plist")),
+        testsupport::encodeXmlPlist(plistDict({{QStringLiteral("Label"), PlistValue{std::int64_t{1}}}})));
     testsupport::writeFile(userAgents(QStringLiteral("damaged.plist")), job.left(job.size() / 2));
     testsupport::makeSymlink(QStringLiteral("/nonexistent.plist"), userAgents(QStringLiteral("dangling.plist")));
     // A pipe would hold a plain read for ever.

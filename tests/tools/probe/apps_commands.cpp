@@ -112,13 +112,17 @@ QJsonValue toJson(const platform::PlistValue& value) {
     // Integers beyond a double's exact range are written as text.
     if (const auto* number = std::get_if<std::int64_t>(&data))
         return std::abs(static_cast<double>(*number)) < 9007199254740992.0 ? QJsonValue(static_cast<double>(*number))
-                                                                          : QJsonValue(QString::number(*number));
+                                                                           : QJsonValue(QString::number(*number));
     if (const auto* big = std::get_if<std::uint64_t>(&data)) return QString::number(*big);
-    if (const auto* real = std::get_if<double>(&data)) return std::isfinite(*real) ? QJsonValue(*real) : QJsonValue(QString::number(*real));
-    if (const auto* date = std::get_if<PlistDate>(&data)) return QJsonObject{{QStringLiteral("date"), date->toDateTime().toString(Qt::ISODate)}};
-    if (const auto* bytes = std::get_if<QByteArray>(&data)) return QJsonObject{{QStringLiteral("data"), QString::fromLatin1(bytes->toBase64())}};
+    if (const auto* real = std::get_if<double>(&data))
+        return std::isfinite(*real) ? QJsonValue(*real) : QJsonValue(QString::number(*real));
+    if (const auto* date = std::get_if<PlistDate>(&data))
+        return QJsonObject{{QStringLiteral("date"), date->toDateTime().toString(Qt::ISODate)}};
+    if (const auto* bytes = std::get_if<QByteArray>(&data))
+        return QJsonObject{{QStringLiteral("data"), QString::fromLatin1(bytes->toBase64())}};
     if (const auto* text = std::get_if<QString>(&data)) return *text;
-    if (const auto* uid = std::get_if<PlistUid>(&data)) return QJsonObject{{QStringLiteral("uid"), QString::number(uid->value)}};
+    if (const auto* uid = std::get_if<PlistUid>(&data))
+        return QJsonObject{{QStringLiteral("uid"), QString::number(uid->value)}};
     if (const auto* items = std::get_if<PlistArray>(&data)) {
         QJsonArray array;
         for (const auto& item : *items) array.append(toJson(item));
