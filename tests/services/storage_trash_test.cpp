@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -117,9 +119,12 @@ TEST_F(TrashChecksTest, AnalysisActsOnlyInsideTheUsersOwnFolders) {
 TEST_F(TrashChecksTest, AnItemThatIsNoLongerTheOneMeasuredHasChanged) {
     using Storage::TrashMode;
     DiskEntry replaced = file(path(QStringLiteral("Downloads/a.zip")));
-    QFile::remove(replaced.url);
-    testsupport::writeFile(path(QStringLiteral("Downloads/keep-inode-busy")), "x");
-    testsupport::writeFile(replaced.url, "other");
+    // The new file is made while the old one still holds its inode, so the
+    // two cannot share one, then takes its place.
+    testsupport::writeFile(replaced.url + QStringLiteral(".new"), "other");
+    ASSERT_EQ(std::rename(QFile::encodeName(replaced.url + QStringLiteral(".new")).constData(),
+                       QFile::encodeName(replaced.url).constData()),
+              0);
     ASSERT_NE(FileIdentity::read(replaced.url), replaced.identity);
 
     DiskEntry unidentified = file(path(QStringLiteral("Downloads/b.zip")));

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     probe::addDeviceCommands(commands);
     probe::addStorageCommands(commands);
     probe::addSamplingCommands(commands);
+    probe::addAppsCommands(commands);
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {
