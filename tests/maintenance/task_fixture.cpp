@@ -1,5 +1,6 @@
 #include "tests/maintenance/task_fixture.h"
 
+#include "maintenance/task_environment.h"
 #include "platform/application_bundles.h"
 #include "platform/system_root.h"
 #include "tests/support/fixture_tree.h"
@@ -11,6 +12,8 @@
 void PrintTo(const OptimizeOutcome& outcome, std::ostream* out) {
     *out << logAction(outcome.kind).toLower().toStdString() << "(" << outcome.message.toStdString() << ")";
 }
+
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace maintenancetest {
 
@@ -36,6 +39,7 @@ void TaskTest::SetUp() {
 }
 
 void TaskTest::TearDown() {
+    OptimizeTasks::testing::setToolPresence({});
     platform::testing::clearProcessRunner();
     platform::testing::setProcessTableRoot(QString());
     platform::testing::setSystemRoot(QString());

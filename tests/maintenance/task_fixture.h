@@ -17,6 +17,7 @@
 // Printed as the task Parts write an outcome: its case, then its message in
 // parentheses.
 void PrintTo(const OptimizeOutcome& outcome, std::ostream* out);
+void PrintTo(const QString& text, std::ostream* out);
 
 namespace maintenancetest {
 
