@@ -51,7 +51,8 @@ OptimizeOutcome removeBrokenAgents() {
 
 OptimizeOutcome restoreLegacyOverrides() {
     QStringList restored;
-    if (deleteSetting(QStringLiteral("-g"), QStringLiteral("NSAppSleepDisabled"))) restored.append(QStringLiteral("App Nap"));
+    if (deleteSetting(QStringLiteral("-g"), QStringLiteral("NSAppSleepDisabled")))
+        restored.append(QStringLiteral("App Nap"));
     const QString diskImages = QStringLiteral("com.apple.frameworks.diskimages");
     for (const char* key : {"skip-verify", "skip-verify-locked", "skip-verify-remote"}) {
         if (deleteSetting(diskImages, QString::fromLatin1(key))) restored.append(QString::fromLatin1(key));
@@ -68,7 +69,8 @@ OptimizeOutcome stopDsStore() {
         defaults({QStringLiteral("read"), domain, keys[1]}).text == QStringLiteral("1"))
         return OptimizeOutcome::unchanged(QStringLiteral("Already disabled"));
     for (const QString& key : keys) {
-        const auto written = defaults({QStringLiteral("write"), domain, key, QStringLiteral("-bool"), QStringLiteral("true")});
+        const auto written =
+            defaults({QStringLiteral("write"), domain, key, QStringLiteral("-bool"), QStringLiteral("true")});
         if (written.status != 0) return OptimizeOutcome::failed(QStringLiteral("Could not change the setting"));
     }
     return OptimizeOutcome::applied(QStringLiteral("Finder no longer writes .DS_Store on network and USB drives"));

@@ -109,10 +109,12 @@ OptimizeOutcome vacuumDatabases() {
 OptimizeOutcome eraseQuarantine() {
     const QString path = homeItem(QStringLiteral("Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2"));
     if (!itemExists(path)) return OptimizeOutcome::unchanged(QStringLiteral("No quarantine history"));
-    const auto count = SystemCommand::run(sqlite(), {path, QStringLiteral("SELECT COUNT(*) FROM LSQuarantineEvent;")}, 5.0);
+    const auto count =
+        SystemCommand::run(sqlite(), {path, QStringLiteral("SELECT COUNT(*) FROM LSQuarantineEvent;")}, 5.0);
     if (count.status != 0) return OptimizeOutcome::failed(QStringLiteral("Could not read quarantine history"));
     const auto records = wholeNumber(count.text);
-    if (!records || *records <= 0) return OptimizeOutcome::unchanged(QStringLiteral("Quarantine history already empty"));
+    if (!records || *records <= 0)
+        return OptimizeOutcome::unchanged(QStringLiteral("Quarantine history already empty"));
     const auto erase =
         SystemCommand::run(sqlite(), {path, QStringLiteral("DELETE FROM LSQuarantineEvent; VACUUM;")}, 10.0);
     if (erase.status != 0) return OptimizeOutcome::failed(erase.text);
@@ -139,7 +141,8 @@ OptimizeOutcome trimNotifications() {
 
     constexpr std::int64_t kSmallSize = 52428799;  // under 50 MiB
     const auto size = itemSize(database);
-    if (!size || *size <= kSmallSize) return OptimizeOutcome::unchanged(QStringLiteral("Notification records are small"));
+    if (!size || *size <= kSmallSize)
+        return OptimizeOutcome::unchanged(QStringLiteral("Notification records are small"));
 
     constexpr std::int64_t kThirtyDays = 2592000;
     const std::int64_t limit = referenceSeconds(now().addSecs(-kThirtyDays));

@@ -16,8 +16,8 @@ const platform::PlistArray* dictionaries(const platform::PlistValue* value) {
     if (!value) return nullptr;
     const platform::PlistArray* items = value->array();
     if (!items) return nullptr;
-    const bool allDictionaries = std::all_of(items->begin(), items->end(),
-                                             [](const platform::PlistValue& item) { return item.dictionary(); });
+    const bool allDictionaries =
+        std::all_of(items->begin(), items->end(), [](const platform::PlistValue& item) { return item.dictionary(); });
     return allDictionaries ? items : nullptr;
 }
 
@@ -70,7 +70,8 @@ OptimizeOutcome ejectIdleImages() {
         else
             ++failures;
     }
-    if (!ejected.isEmpty()) return OptimizeOutcome::applied(QStringLiteral("Ejected ") + ejected.join(QStringLiteral(", ")));
+    if (!ejected.isEmpty())
+        return OptimizeOutcome::applied(QStringLiteral("Ejected ") + ejected.join(QStringLiteral(", ")));
     if (failures > 0) return OptimizeOutcome::skipped(QStringLiteral("Mounted disk images are in use"));
     return OptimizeOutcome::unchanged(QStringLiteral("No mounted disk images"));
 }

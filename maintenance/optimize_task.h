@@ -35,20 +35,18 @@ enum class OptimizeTask {
 };
 
 inline constexpr std::array<OptimizeTask, 19> allOptimizeTasks{
-    OptimizeTask::quickLook,      OptimizeTask::thumbnails,    OptimizeTask::purgeMemory,
-    OptimizeTask::ejectImages,    OptimizeTask::mailMessages,  OptimizeTask::quarantine,
-    OptimizeTask::savedState,     OptimizeTask::notifications, OptimizeTask::spotlightRules,
-    OptimizeTask::openWith,       OptimizeTask::preferences,   OptimizeTask::permissions,
-    OptimizeTask::sharedLists,    OptimizeTask::periodic,      OptimizeTask::loginItems,
-    OptimizeTask::legacyOverrides, OptimizeTask::removedCommands, OptimizeTask::dnsCache,
-    OptimizeTask::dsStore,
+    OptimizeTask::quickLook,       OptimizeTask::thumbnails, OptimizeTask::purgeMemory, OptimizeTask::ejectImages,
+    OptimizeTask::mailMessages,    OptimizeTask::quarantine, OptimizeTask::savedState,  OptimizeTask::notifications,
+    OptimizeTask::spotlightRules,  OptimizeTask::openWith,   OptimizeTask::preferences, OptimizeTask::permissions,
+    OptimizeTask::sharedLists,     OptimizeTask::periodic,   OptimizeTask::loginItems,  OptimizeTask::legacyOverrides,
+    OptimizeTask::removedCommands, OptimizeTask::dnsCache,   OptimizeTask::dsStore,
 };
 
 // The page's sections; the raw value is the section title.
 enum class OptimizeGroup { quickLook, databases, spotlight, maintenance };
 
 inline constexpr std::array<OptimizeGroup, 4> allOptimizeGroups{OptimizeGroup::quickLook, OptimizeGroup::databases,
-                                                                 OptimizeGroup::spotlight, OptimizeGroup::maintenance};
+                                                                OptimizeGroup::spotlight, OptimizeGroup::maintenance};
 
 // The case name: "quickLook" ... "dsStore".
 QString rawValue(OptimizeTask task);

@@ -69,7 +69,8 @@ OptimizeOutcome repairPlists(const QString& folder, int depth, const QString& la
     for (const QString& file : std::as_const(damaged)) {
         if (moveToTrash(file)) ++moved;
     }
-    if (moved > 0) return OptimizeOutcome::applied(QStringLiteral("Moved %1 damaged %2 to Trash").arg(moved).arg(label));
+    if (moved > 0)
+        return OptimizeOutcome::applied(QStringLiteral("Moved %1 damaged %2 to Trash").arg(moved).arg(label));
     if (!damaged.isEmpty()) return OptimizeOutcome::failed(QStringLiteral("Could not move damaged ") + label);
     return OptimizeOutcome::unchanged(QStringLiteral("All ") + label + QStringLiteral(" are valid"));
 }

@@ -45,14 +45,16 @@ OptimizeResult runPeriodic() {
     constexpr std::int64_t kSevenDays = 604800;
     const auto report = itemModified(platform::systemPath(QStringLiteral("/var/log/daily.out")));
     if (report && *report > now().addSecs(-kSevenDays))
-        return {OptimizeOutcome::unchanged(QStringLiteral("Periodic maintenance ran in the last 7 days")), std::nullopt};
+        return {OptimizeOutcome::unchanged(QStringLiteral("Periodic maintenance ran in the last 7 days")),
+                std::nullopt};
     return {OptimizeOutcome::applied(QStringLiteral("Daily, weekly and monthly scripts ran")),
             QStringLiteral("/usr/sbin/periodic daily weekly monthly")};
 }
 
 OptimizeResult refreshDnsCache() {
-    return {OptimizeOutcome::applied(QStringLiteral("DNS cache refreshed")),
-            QStringLiteral("/usr/bin/dscacheutil -flushcache; /bin/launchctl kill SIGHUP system/com.apple.mDNSResponder")};
+    return {
+        OptimizeOutcome::applied(QStringLiteral("DNS cache refreshed")),
+        QStringLiteral("/usr/bin/dscacheutil -flushcache; /bin/launchctl kill SIGHUP system/com.apple.mDNSResponder")};
 }
 
 }  // namespace OptimizeTasks

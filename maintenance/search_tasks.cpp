@@ -18,7 +18,8 @@ bool isLowerCaseOrDigit(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0'
 // The rules of the Spotlight domain, or none when the domain holds no list
 // of texts under the key.
 std::optional<QStringList> spotlightRules() {
-    const auto domain = platform::readPropertyListFile(homeItem(QStringLiteral("Library/Preferences/com.apple.Spotlight.plist")));
+    const auto domain =
+        platform::readPropertyListFile(homeItem(QStringLiteral("Library/Preferences/com.apple.Spotlight.plist")));
     if (!domain || !domain->dictionary()) return std::nullopt;
     const platform::PlistValue* value = domain->value(u"EnabledPreferenceRules");
     const platform::PlistArray* items = value ? value->array() : nullptr;
@@ -82,9 +83,9 @@ OptimizeOutcome pruneSpotlightRules() {
     const QString domain = QStringLiteral("com.apple.Spotlight");
     const QString key = QStringLiteral("EnabledPreferenceRules");
     // An empty array is never written: the key goes instead.
-    const QStringList arguments = remaining.isEmpty()
-                                      ? QStringList{QStringLiteral("delete"), domain, key}
-                                      : QStringList{QStringLiteral("write"), domain, key, QStringLiteral("-array")} + remaining;
+    const QStringList arguments =
+        remaining.isEmpty() ? QStringList{QStringLiteral("delete"), domain, key}
+                            : QStringList{QStringLiteral("write"), domain, key, QStringLiteral("-array")} + remaining;
     const auto output = SystemCommand::run(QStringLiteral("/usr/bin/defaults"), arguments, 3.0);
     if (output.status != 0) return OptimizeOutcome::failed(output.text);
     return OptimizeOutcome::applied(QStringLiteral("Removed %1 orphaned Spotlight rules").arg(orphaned.size()));

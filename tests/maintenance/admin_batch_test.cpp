@@ -9,11 +9,13 @@ using maintenancetest::printed;
 using maintenancetest::TaskTest;
 
 TEST(AdminBatch, TheProgramsOfACommandLineAreTheFirstWordOfEachCommand) {
-    EXPECT_EQ(OptimizeTasks::commandPrograms(QStringLiteral("/usr/sbin/purge")), QStringList{QStringLiteral("/usr/sbin/purge")});
-    EXPECT_EQ(OptimizeTasks::commandPrograms(
-                  QStringLiteral("/usr/bin/dscacheutil -flushcache; /bin/launchctl kill SIGHUP system/com.apple.mDNSResponder")),
+    EXPECT_EQ(OptimizeTasks::commandPrograms(QStringLiteral("/usr/sbin/purge")),
+              QStringList{QStringLiteral("/usr/sbin/purge")});
+    EXPECT_EQ(OptimizeTasks::commandPrograms(QStringLiteral(
+                  "/usr/bin/dscacheutil -flushcache; /bin/launchctl kill SIGHUP system/com.apple.mDNSResponder")),
               QStringList({QStringLiteral("/usr/bin/dscacheutil"), QStringLiteral("/bin/launchctl")}));
-    EXPECT_EQ(OptimizeTasks::commandPrograms(QStringLiteral(" ; /bin/true\t-x ;")), QStringList{QStringLiteral("/bin/true")});
+    EXPECT_EQ(OptimizeTasks::commandPrograms(QStringLiteral(" ; /bin/true\t-x ;")),
+              QStringList{QStringLiteral("/bin/true")});
 }
 
 TEST_F(TaskTest, AnEmptyBatchRunsNothing) {
@@ -33,8 +35,9 @@ TEST_F(TaskTest, TheJoinedLineReachesTheShellUnalteredBehindOnePrompt) {
     EXPECT_EQ(Optimize::runAsAdmin(commands), std::nullopt);
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs[0].program, QStringLiteral("/usr/bin/pkexec"));
-    EXPECT_EQ(runs[0].arguments, QStringList({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                                              QStringLiteral("/bin/true; /bin/echo \"a\\\"b\" \\ c"), QStringLiteral("velmoret")}));
+    EXPECT_EQ(runs[0].arguments,
+              QStringList({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                           QStringLiteral("/bin/true; /bin/echo \"a\\\"b\" \\ c"), QStringLiteral("velmoret")}));
     EXPECT_EQ(runs[0].timeout, 900.0);
 }
 

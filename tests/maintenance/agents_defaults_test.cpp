@@ -20,14 +20,16 @@ class LoginItemsTest : public TaskTest {
 protected:
     QString agent(const QString& folder, const QString& label, std::optional<PlistValue> program) {
         auto job = testsupport::plistDict({{QStringLiteral("Label"), PlistValue{label}}});
-        if (program) std::get<platform::PlistDictionary>(job.data).push_back({QStringLiteral("ProgramArguments"), *program});
+        if (program)
+            std::get<platform::PlistDictionary>(job.data).push_back({QStringLiteral("ProgramArguments"), *program});
         const QString file = folder + u'/' + label + QStringLiteral(".plist");
         testsupport::writeFile(file, testsupport::encodeXmlPlist(job));
         return file;
     }
     QString userAgent(const QString& label, std::optional<QString> program) {
         std::optional<PlistValue> arguments;
-        if (program) arguments = PlistValue{platform::PlistArray{PlistValue{*program}, PlistValue{QStringLiteral("--run")}}};
+        if (program)
+            arguments = PlistValue{platform::PlistArray{PlistValue{*program}, PlistValue{QStringLiteral("--run")}}};
         return agent(path(QStringLiteral("Library/LaunchAgents")), label, arguments);
     }
     QString gone() const { return home.root() + QStringLiteral("/Applications/Gone.app/Contents/MacOS/gone"); }
@@ -45,9 +47,11 @@ TEST_F(LoginItemsTest, UserAgentsWhoseProgramIsGoneAreUnloadedAndTrashed) {
 
     EXPECT_EQ(OptimizeTasks::removeBrokenAgents(),
               OptimizeOutcome::applied(QStringLiteral("Moved 1 broken launch agents to Trash: com.gone.agent")));
-    EXPECT_EQ(commandLines(), QStringList{QStringLiteral("/bin/launchctl bootout gui/%1 %2").arg(::getuid()).arg(broken)});
+    EXPECT_EQ(commandLines(),
+              QStringList{QStringLiteral("/bin/launchctl bootout gui/%1 %2").arg(::getuid()).arg(broken)});
     EXPECT_TRUE(QFileInfo::exists(trashed(QStringLiteral("com.gone.agent.plist"))));
-    for (const QString& file : {healthy, placeholder, bare, shared}) EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    for (const QString& file : {healthy, placeholder, bare, shared})
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_EQ(OptimizeTasks::removeBrokenAgents(), OptimizeOutcome::unchanged(QStringLiteral("No broken login items")));
 }
 
@@ -90,12 +94,13 @@ protected:
 TEST_F(DefaultsTest, LegacyOverridesAreDeletedWhereverTheyExist) {
     EXPECT_EQ(OptimizeTasks::restoreLegacyOverrides(),
               OptimizeOutcome::unchanged(QStringLiteral("App sleep and disk image checks are on")));
-    EXPECT_EQ(commandLines(), QStringList({
-                                  QStringLiteral("/usr/bin/defaults read -g NSAppSleepDisabled"),
-                                  QStringLiteral("/usr/bin/defaults read com.apple.frameworks.diskimages skip-verify"),
-                                  QStringLiteral("/usr/bin/defaults read com.apple.frameworks.diskimages skip-verify-locked"),
-                                  QStringLiteral("/usr/bin/defaults read com.apple.frameworks.diskimages skip-verify-remote"),
-                              }));
+    EXPECT_EQ(commandLines(),
+              QStringList({
+                  QStringLiteral("/usr/bin/defaults read -g NSAppSleepDisabled"),
+                  QStringLiteral("/usr/bin/defaults read com.apple.frameworks.diskimages skip-verify"),
+                  QStringLiteral("/usr/bin/defaults read com.apple.frameworks.diskimages skip-verify-locked"),
+                  QStringLiteral("/usr/bin/defaults read com.apple.frameworks.diskimages skip-verify-remote"),
+              }));
 
     store = {{QStringLiteral("-g NSAppSleepDisabled"), QStringLiteral("0")},
              {QStringLiteral("com.apple.frameworks.diskimages skip-verify"), QStringLiteral("1")},
@@ -116,9 +121,9 @@ TEST_F(DefaultsTest, DesktopServicesKeysAreWrittenUnlessBothAlreadyRead1) {
     store = {{network, QStringLiteral("1")}};
     EXPECT_EQ(OptimizeTasks::stopDsStore(), done);
     EXPECT_EQ(commandLines().mid(2), QStringList({
-                                          QStringLiteral("/usr/bin/defaults write %1 -bool true").arg(network),
-                                          QStringLiteral("/usr/bin/defaults write %1 -bool true").arg(usb),
-                                      }));
+                                         QStringLiteral("/usr/bin/defaults write %1 -bool true").arg(network),
+                                         QStringLiteral("/usr/bin/defaults write %1 -bool true").arg(usb),
+                                     }));
     runs.clear();
     EXPECT_EQ(OptimizeTasks::stopDsStore(), OptimizeOutcome::unchanged(QStringLiteral("Already disabled")));
     EXPECT_EQ(runs.size(), 2);
@@ -159,7 +164,8 @@ TEST(ShellLines, TheApplicationALineCallsUnlessItIsAComment) {
 TEST_F(TaskTest, ShellLinesCallingRemovedApplicationsArePointedOutNotEdited) {
     QByteArray zshrc;
     for (int line = 1; line <= 11; ++line) zshrc += line == 4 ? "  # open /Applications/Old.app\n" : "\n";
-    zshrc += "alias x=/Applications/Gone.app/Contents/MacOS/gone\nalias t=/Applications/My\\ Tool.app/Contents/MacOS/t\n";
+    zshrc +=
+        "alias x=/Applications/Gone.app/Contents/MacOS/gone\nalias t=/Applications/My\\ Tool.app/Contents/MacOS/t\n";
     testsupport::writeFile(path(QStringLiteral(".zshrc")), zshrc);
     testsupport::makeFolder(system(QStringLiteral("/Applications/My Tool.app")));
     testsupport::writeFile(path(QStringLiteral(".profile")), "umask 022\r\nopen -a /Applications/Gone.app\r\n");
@@ -168,7 +174,8 @@ TEST_F(TaskTest, ShellLinesCallingRemovedApplicationsArePointedOutNotEdited) {
                            "set -x EDITOR '/Applications/Missing Editor.app/Contents/MacOS/ed'\n");
 
     EXPECT_EQ(OptimizeTasks::removedAppCommands(),
-              OptimizeOutcome::skipped(QStringLiteral("Review these lines: ~/.zshrc:12, ~/.profile:2, ~/.config/fish/config.fish:1")));
+              OptimizeOutcome::skipped(
+                  QStringLiteral("Review these lines: ~/.zshrc:12, ~/.profile:2, ~/.config/fish/config.fish:1")));
     QFile file(path(QStringLiteral(".zshrc")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), zshrc);

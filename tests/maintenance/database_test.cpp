@@ -35,7 +35,8 @@ TEST(PageCounts, TwoNumbersWithPagesAboveZero) {
         {"99999999999999999999\n1", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(OptimizeTasks::parsePageCounts(QString::fromLatin1(c.output)), c.counts) << c.output;
+    for (const auto& c : cases)
+        EXPECT_EQ(OptimizeTasks::parsePageCounts(QString::fromLatin1(c.output)), c.counts) << c.output;
 }
 
 // sqlite3 answering the three statements of a compaction for every database.
@@ -64,7 +65,8 @@ protected:
 
 TEST_F(VacuumTest, DatabasesOfAHundredMebibytesOrMoreAreLeftAlone) {
     testsupport::writeSparseFile(chat(), 104857600);
-    EXPECT_EQ(OptimizeTasks::vacuumDatabases(), OptimizeOutcome::unchanged(QStringLiteral("Databases are already compact")));
+    EXPECT_EQ(OptimizeTasks::vacuumDatabases(),
+              OptimizeOutcome::unchanged(QStringLiteral("Databases are already compact")));
     EXPECT_TRUE(runs.isEmpty());
     testsupport::writeSparseFile(chat(), 104857599);
     EXPECT_EQ(OptimizeTasks::vacuumDatabases(), OptimizeOutcome::applied(QStringLiteral("Compacted 1 databases")));
@@ -98,7 +100,8 @@ TEST_F(VacuumTest, OnlyAVerifiedDatabaseWithFivePercentFreePagesIsCompacted) {
 
 TEST_F(VacuumTest, MailFoldersOfEveryVersionAreIncluded) {
     for (const char* folder : {"V10", "V9", "MailData"})
-        testsupport::writeFile(path(QStringLiteral("Library/Mail/%1/MailData/Envelope Index").arg(QLatin1String(folder))));
+        testsupport::writeFile(
+            path(QStringLiteral("Library/Mail/%1/MailData/Envelope Index").arg(QLatin1String(folder))));
     EXPECT_EQ(OptimizeTasks::vacuumDatabases(), OptimizeOutcome::applied(QStringLiteral("Compacted 2 databases")));
     QStringList found = vacuumed();
     found.sort();
@@ -114,8 +117,9 @@ TEST_F(VacuumTest, RunningOwnersAreNamedOnlyWhenNothingWasCompacted) {
     EXPECT_EQ(vacuumed(), QStringList{chat()});
 
     running(QStringLiteral("com.apple.MobileSMS"));
-    EXPECT_EQ(OptimizeTasks::vacuumDatabases(),
-              OptimizeOutcome::skipped(QStringLiteral("Close these apps before database optimization: Messages, Safari")));
+    EXPECT_EQ(
+        OptimizeTasks::vacuumDatabases(),
+        OptimizeOutcome::skipped(QStringLiteral("Close these apps before database optimization: Messages, Safari")));
     running(QStringLiteral("com.apple.mail"));
     EXPECT_EQ(OptimizeTasks::vacuumDatabases(),
               OptimizeOutcome::skipped(
@@ -142,7 +146,8 @@ TEST_F(TaskTest, AMessagesDatabaseFullOfFreePagesIsVacuumedForReal) {
     EXPECT_EQ(OptimizeTasks::vacuumDatabases(), OptimizeOutcome::applied(QStringLiteral("Compacted 1 databases")));
     EXPECT_EQ(sql(chat, QStringLiteral("PRAGMA freelist_count;")), QStringLiteral("0"));
     EXPECT_EQ(sql(chat, QStringLiteral("SELECT COUNT(*) FROM message;")), QStringLiteral("40"));
-    EXPECT_EQ(OptimizeTasks::vacuumDatabases(), OptimizeOutcome::unchanged(QStringLiteral("Databases are already compact")));
+    EXPECT_EQ(OptimizeTasks::vacuumDatabases(),
+              OptimizeOutcome::unchanged(QStringLiteral("Databases are already compact")));
 }
 
 TEST_F(TaskTest, DownloadRecordsAreErasedForRealAndOnlyWhenThereAreAny) {
@@ -154,15 +159,18 @@ TEST_F(TaskTest, DownloadRecordsAreErasedForRealAndOnlyWhenThereAreAny) {
                                "INSERT INTO LSQuarantineEvent VALUES ('a'), ('b'), ('c');"));
     EXPECT_EQ(OptimizeTasks::eraseQuarantine(), OptimizeOutcome::applied(QStringLiteral("Removed 3 download records")));
     EXPECT_EQ(sql(events, QStringLiteral("SELECT COUNT(*) FROM LSQuarantineEvent;")), QStringLiteral("0"));
-    EXPECT_EQ(OptimizeTasks::eraseQuarantine(), OptimizeOutcome::unchanged(QStringLiteral("Quarantine history already empty")));
+    EXPECT_EQ(OptimizeTasks::eraseQuarantine(),
+              OptimizeOutcome::unchanged(QStringLiteral("Quarantine history already empty")));
 }
 
 TEST_F(TaskTest, QuarantineFailuresReportTheFixedTextOrTheDeletesOutput) {
     testsupport::writeFile(path(QStringLiteral("Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2")));
-    EXPECT_EQ(OptimizeTasks::eraseQuarantine(), OptimizeOutcome::failed(QStringLiteral("Could not read quarantine history")));
+    EXPECT_EQ(OptimizeTasks::eraseQuarantine(),
+              OptimizeOutcome::failed(QStringLiteral("Could not read quarantine history")));
     tools = [](const platform::ProcessRequest& request) {
-        return request.arguments.value(1).startsWith(QStringLiteral("SELECT")) ? printed("12")
-                                                                               : printed("Error: database is locked", 5);
+        return request.arguments.value(1).startsWith(QStringLiteral("SELECT"))
+                   ? printed("12")
+                   : printed("Error: database is locked", 5);
     };
     EXPECT_EQ(OptimizeTasks::eraseQuarantine(), OptimizeOutcome::failed(QStringLiteral("Error: database is locked")));
 }
@@ -175,8 +183,10 @@ TEST_F(TaskTest, OldWindowStatesOfClosedApplicationsGoToTheTrash) {
         const char* name;
         std::int64_t age;
     } entries[] = {
-        {"com.old.app.savedState", 31 * day},  {"com.recent.app.savedState", 29 * day},
-        {"com.running.app.savedState", 90 * day}, {"com.other.app.savedstate", 90 * day},
+        {"com.old.app.savedState", 31 * day},
+        {"com.recent.app.savedState", 29 * day},
+        {"com.running.app.savedState", 90 * day},
+        {"com.other.app.savedstate", 90 * day},
         {"notes.txt", 90 * day},
     };
     for (const auto& entry : entries) {
@@ -189,7 +199,8 @@ TEST_F(TaskTest, OldWindowStatesOfClosedApplicationsGoToTheTrash) {
               OptimizeOutcome::applied(QStringLiteral("Moved 1 old window states to Trash")));
     EXPECT_TRUE(QFileInfo::exists(trashed(QStringLiteral("com.old.app.savedState/windows.plist"))));
     for (const auto& entry : entries)
-        EXPECT_EQ(QFileInfo::exists(folder + QLatin1String(entry.name)), entry.name != std::string("com.old.app.savedState"))
+        EXPECT_EQ(QFileInfo::exists(folder + QLatin1String(entry.name)),
+                  entry.name != std::string("com.old.app.savedState"))
             << entry.name;
     EXPECT_EQ(OptimizeTasks::removeOldSavedStates(),
               OptimizeOutcome::unchanged(QStringLiteral("No window states older than 30 days")));
@@ -197,11 +208,14 @@ TEST_F(TaskTest, OldWindowStatesOfClosedApplicationsGoToTheTrash) {
 
 class NotificationTest : public TaskTest {
 protected:
-    QString groupDatabase() const { return path(QStringLiteral("Library/Group Containers/group.com.apple.usernoted/db2/db")); }
+    QString groupDatabase() const {
+        return path(QStringLiteral("Library/Group Containers/group.com.apple.usernoted/db2/db"));
+    }
     void answer(const QByteArray& userFolder, int sqliteStatus = 0) {
         tools = [userFolder, sqliteStatus](const platform::ProcessRequest& request) {
             if (request.program == QStringLiteral("/usr/bin/getconf")) return printed(userFolder);
-            if (request.program == kSqlite) return printed(sqliteStatus ? "Error: no such table: record" : "", sqliteStatus);
+            if (request.program == kSqlite)
+                return printed(sqliteStatus ? "Error: no such table: record" : "", sqliteStatus);
             return printed("");
         };
     }
@@ -219,7 +233,8 @@ TEST_F(NotificationTest, ALargeDatabaseLosesRecordsOlderThanThirtyDays) {
     EXPECT_EQ(trims[0].arguments.value(0), groupDatabase());
     const QString statement = trims[0].arguments.value(1);
     const QString prefix = QStringLiteral("DELETE FROM record WHERE delivered_date < ");
-    ASSERT_TRUE(statement.startsWith(prefix) && statement.endsWith(QStringLiteral("; VACUUM;"))) << statement.toStdString();
+    ASSERT_TRUE(statement.startsWith(prefix) && statement.endsWith(QStringLiteral("; VACUUM;")))
+        << statement.toStdString();
     const qint64 limit = statement.mid(prefix.size()).chopped(9).toLongLong();
     EXPECT_LE(std::abs(limit - expectedLimit), 5);
     EXPECT_EQ(trims[0].timeout, 60.0);
@@ -230,9 +245,11 @@ TEST_F(NotificationTest, ALargeDatabaseLosesRecordsOlderThanThirtyDays) {
 
 TEST_F(NotificationTest, SmallOrMissingDatabasesAreLeftAlone) {
     answer("");
-    EXPECT_EQ(OptimizeTasks::trimNotifications(), OptimizeOutcome::unchanged(QStringLiteral("No notification database")));
+    EXPECT_EQ(OptimizeTasks::trimNotifications(),
+              OptimizeOutcome::unchanged(QStringLiteral("No notification database")));
     testsupport::writeSparseFile(groupDatabase(), 52428799);
-    EXPECT_EQ(OptimizeTasks::trimNotifications(), OptimizeOutcome::unchanged(QStringLiteral("Notification records are small")));
+    EXPECT_EQ(OptimizeTasks::trimNotifications(),
+              OptimizeOutcome::unchanged(QStringLiteral("Notification records are small")));
     EXPECT_TRUE(runsOf(kSqlite).isEmpty());
 }
 
@@ -240,8 +257,10 @@ TEST_F(NotificationTest, TheUserFolderDatabaseStandsInWhenTheGroupContainerHasNo
     const QString userFolder = home.root() + QStringLiteral("/var/folders/T/");
     testsupport::writeSparseFile(userFolder + QStringLiteral("com.apple.notificationcenter/db2/db"), 60000000);
     answer(userFolder.toUtf8(), 1);
-    EXPECT_EQ(OptimizeTasks::trimNotifications(), OptimizeOutcome::failed(QStringLiteral("Error: no such table: record")));
-    EXPECT_EQ(runsOf(kSqlite).value(0).arguments.value(0), userFolder + QStringLiteral("com.apple.notificationcenter/db2/db"));
+    EXPECT_EQ(OptimizeTasks::trimNotifications(),
+              OptimizeOutcome::failed(QStringLiteral("Error: no such table: record")));
+    EXPECT_EQ(runsOf(kSqlite).value(0).arguments.value(0),
+              userFolder + QStringLiteral("com.apple.notificationcenter/db2/db"));
     EXPECT_TRUE(runsOf(QStringLiteral("/bin/launchctl")).isEmpty());
 }
 
@@ -250,9 +269,9 @@ TEST_F(NotificationTest, AComplaintOfGetconfIsNoFolder) {
     // its complaint plus the database path must not be taken for the database.
     const QByteArray complaint = "getconf: Unrecognized variable `DARWIN_USER_DIR'";
     answer(complaint, 2);
-    testsupport::writeSparseFile(home.root() + u'/' + QString::fromLatin1(complaint) +
-                                     QStringLiteral("com.apple.notificationcenter/db2/db"),
-                                 60000000);
+    testsupport::writeSparseFile(
+        home.root() + u'/' + QString::fromLatin1(complaint) + QStringLiteral("com.apple.notificationcenter/db2/db"),
+        60000000);
     const QString workingFolder = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(home.root()));
     const OptimizeOutcome outcome = OptimizeTasks::trimNotifications();

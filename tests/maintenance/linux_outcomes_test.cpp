@@ -58,10 +58,10 @@ TEST_F(TaskTest, OnLinuxEveryTaskReportsWhatItsMissingToolsAllow) {
         runs.append(request);
         return maintenancetest::launchFailure(request.program);
     });
-    EXPECT_EQ(Optimize::runAsAdmin(commands),
-              QStringList({QStringLiteral("/usr/sbin/diskutil") + missing, QStringLiteral("/usr/bin/dscacheutil") + missing,
-                           QStringLiteral("/bin/launchctl") + missing})
-                  .join(u'\n'));
+    EXPECT_EQ(Optimize::runAsAdmin(commands), QStringList({QStringLiteral("/usr/sbin/diskutil") + missing,
+                                                           QStringLiteral("/usr/bin/dscacheutil") + missing,
+                                                           QStringLiteral("/bin/launchctl") + missing})
+                                                  .join(u'\n'));
     EXPECT_TRUE(runs.isEmpty()) << commandLines().join(u'\n').toStdString();
 }
 
@@ -70,8 +70,8 @@ TEST_F(TaskTest, OnLinuxEveryTaskReportsWhatItsMissingToolsAllow) {
 TEST_F(TaskTest, OnlyAnAppliedRootTaskHandsBackACommand) {
     tools = [](const platform::ProcessRequest&) { return maintenancetest::printed("1", 0); };
     testsupport::makeFolder(system(QStringLiteral("/proc/pressure")));
-    for (const char* pressure : {"some avg10=0.00 avg60=0.00 avg300=0.00 total=0\n",
-                                 "some avg10=30.00 avg60=0.00 avg300=0.00 total=0\n"}) {
+    for (const char* pressure :
+         {"some avg10=0.00 avg60=0.00 avg300=0.00 total=0\n", "some avg10=30.00 avg60=0.00 avg300=0.00 total=0\n"}) {
         testsupport::writeFile(system(QStringLiteral("/proc/pressure/memory")), pressure);
         for (const OptimizeTask task : allOptimizeTasks) {
             const OptimizeResult result = Optimize::perform(task);

@@ -35,8 +35,8 @@ TEST_F(TaskTest, QuickLookReportsTheCacheRunsOutputFirst) {
                                                  : printed(c.secondOutput, c.secondStatus);
         };
         EXPECT_EQ(OptimizeTasks::refreshQuickLook(), c.outcome);
-        EXPECT_EQ(commandLines(), QStringList({QStringLiteral("/usr/bin/qlmanage -r"),
-                                               QStringLiteral("/usr/bin/qlmanage -r cache")}));
+        EXPECT_EQ(commandLines(),
+                  QStringList({QStringLiteral("/usr/bin/qlmanage -r"), QStringLiteral("/usr/bin/qlmanage -r cache")}));
         EXPECT_EQ(runs[0].timeout, 15.0);
     }
 }
@@ -48,14 +48,16 @@ TEST_F(TaskTest, ThumbnailCachesGoToTheTrashOnce) {
               OptimizeOutcome::applied(QStringLiteral("Thumbnail and icon caches will be rebuilt")));
     EXPECT_FALSE(QFileInfo::exists(store));
     EXPECT_TRUE(QFileInfo::exists(trashed(QStringLiteral("com.apple.iconservices.store/index"))));
-    EXPECT_EQ(OptimizeTasks::resetThumbnails(), OptimizeOutcome::unchanged(QStringLiteral("No thumbnail cache to rebuild")));
+    EXPECT_EQ(OptimizeTasks::resetThumbnails(),
+              OptimizeOutcome::unchanged(QStringLiteral("No thumbnail cache to rebuild")));
 }
 
 TEST_F(TaskTest, ThumbnailCachesTheTrashRefusesCountAsNothingToRebuild) {
     const QString cache = path(QStringLiteral("Library/Caches/com.apple.QuickLook.thumbnailcache"));
     testsupport::writeFile(cache, "thumbs");
     blockTrash();
-    EXPECT_EQ(OptimizeTasks::resetThumbnails(), OptimizeOutcome::unchanged(QStringLiteral("No thumbnail cache to rebuild")));
+    EXPECT_EQ(OptimizeTasks::resetThumbnails(),
+              OptimizeOutcome::unchanged(QStringLiteral("No thumbnail cache to rebuild")));
     EXPECT_TRUE(QFileInfo::exists(cache));
 }
 
@@ -84,13 +86,15 @@ TEST_F(TaskTest, MemoryIsPurgedOnlyUnderPressure) {
     EXPECT_TRUE(runs.isEmpty());
 }
 
-PlistValue image(std::vector<PlistValue> entities) { return plistDict({{QStringLiteral("system-entities"), PlistValue{entities}}}); }
+PlistValue image(std::vector<PlistValue> entities) {
+    return plistDict({{QStringLiteral("system-entities"), PlistValue{entities}}});
+}
 
 PlistValue entity(const char* device, const char* mountPoint = nullptr) {
     PlistValue value = plistDict({{QStringLiteral("dev-entry"), PlistValue{QString::fromLatin1(device)}}});
     if (mountPoint)
-        std::get<platform::PlistDictionary>(value.data).push_back(
-            {QStringLiteral("mount-point"), PlistValue{QString::fromLatin1(mountPoint)}});
+        std::get<platform::PlistDictionary>(value.data)
+            .push_back({QStringLiteral("mount-point"), PlistValue{QString::fromLatin1(mountPoint)}});
     return value;
 }
 
@@ -116,8 +120,8 @@ TEST(AttachedImages, TheMountPointIsTheFirstFoundAndTheDeviceTheFirstEntitys) {
     EXPECT_FALSE(OptimizeTasks::parseAttachedImages(listing({image({}), PlistValue{QStringLiteral("stray")}})));
     // Entities of another shape count as none.
     const auto odd = OptimizeTasks::parseAttachedImages(listing({plistDict(
-        {{QStringLiteral("system-entities"), PlistValue{platform::PlistArray{entity("/dev/disk5", "/Volumes/X"),
-                                                                              PlistValue{std::int64_t{3}}}}}})}));
+        {{QStringLiteral("system-entities"),
+          PlistValue{platform::PlistArray{entity("/dev/disk5", "/Volumes/X"), PlistValue{std::int64_t{3}}}}}})}));
     ASSERT_TRUE(odd);
     EXPECT_EQ((*odd)[0].mountPoint, std::nullopt);
 }
@@ -141,8 +145,8 @@ protected:
 };
 
 TEST_F(EjectTest, EjectsEveryMountedImageAndNamesTheVolumes) {
-    attach({image({entity("/dev/disk4", "/Volumes/A")}), image({entity("/dev/disk5"), entity("/dev/disk5s1", "/Volumes/B")}),
-            image({entity("/dev/disk6")})});
+    attach({image({entity("/dev/disk4", "/Volumes/A")}),
+            image({entity("/dev/disk5"), entity("/dev/disk5s1", "/Volumes/B")}), image({entity("/dev/disk6")})});
     EXPECT_EQ(OptimizeTasks::ejectIdleImages(), OptimizeOutcome::applied(QStringLiteral("Ejected A, B")));
     EXPECT_EQ(detached(), QStringList({QStringLiteral("/dev/disk4"), QStringLiteral("/dev/disk5")}));
     EXPECT_EQ(runs[0].arguments, QStringList({QStringLiteral("info"), QStringLiteral("-plist")}));
@@ -154,7 +158,8 @@ TEST_F(EjectTest, AProtectedImageIsNeverDetachedAndABusyOneSkipsTheTask) {
     testsupport::writeFile(path(QStringLiteral(".config/tirn/whitelist")), "/Volumes/Keep\n");
     attach({image({entity("/dev/disk4", "/Volumes/Keep")}), image({entity("/dev/disk5", "/Volumes/Busy")})},
            {QStringLiteral("/dev/disk5")});
-    EXPECT_EQ(OptimizeTasks::ejectIdleImages(), OptimizeOutcome::skipped(QStringLiteral("Mounted disk images are in use")));
+    EXPECT_EQ(OptimizeTasks::ejectIdleImages(),
+              OptimizeOutcome::skipped(QStringLiteral("Mounted disk images are in use")));
     EXPECT_EQ(detached(), QStringList{QStringLiteral("/dev/disk5")});
 }
 

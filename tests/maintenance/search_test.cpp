@@ -18,18 +18,9 @@ TEST(SpotlightRules, OnlyPlainBundleIdentifiersOfRemovedAppsAreOrphans) {
         const char* rule;
         bool orphaned;
     } cases[] = {
-        {"xyz.gone.app", true},
-        {"x9.gone", true},
-        {"xyz.kept.app", false},
-        {"System.foo", false},
-        {"com.apple.mail", false},
-        {"Mail", false},
-        {"Xyz.gone.app", false},
-        {"my-co.app", false},
-        {"my_co.app", false},
-        {"xyz..app", false},
-        {"xyz.gone app", false},
-        {"", false},
+        {"xyz.gone.app", true},    {"x9.gone", true},   {"xyz.kept.app", false}, {"System.foo", false},
+        {"com.apple.mail", false}, {"Mail", false},     {"Xyz.gone.app", false}, {"my-co.app", false},
+        {"my_co.app", false},      {"xyz..app", false}, {"xyz.gone app", false}, {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(OptimizeTasks::isOrphanedRule(QString::fromLatin1(c.rule), installed), c.orphaned) << c.rule;
@@ -40,9 +31,10 @@ protected:
     void SetUp() override {
         TaskTest::SetUp();
         tools = [](const platform::ProcessRequest&) { return printed(""); };
-        testsupport::writeFile(system(QStringLiteral("/Applications/Kept.app/Contents/Info.plist")),
-                               testsupport::encodeXmlPlist(testsupport::plistDict(
-                                   {{QStringLiteral("CFBundleIdentifier"), PlistValue{QStringLiteral("XYZ.Kept.App")}}})));
+        testsupport::writeFile(
+            system(QStringLiteral("/Applications/Kept.app/Contents/Info.plist")),
+            testsupport::encodeXmlPlist(testsupport::plistDict(
+                {{QStringLiteral("CFBundleIdentifier"), PlistValue{QStringLiteral("XYZ.Kept.App")}}})));
     }
     void rules(const QStringList& list) {
         platform::PlistArray items;
@@ -69,8 +61,10 @@ TEST_F(SpotlightTest, RemainingRulesAreWrittenBackInOrder) {
 TEST_F(SpotlightTest, WithEveryRuleOrphanedTheKeyIsDeleted) {
     rules({QStringLiteral("xyz.gone.app"), QStringLiteral("abc.gone")});
     tools = [](const platform::ProcessRequest&) { return printed("Domain com.apple.Spotlight is locked", 1); };
-    EXPECT_EQ(OptimizeTasks::pruneSpotlightRules(), OptimizeOutcome::failed(QStringLiteral("Domain com.apple.Spotlight is locked")));
-    EXPECT_EQ(commandLines(), QStringList{QStringLiteral("/usr/bin/defaults delete com.apple.Spotlight EnabledPreferenceRules")});
+    EXPECT_EQ(OptimizeTasks::pruneSpotlightRules(),
+              OptimizeOutcome::failed(QStringLiteral("Domain com.apple.Spotlight is locked")));
+    EXPECT_EQ(commandLines(),
+              QStringList{QStringLiteral("/usr/bin/defaults delete com.apple.Spotlight EnabledPreferenceRules")});
 }
 
 TEST_F(SpotlightTest, ADomainWithoutAListOfTextsIsClean) {
@@ -78,8 +72,9 @@ TEST_F(SpotlightTest, ADomainWithoutAListOfTextsIsClean) {
     EXPECT_EQ(OptimizeTasks::pruneSpotlightRules(), clean);
     domain({{QStringLiteral("orderedItems"), PlistValue{platform::PlistArray{}}}});
     EXPECT_EQ(OptimizeTasks::pruneSpotlightRules(), clean);
-    domain({{QStringLiteral("EnabledPreferenceRules"),
-             PlistValue{platform::PlistArray{PlistValue{QStringLiteral("xyz.gone.app")}, PlistValue{std::int64_t{1}}}}}});
+    domain(
+        {{QStringLiteral("EnabledPreferenceRules"),
+          PlistValue{platform::PlistArray{PlistValue{QStringLiteral("xyz.gone.app")}, PlistValue{std::int64_t{1}}}}}});
     EXPECT_EQ(OptimizeTasks::pruneSpotlightRules(), clean);
     rules({QStringLiteral("xyz.kept.app"), QStringLiteral("System.Menu")});
     EXPECT_EQ(OptimizeTasks::pruneSpotlightRules(), clean);
@@ -91,14 +86,16 @@ TEST_F(SpotlightTest, ADomainWithoutAListOfTextsIsClean) {
 TEST_F(TaskTest, OpenWithRunsTheLaunchServicesToolOnlyWhereItExists) {
     const QString lsregister = QStringLiteral(
         "/System/Library/Frameworks/CoreServices.framework/Frameworks/LaunchServices.framework/Support/lsregister");
-    EXPECT_EQ(OptimizeTasks::rebuildOpenWith(), OptimizeOutcome::skipped(QStringLiteral("LaunchServices tool unavailable")));
+    EXPECT_EQ(OptimizeTasks::rebuildOpenWith(),
+              OptimizeOutcome::skipped(QStringLiteral("LaunchServices tool unavailable")));
     EXPECT_TRUE(runs.isEmpty());
 
     OptimizeTasks::testing::setToolPresence([&](const QString& tool) { return tool == lsregister; });
     tools = [](const platform::ProcessRequest&) { return printed("lsregister: database busy", 9); };
     EXPECT_EQ(OptimizeTasks::rebuildOpenWith(), OptimizeOutcome::failed(QStringLiteral("lsregister: database busy")));
     tools = [](const platform::ProcessRequest&) { return printed(""); };
-    EXPECT_EQ(OptimizeTasks::rebuildOpenWith(), OptimizeOutcome::applied(QStringLiteral("Launch Services database cleaned")));
+    EXPECT_EQ(OptimizeTasks::rebuildOpenWith(),
+              OptimizeOutcome::applied(QStringLiteral("Launch Services database cleaned")));
     OptimizeTasks::testing::setToolPresence({});
     EXPECT_EQ(commandLines().value(0), lsregister + QStringLiteral(" -gc"));
     EXPECT_EQ(runs[0].timeout, 60.0);

@@ -56,13 +56,15 @@ TEST_F(PlistRepairTest, DamagedPreferenceFilesOfOtherMakersGoToTheTrash) {
               OptimizeOutcome::applied(QStringLiteral("Moved 2 damaged preference files to Trash")));
     QStringList examined = checked();
     examined.sort();
-    EXPECT_EQ(examined, QStringList({preference(QStringLiteral("org.fine.plist")), preference(QStringLiteral("org.one.plist")),
-                                     preference(QStringLiteral("org.two.plist"))}));
+    EXPECT_EQ(examined,
+              QStringList({preference(QStringLiteral("org.fine.plist")), preference(QStringLiteral("org.one.plist")),
+                           preference(QStringLiteral("org.two.plist"))}));
     EXPECT_EQ(runs[0].arguments.mid(0, 2), QStringList({QStringLiteral("-lint"), QStringLiteral("-s")}));
     EXPECT_EQ(runs[0].timeout, 3.0);
     EXPECT_TRUE(QFileInfo::exists(trashed(QStringLiteral("org.one.plist"))));
     EXPECT_TRUE(QFileInfo::exists(preference(QStringLiteral("com.apple.finder.plist"))));
-    EXPECT_EQ(OptimizeTasks::repairPreferences(), OptimizeOutcome::unchanged(QStringLiteral("All preference files are valid")));
+    EXPECT_EQ(OptimizeTasks::repairPreferences(),
+              OptimizeOutcome::unchanged(QStringLiteral("All preference files are valid")));
 }
 
 TEST_F(PlistRepairTest, DamagedFilesTheTrashRefusesFailTheTask) {
@@ -84,8 +86,10 @@ TEST_F(PlistRepairTest, SharedListsAreExaminedThreeLevelsDeep) {
     testsupport::writeFile(list(QStringLiteral("Volumes.sfl4")), "<plist/>");
     testsupport::writeFile(list(QStringLiteral("Old.sfl")), "damaged");
     testsupport::writeFile(list(QStringLiteral("Upper.SFL3")), "damaged");
-    testsupport::writeFile(list(QStringLiteral("com.apple.LSSharedFileList.ApplicationRecentDocuments.sfl3")), "damaged");
-    EXPECT_EQ(OptimizeTasks::repairSharedLists(), OptimizeOutcome::applied(QStringLiteral("Moved 1 damaged lists to Trash")));
+    testsupport::writeFile(list(QStringLiteral("com.apple.LSSharedFileList.ApplicationRecentDocuments.sfl3")),
+                           "damaged");
+    EXPECT_EQ(OptimizeTasks::repairSharedLists(),
+              OptimizeOutcome::applied(QStringLiteral("Moved 1 damaged lists to Trash")));
     QStringList examined = checked();
     examined.sort();
     EXPECT_EQ(examined, QStringList({list(QStringLiteral("Recent.sfl2")), list(QStringLiteral("Volumes.sfl4")),
@@ -95,11 +99,14 @@ TEST_F(PlistRepairTest, SharedListsAreExaminedThreeLevelsDeep) {
 
 TEST_F(PlistRepairTest, WithoutTheCheckerNoFileIsCalledDamaged) {
     OptimizeTasks::testing::setToolPresence({});  // the tool table: plutil is macOS-only
-    EXPECT_EQ(OptimizeTasks::repairPreferences(), OptimizeOutcome::unchanged(QStringLiteral("No preference files found")));
+    EXPECT_EQ(OptimizeTasks::repairPreferences(),
+              OptimizeOutcome::unchanged(QStringLiteral("No preference files found")));
     testsupport::makeFolder(preference(QString()));
-    EXPECT_EQ(OptimizeTasks::repairPreferences(), OptimizeOutcome::unchanged(QStringLiteral("All preference files are valid")));
+    EXPECT_EQ(OptimizeTasks::repairPreferences(),
+              OptimizeOutcome::unchanged(QStringLiteral("All preference files are valid")));
     testsupport::writeFile(preference(QStringLiteral("org.one.plist")), "<plist/>");
-    EXPECT_EQ(OptimizeTasks::repairPreferences(), OptimizeOutcome::skipped(QStringLiteral("Property list checker unavailable")));
+    EXPECT_EQ(OptimizeTasks::repairPreferences(),
+              OptimizeOutcome::skipped(QStringLiteral("Property list checker unavailable")));
     EXPECT_TRUE(QFileInfo::exists(preference(QStringLiteral("org.one.plist"))));
     EXPECT_TRUE(runs.isEmpty());
 }
@@ -131,14 +138,16 @@ TEST_F(TaskTest, PeriodicScriptsAreDueAfterSevenDays) {
     const QString report = system(QStringLiteral("/var/log/daily.out"));
     const OptimizeResult due{OptimizeOutcome::applied(QStringLiteral("Daily, weekly and monthly scripts ran")),
                              QStringLiteral("/usr/sbin/periodic daily weekly monthly")};
-    const OptimizeOutcome recent = OptimizeOutcome::unchanged(QStringLiteral("Periodic maintenance ran in the last 7 days"));
+    const OptimizeOutcome recent =
+        OptimizeOutcome::unchanged(QStringLiteral("Periodic maintenance ran in the last 7 days"));
     testsupport::writeFile(report, "daily run output");
     testsupport::setTimes(report, QDateTime::currentSecsSinceEpoch() - 6 * 86400);
     // Without the tool (as on this system) nothing else is looked at.
     EXPECT_EQ(OptimizeTasks::runPeriodic().outcome,
               OptimizeOutcome::skipped(QStringLiteral("periodic is not available on this macOS")));
 
-    OptimizeTasks::testing::setToolPresence([](const QString& tool) { return tool == QStringLiteral("/usr/sbin/periodic"); });
+    OptimizeTasks::testing::setToolPresence(
+        [](const QString& tool) { return tool == QStringLiteral("/usr/sbin/periodic"); });
     EXPECT_EQ(OptimizeTasks::runPeriodic().outcome, recent);
     EXPECT_EQ(OptimizeTasks::runPeriodic().adminCommand, std::nullopt);
     testsupport::setTimes(report, QDateTime::currentSecsSinceEpoch() - 8 * 86400);
