@@ -35,8 +35,8 @@ std::optional<QStringList> includedFiles(const QString& folder, int depth,
         anyItem = true;
         const std::string_view relative = item.path.substr(root.size() + 1);
         const int level = 1 + static_cast<int>(std::count(relative.begin(), relative.end(), '/'));
+        // Nothing below the deepest level is entered.
         if (level >= depth) walk.skipDescendants();
-        if (level > depth) continue;
         const QString name = QFile::decodeName(QByteArray(item.name.data(), static_cast<qsizetype>(item.name.size())));
         if (!include(name)) continue;
         // Links are passed over: only the files themselves are examined.
