@@ -15,7 +15,7 @@ namespace CleanScanner {
 
 namespace {
 
-const QString kListDirectoryPhase = QStringLiteral("List directory");
+QString listDirectoryPhase() { return QStringLiteral("List directory"); }
 
 // The path with every symbolic link resolved, or none when it cannot be.
 std::optional<QString> resolvedPath(const QString& path) {
@@ -91,7 +91,7 @@ QStringList Discovery::children(const FileURL& url) {
         entries.append(QFile::decodeName(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size()))));
     }
     if (listingError != 0) {
-        issues.append(CleanScanIssue::access(path, kListDirectoryPhase, listingError));
+        issues.append(CleanScanIssue::access(path, listDirectoryPhase(), listingError));
         return {};
     }
     return entries;

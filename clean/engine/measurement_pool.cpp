@@ -11,7 +11,9 @@
 
 namespace {
 
-const QString kMeasurePhase = QStringLiteral("Measure");
+// A function, not a static object: a worker may still be running when the
+// program ends and statics are torn down.
+QString measurePhase() { return QStringLiteral("Measure"); }
 
 // Each general measurement has a budget of its own.
 constexpr std::int64_t kMeasureItems = 420'000;
@@ -122,7 +124,7 @@ void CleanMeasurementPool::measure() {
 
         std::optional<CleanScanIssue> readError;
         const Storage::MeasureErrorHandler onError = [&readError](const QString& path, int error) {
-            if (!readError) readError = CleanScanIssue::access(path, kMeasurePhase, error);
+            if (!readError) readError = CleanScanIssue::access(path, measurePhase(), error);
         };
         std::optional<CleanCandidate> candidate;
         if (isCloudStorage(rule.url)) {
@@ -160,7 +162,7 @@ std::pair<CleanMeasurementPool::Continuation, CleanMeasurementPool::Result> Clea
         const QString reason = index < next_
                                    ? QStringLiteral("Reading did not finish before the deadline.")
                                    : QStringLiteral("The scan reached its deadline before measuring this location.");
-        result.issues.append(CleanScanIssue{CleanScanner::displayPath(rules_[index].url), kMeasurePhase, reason,
+        result.issues.append(CleanScanIssue{CleanScanner::displayPath(rules_[index].url), measurePhase(), reason,
                                             std::nullopt, std::nullopt});
         result.timedOut = true;
     }
