@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <optional>
+
 namespace platform {
 
 // What became of one move to the user's Trash.
@@ -27,5 +29,21 @@ bool isTrashFilesLocation(const QString& location, const QString& dataHome, uid_
 // `original` (never over an item that took its place) and drops the
 // information file written beside it. The error text of the refused move.
 QString undoStrayTrashMove(const QString& original, const QString& strayLocation);
+
+// The user's home trash, the one the desktop shows and empties:
+// $XDG_DATA_HOME/Trash, or ~/.local/share/Trash when that variable is unset
+// or not absolute. The data folder is resolved as the home folder is, so
+// the items in it are not mistaken for items reached through a link. Worked
+// out anew at every call.
+QString homeTrashPath();
+
+// The home trash's "files" folder, which holds the trashed items themselves.
+QString homeTrashFilesPath();
+
+// The information file the home trash keeps for `item`, an entry lying
+// directly in homeTrashFilesPath(): Trash/info/NAME.trashinfo. None for any
+// other path. Deleting a trashed item for good removes this file too, or
+// the desktop goes on listing an item that is gone.
+std::optional<QString> homeTrashInfoPath(const QString& item);
 
 }  // namespace platform

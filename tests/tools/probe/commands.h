@@ -23,6 +23,7 @@ void addSamplingCommands(std::vector<Command>& commands);
 void addAppsCommands(std::vector<Command>& commands);
 void addMaintenanceCommands(std::vector<Command>& commands);
 void addCleanCommands(std::vector<Command>& commands);
+void addCleanCatalogueCommands(std::vector<Command>& commands);
 
 // Prints a line on standard output (UTF-8).
 void printLine(const QString& line);

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     probe::addAppsCommands(commands);
     probe::addMaintenanceCommands(commands);
     probe::addCleanCommands(commands);
+    probe::addCleanCatalogueCommands(commands);
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {

@@ -1,0 +1,284 @@
+#include "clean/engine/clean_probes.h"
+
+#include "clean/engine/clean_scanner.h"
+#include "clean/engine/fixed_cache_entries.h"
+#include "clean/engine/leftover_checks.h"
+#include "clean/engine/path_names.h"
+#include "platform/file_identity.h"
+#include "services/storage.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <array>
+
+namespace CleanScanner::Probes {
+
+namespace {
+
+struct Browser {
+    const char* folder;  // under both ~/Library/Application Support and ~/Library/Caches
+    const char* title;
+    const char* bundle;
+};
+
+constexpr std::array<Browser, 11> kChromiumBrowsers{{
+    {"Google/Chrome", "Google Chrome", "com.google.Chrome"},
+    {"Google/Chrome Canary", "Chrome Canary", "com.google.Chrome.canary"},
+    {"Microsoft Edge", "Microsoft Edge", "com.microsoft.edgemac"},
+    {"Microsoft Edge Beta", "Microsoft Edge Beta", "com.microsoft.edgemac.Beta"},
+    {"BraveSoftware/Brave-Browser", "Brave", "com.brave.Browser"},
+    {"Vivaldi", "Vivaldi", "com.vivaldi.Vivaldi"},
+    {"Dia/User Data", "Dia", "company.thebrowser.dia"},
+    {"BrowserOS", "BrowserOS", "com.browseros.browseros"},
+    {"Opera Software/Opera Stable", "Opera", "com.operasoftware.Opera"},
+    {"Arc/User Data", "Arc", "company.thebrowser.Browser"},
+    {"Chromium", "Chromium", "org.chromium.Chromium"},
+}};
+
+const QStringList& chromiumCacheFolders() {
+    static const QStringList folders{
+        QStringLiteral("Cache"),
+        QStringLiteral("Code Cache"),
+        QStringLiteral("GPUCache"),
+        QStringLiteral("DawnGraphiteCache"),
+        QStringLiteral("DawnWebGPUCache"),
+        QStringLiteral("DawnCache"),
+        QStringLiteral("GrShaderCache"),
+        QStringLiteral("ShaderCache"),
+        QStringLiteral("GraphiteDawnCache"),
+        QStringLiteral("GPUPersistentCache"),
+        QStringLiteral("component_crx_cache"),
+        QStringLiteral("extensions_crx_cache"),
+        QStringLiteral("Crashpad/completed"),
+    };
+    return folders;
+}
+
+const QStringList& braveCacheFolders() {
+    static const QStringList folders{QStringLiteral("Code Cache"), QStringLiteral("GPUCache")};
+    return folders;
+}
+
+bool isExtensionCache(const QString& folder) {
+    return folder == QStringLiteral("component_crx_cache") || folder == QStringLiteral("extensions_crx_cache");
+}
+
+const QString kServiceWorkerCache = QStringLiteral("Service Worker/CacheStorage");
+
+// How an Electron application's cache folder is named in its title.
+QString cacheDisplayName(const QString& folder) {
+    static const QHash<QString, QString> names{
+        {QStringLiteral("Cache"), QStringLiteral("Cache")},
+        {QStringLiteral("Code Cache"), QStringLiteral("Code Cache")},
+        {QStringLiteral("GPUCache"), QStringLiteral("GPU Cache")},
+        {QStringLiteral("GraphiteDawnCache"), QStringLiteral("Graphite Dawn Cache")},
+        {QStringLiteral("DawnGraphiteCache"), QStringLiteral("Dawn Cache")},
+        {QStringLiteral("DawnWebGPUCache"), QStringLiteral("WebGPU Cache")},
+        {kServiceWorkerCache, QStringLiteral("Service Worker Cache")},
+    };
+    return names.value(folder, folder);
+}
+
+struct ElectronApp {
+    const char* folder;  // under ~/Library/Application Support
+    const char* title;
+    const char* bundle;
+    CleanGroup group;
+};
+
+constexpr std::array<ElectronApp, 17> kElectronApps{{
+    {"Code", "Visual Studio Code", "com.microsoft.VSCode", CleanGroup::app},
+    {"Cursor", "Cursor", "com.todesktop.230313mzl4w4u92", CleanGroup::ai},
+    {"Slack", "Slack", "com.tinyspeck.slackmacgap", CleanGroup::app},
+    {"discord", "discord", "com.hnc.Discord", CleanGroup::app},
+    {"Asana", "Asana", "com.electron.asana", CleanGroup::app},
+    {"Notion", "Notion", "notion.id", CleanGroup::app},
+    {"com.openai.chat", "ChatGPT", "com.openai.chat", CleanGroup::ai},
+    {"Claude", "Claude", "com.anthropic.claudefordesktop", CleanGroup::ai},
+    {"Codex", "Codex", "com.openai.codex", CleanGroup::ai},
+    {"Antigravity", "Antigravity", "com.google.antigravity", CleanGroup::ai},
+    {"obsidian", "Obsidian", "md.obsidian", CleanGroup::app},
+    {"Logseq", "Logseq", "com.logseq.logseq", CleanGroup::app},
+    {"vesktop/sessionData", "Vesktop", "dev.vencord.vesktop", CleanGroup::app},
+    {"LM Studio", "LM Studio", "ai.elementlabs.lmstudio", CleanGroup::ai},
+    {"Figma", "Figma", "com.figma.Desktop", CleanGroup::app},
+    {"Linear", "Linear", "com.linear", CleanGroup::app},
+    {"Chromium", "Chromium", "org.chromium.Chromium", CleanGroup::app},
+}};
+
+const QString kFirefoxBundle = QStringLiteral("org.mozilla.firefox");
+
+// Patterns are compiled once, up front, so that matching never writes to
+// the shared object.
+QRegularExpression compiled(const QString& pattern, QRegularExpression::PatternOptions options = {}) {
+    QRegularExpression expression(pattern, options);
+    expression.optimize();
+    return expression;
+}
+
+const QRegularExpression& profilePattern() {
+    // Digits as the platform's matcher knows them: any decimal digit.
+    static const QRegularExpression pattern =
+        compiled(QStringLiteral("^Profile \\d+$"), QRegularExpression::UseUnicodePropertiesOption);
+    return pattern;
+}
+
+const QRegularExpression& bundleIdentifierShape() {
+    static const QRegularExpression pattern =
+        compiled(QStringLiteral("^(?:com|org|net|io|dev|app|ai|co|me)\\.[A-Za-z0-9_-]+\\.[A-Za-z0-9][A-Za-z0-9._-]*$"));
+    return pattern;
+}
+
+const QRegularExpression& rotatedLogPattern() {
+    static const QRegularExpression pattern =
+        compiled(QStringLiteral("\\.log[.-](?:[0-9]|old)|\\.log\\.(?:gz|bz2|xz)$"));
+    return pattern;
+}
+
+constexpr double kRotatedLogDays = 7;
+
+bool isProfile(const QString& name) {
+    return name == QStringLiteral("Default") || profilePattern().match(name).hasMatch();
+}
+
+bool isDirectory(const QString& path) {
+    const std::optional<FileIdentity> identity = FileIdentity::read(path);
+    return identity && identity->kind == S_IFDIR;
+}
+
+// An old log that a log rotation left behind: a real file, untouched for a
+// week, named like app.log.1, app.log-old or app.log.gz.
+bool isRotatedLog(const QString& path) {
+    const std::optional<FileIdentity> identity = FileIdentity::read(path);
+    if (!identity || identity->kind != S_IFREG) return false;
+    if (!old(path, kRotatedLogDays)) return false;
+    return rotatedLogPattern().match(Storage::lastPathComponent(path).toLower()).hasMatch();
+}
+
+void addChromiumBrowsers(Discovery& discovery) {
+    const QString homeFolder = home();
+    for (const Browser& browser : kChromiumBrowsers) {
+        const QString folder = QString::fromUtf8(browser.folder);
+        const QString title = QString::fromUtf8(browser.title);
+        const QString bundle = QString::fromUtf8(browser.bundle);
+        const QStringList roots{homeFolder + QStringLiteral("/Library/Application Support/") + folder,
+                                homeFolder + QStringLiteral("/Library/Caches/") + folder};
+        const QStringList& cacheFolders =
+            bundle == QStringLiteral("com.brave.Browser") ? braveCacheFolders() : chromiumCacheFolders();
+        for (const QString& root : roots) {
+            QStringList targets{root};
+            for (const QString& entry : discovery.children(FileURL{root})) {
+                if (isProfile(Storage::lastPathComponent(entry))) targets.append(entry);
+            }
+            for (const QString& target : targets) {
+                for (const QString& cache : cacheFolders) {
+                    discovery.add(FileURL{target + u'/' + cache}, title + u' ' + cache, CleanGroup::app,
+                                  CleanSafety::safe, bundle);
+                }
+            }
+        }
+    }
+}
+
+// Every entry of a Firefox profiles folder is taken as a profile, whatever
+// its name.
+void addFirefoxProfiles(Discovery& discovery, const QString& profiles, const QStringList& cacheFolders) {
+    for (const QString& profile : discovery.children(profiles)) {
+        for (const QString& cache : cacheFolders) {
+            discovery.add(FileURL{profile + u'/' + cache}, QStringLiteral("Firefox ") + cache, CleanGroup::app,
+                          CleanSafety::safe, kFirefoxBundle);
+        }
+    }
+}
+
+void addElectronApps(Discovery& discovery) {
+    for (const ElectronApp& electron : kElectronApps) {
+        QStringList cacheFolders;
+        for (const QString& cache : chromiumCacheFolders()) {
+            if (electron.group == CleanGroup::ai || !isExtensionCache(cache)) cacheFolders.append(cache);
+        }
+        cacheFolders.append(kServiceWorkerCache);
+        const QString folder = QStringLiteral("Library/Application Support/") + QString::fromUtf8(electron.folder);
+        const QString title = QString::fromUtf8(electron.title);
+        for (const QString& cache : cacheFolders) {
+            discovery.add(folder + u'/' + cache, title + u' ' + cacheDisplayName(cache), electron.group,
+                          CleanSafety::safe, QString::fromUtf8(electron.bundle));
+        }
+    }
+}
+
+bool holdsApplication(Discovery& discovery, const QString& folder) {
+    for (const QString& entry : discovery.children(FileURL{folder})) {
+        if (pathExtension(entry).toLower() == QStringLiteral("app")) return true;
+    }
+    return false;
+}
+
+bool holdsRecordedRule(const Discovery& discovery, const QString& folder) {
+    const QString prefix = folder + u'/';
+    for (const CleanRule& rule : discovery.rules) {
+        if (rule.url.startsWith(prefix)) return true;
+    }
+    return false;
+}
+
+// The folders of ~/Library/Caches named like a bundle identifier that no
+// earlier step covered: left for review, since their owners are unknown.
+void addBundleNamedCaches(Discovery& discovery) {
+    for (const QString& entry : discovery.children(QStringLiteral("Library/Caches"))) {
+        const QString name = Storage::lastPathComponent(entry);
+        // The developer catalogue offers the Swift package cache for review.
+        if (name == QStringLiteral("org.swift.swiftpm")) continue;
+        if (!bundleIdentifierShape().match(name).hasMatch()) continue;
+        if (protectedIdentifier(name)) continue;
+        if (name.toLower().startsWith(QStringLiteral("com.apple."))) continue;
+        if (holdsRecordedRule(discovery, entry)) continue;
+        // An application kept in a cache folder is the user's, not a cache.
+        if (holdsApplication(discovery, entry)) continue;
+        discovery.add(FileURL{entry}, name, CleanGroup::app, CleanSafety::review, name);
+    }
+}
+
+void addRotatedLog(Discovery& discovery, const QString& path) {
+    discovery.add(FileURL{path}, Storage::lastPathComponent(path), CleanGroup::app, CleanSafety::safe);
+}
+
+// Rotated logs directly in ~/Library/Logs and one level below. The crash
+// reports are the diagnostics catalogue's.
+void addRotatedLogs(Discovery& discovery) {
+    for (const QString& entry : discovery.children(QStringLiteral("Library/Logs"))) {
+        if (Storage::lastPathComponent(entry) == QStringLiteral("DiagnosticReports")) continue;
+        if (isRotatedLog(entry)) addRotatedLog(discovery, entry);
+        if (!isDirectory(entry)) continue;
+        for (const QString& inner : discovery.children(FileURL{entry})) {
+            if (isRotatedLog(inner)) addRotatedLog(discovery, inner);
+        }
+    }
+}
+
+}  // namespace
+
+// The order of the steps matters: `add` refuses what lies below a path
+// recorded earlier, and the bundle-named pass skips folders that hold a rule
+// of an earlier step.
+void appCaches(Discovery& discovery) {
+    addChromiumBrowsers(discovery);
+    addFirefoxProfiles(discovery, QStringLiteral("Library/Application Support/Firefox/Profiles"),
+                       {QStringLiteral("cache2"), QStringLiteral("startupCache"), QStringLiteral("shader-cache")});
+    FixedCacheEntries::addOfficeMailCloudAndBrowser(discovery);
+    addFirefoxProfiles(discovery, QStringLiteral("Library/Caches/Firefox/Profiles"),
+                       {QStringLiteral("cache2"), QStringLiteral("startupCache"), QStringLiteral("thumbnails")});
+    addElectronApps(discovery);
+    FixedCacheEntries::addAppleServiceCaches(discovery);
+    FixedCacheEntries::addAppleContainerCaches(discovery);
+    FixedCacheEntries::addUvArchiveEntries(discovery);
+    FixedCacheEntries::addUvCache(discovery);
+    FixedCacheEntries::addSafariCaches(discovery);
+    FixedCacheEntries::addApplicationCachePairs(discovery);
+    FixedCacheEntries::addOtherApplicationCaches(discovery);
+    addBundleNamedCaches(discovery);
+    addRotatedLogs(discovery);
+}
+
+}  // namespace CleanScanner::Probes

@@ -1,0 +1,40 @@
+#pragma once
+
+// The fixed entries of the app-cache catalogue: office, mail and cloud
+// applications, Apple's services and containers, the uv package cache,
+// Safari, and the caches of chat, media, design and AI applications. The
+// catalogue records them at fixed places among its own steps; each function
+// records one table, in table order, through the discovery record's `add`.
+
+#include "clean/engine/clean_discovery.h"
+
+namespace CleanScanner::FixedCacheEntries {
+
+// Office, mail, cloud-drive and browser caches; the mail attachments
+// folder is left for review.
+void addOfficeMailCloudAndBrowser(Discovery& discovery);
+
+// Caches of Apple's background services in ~/Library/Caches.
+void addAppleServiceCaches(Discovery& discovery);
+
+// Caches that Apple's services keep inside their containers.
+void addAppleContainerCaches(Discovery& discovery);
+
+// Entries of uv's archive that hold a Python installation.
+void addUvArchiveEntries(Discovery& discovery);
+
+// uv's whole cache folder, recorded even where archive entries inside it
+// were recorded already.
+void addUvCache(Discovery& discovery);
+
+// Safari's WebKit cache, then the one in its container.
+void addSafariCaches(Discovery& discovery);
+
+// Applications that keep one cache in ~/Library/Caches and one in their
+// container.
+void addApplicationCachePairs(Discovery& discovery);
+
+// The caches of other applications and tools.
+void addOtherApplicationCaches(Discovery& discovery);
+
+}  // namespace CleanScanner::FixedCacheEntries
