@@ -9,10 +9,7 @@ namespace CleanScanner::Probes {
 
 void appCaches(Discovery&) {}
 void developer(Discovery&) {}
-void leftovers(Discovery&, const QList<CleanActiveApp>&) {}
-void systemAndManaged(Discovery&) {}
 void trash(Discovery&) {}
 void installers(Discovery&) {}
-void discoverProjects(Discovery&, const QString&) {}
 
 }  // namespace CleanScanner::Probes
