@@ -2,7 +2,7 @@
 
 #include "clean/engine/clean_scanner.h"
 #include "clean/engine/fixed_cache_entries.h"
-#include "clean/engine/leftover_checks.h"
+#include "clean/engine/orphaned_data.h"
 #include "clean/engine/path_names.h"
 #include "platform/file_identity.h"
 #include "services/storage.h"

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     probe::addMaintenanceCommands(commands);
     probe::addCleanCommands(commands);
     probe::addCleanCatalogueCommands(commands);
+    probe::addCleanWalkCommands(commands);
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {
