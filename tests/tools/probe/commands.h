@@ -21,6 +21,7 @@ void addDeviceCommands(std::vector<Command>& commands);
 void addStorageCommands(std::vector<Command>& commands);
 void addSamplingCommands(std::vector<Command>& commands);
 void addAppsCommands(std::vector<Command>& commands);
+void addCleanRemovalCommands(std::vector<Command>& commands);
 
 // Prints a line on standard output (UTF-8).
 void printLine(const QString& line);

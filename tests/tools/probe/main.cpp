@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     probe::addStorageCommands(commands);
     probe::addSamplingCommands(commands);
     probe::addAppsCommands(commands);
+    probe::addCleanRemovalCommands(commands);
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {
