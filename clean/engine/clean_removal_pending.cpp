@@ -5,9 +5,11 @@
 // the privileged script, and without it the logs stay.
 
 #include "clean/engine/clean_scanner.h"
-#include "clean/engine/clean_system_logs.h"
+#include "clean/engine/orphaned_data.h"
+#include "clean/engine/project_artifacts.h"
 #include "clean/engine/project_roots.h"
-#include "clean/engine/rechecked_probe_tests.h"
+#include "clean/engine/simulator_devices.h"
+#include "clean/engine/system_logs.h"
 
 #include "platform/file_identity.h"
 #include "platform/property_list.h"

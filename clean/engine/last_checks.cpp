@@ -1,7 +1,9 @@
 #include "clean/engine/last_checks.h"
 
 #include "clean/engine/clean_scanner.h"
-#include "clean/engine/rechecked_probe_tests.h"
+#include "clean/engine/orphaned_data.h"
+#include "clean/engine/project_artifacts.h"
+#include "clean/engine/simulator_devices.h"
 
 #include "platform/clock.h"
 #include "platform/directory_walk.h"

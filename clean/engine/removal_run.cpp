@@ -1,8 +1,8 @@
 #include "clean/engine/clean_removal.h"
 
-#include "clean/engine/clean_system_logs.h"
 #include "clean/engine/last_checks.h"
 #include "clean/engine/removal_guards.h"
+#include "clean/engine/system_logs.h"
 
 #include "platform/item_removal.h"
 #include "platform/trash.h"
