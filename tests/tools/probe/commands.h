@@ -25,6 +25,7 @@ void addMaintenanceCommands(std::vector<Command>& commands);
 void addCleanCommands(std::vector<Command>& commands);
 void addCleanCatalogueCommands(std::vector<Command>& commands);
 void addCleanWalkCommands(std::vector<Command>& commands);
+void addCleanRemovalCommands(std::vector<Command>& commands);
 
 // Prints a line on standard output (UTF-8).
 void printLine(const QString& line);

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     probe::addCleanCommands(commands);
     probe::addCleanCatalogueCommands(commands);
     probe::addCleanWalkCommands(commands);
+    probe::addCleanRemovalCommands(commands);
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {

@@ -1,0 +1,142 @@
+#include "clean/engine/removal_guards.h"
+
+#include "clean/engine/clean_scanner.h"
+
+#include "platform/machine_readings.h"
+#include "services/applications.h"
+#include "services/storage.h"
+#include "services/system_command.h"
+#include "services/whitelist.h"
+
+#include <QDir>
+
+#include <unistd.h>
+
+#include <array>
+#include <initializer_list>
+
+namespace CleanScanner {
+
+namespace {
+
+// Places that look like caches but hold what the user or a tool would
+// have to rebuild at great cost, or that the system itself keeps in use.
+constexpr std::array<const char*, 27> kProtectedRelativePatterns{
+    "Library/Caches/com.apple.FontRegistry*",
+    "Library/Caches/com.apple.spotlight*",
+    "Library/Caches/com.apple.Spotlight*",
+    "Library/Caches/CloudKit*",
+    "Library/Caches/kitty",
+    "Library/Caches/pypoetry/virtualenvs*",
+    "Library/Caches/org.R-project.R/R/renv",
+    "Library/Caches/pnpm/dlx*",
+    "Library/Caches/llama.cpp",
+    "Library/Caches/Buzz",
+    "Library/Caches/Homebrew/api",
+    ".yarn/berry/cache",
+    ".m2/repository",
+    "Library/Caches/ms-playwright*",
+    "Library/Caches/camoufox*",
+    "Library/Caches/Cypress*",
+    ".gradle/caches",
+    ".gradle/daemon",
+    ".ollama/models",
+    "Library/Caches/com.nssurge.surge-mac",
+    "Library/Application Support/com.nssurge.surge-mac",
+    "Library/Caches/JetBrains*",
+    "Library/Caches/com.jetbrains.toolbox*",
+    "Library/Caches/tealdeer/tldr-pages",
+    "Library/Application Support/JetBrains*",
+    "Library/Caches/com.apple.finder",
+    "Library/Mobile Documents*",
+};
+
+// A cache under the home folder and the tools that write into it while
+// they run.
+struct CacheProcesses {
+    const char* folder;
+    std::initializer_list<const char*> processes;
+};
+
+const std::array<CacheProcesses, 15>& cacheProcesses() {
+    static const std::array<CacheProcesses, 15> rows{{
+        {"Library/Caches/go-build", {"go"}},
+        {"go/pkg/mod", {"go"}},
+        {".cargo/registry", {"cargo", "rustc"}},
+        {".gradle", {"java"}},
+        {"Library/Caches/pnpm", {"pnpm"}},
+        {".pnpm-store", {"pnpm"}},
+        {"Library/pnpm/store", {"pnpm"}},
+        {".npm", {"npm", "npx"}},
+        {"Library/Caches/Yarn", {"yarn"}},
+        {".bun", {"bun"}},
+        {"Library/Developer/Xcode/DerivedData", {"xcodebuild", "swift-frontend"}},
+        {"Library/Caches/org.swift.swiftpm", {"swift-build", "swift-package"}},
+        {"Library/Caches/CocoaPods", {"pod"}},
+        {"Library/Caches/pip", {"pip", "pip3"}},
+        {".cache/pip", {"pip", "pip3"}},
+    }};
+    return rows;
+}
+
+}  // namespace
+
+QStringList protectedPatterns() {
+    const QString base = home() + u'/';
+    QStringList patterns;
+    patterns.reserve(static_cast<qsizetype>(kProtectedRelativePatterns.size()));
+    for (const char* relative : kProtectedRelativePatterns) patterns.append(base + QLatin1String(relative));
+    return patterns;
+}
+
+bool isProtected(const QString& url, const QStringList& exclusions) {
+    const QString path = QDir::cleanPath(url);
+    return TirnWhitelist::protects(path, protectedPatterns()) ||
+           TirnWhitelist::protects(path, TirnWhitelist::patterns()) || TirnWhitelist::protects(path, exclusions);
+}
+
+std::optional<CleanActiveApp> busyTool(const QString& url, const QSet<QString>& running) {
+    const QString path = QDir::cleanPath(url);
+    const QString base = home() + u'/';
+    for (const CacheProcesses& row : cacheProcesses()) {
+        const QString folder = base + QLatin1String(row.folder);
+        if (path != folder && !path.startsWith(folder + u'/')) continue;
+        for (const char* process : row.processes) {
+            const QString name = QLatin1String(process);
+            if (running.contains(name)) return CleanActiveApp{QStringLiteral("process:") + name, name};
+        }
+    }
+    return std::nullopt;
+}
+
+QSet<QString> processNamesFromPs(const QString& output) {
+    QSet<QString> names;
+    for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts)) names.insert(Storage::lastPathComponent(line));
+    return names;
+}
+
+QSet<QString> runningProcessNames() {
+    // The status is not looked at: whatever ps managed to print still names
+    // processes that run.
+    const SystemCommand::Output output =
+        SystemCommand::run(QStringLiteral("/bin/ps"),
+                           {QStringLiteral("-x"), QStringLiteral("-U"), QString::number(::getuid()),
+                            QStringLiteral("-o"), QStringLiteral("comm=")},
+                           3.0);
+    return processNamesFromPs(output.text);
+}
+
+std::optional<QString> installedApplication(const QString& bundleID) {
+    for (const AppRecord& app : Storage::applications()) {
+        if (app.bundleID && app.bundleID->compare(bundleID, Qt::CaseInsensitive) == 0) return app.url;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> freeSpace() {
+    const std::optional<platform::VolumeCapacity> capacity = platform::volumeCapacity(home());
+    if (!capacity) return std::nullopt;
+    return capacity->available;
+}
+
+}  // namespace CleanScanner

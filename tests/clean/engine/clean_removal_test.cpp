@@ -1,0 +1,272 @@
+#include "clean/engine/clean_removal.h"
+
+#include "platform/application_bundles.h"
+#include "platform/system_root.h"
+#include "services/byte_count.h"
+#include "tests/clean/engine/removal_fixtures.h"
+#include "tests/support/fixture_tree.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_home.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <future>
+#include <thread>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+using removaltest::candidateFor;
+using removaltest::logLines;
+
+bool exists(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+
+class CleanRemovalRun : public ::testing::Test {
+protected:
+    CleanRemovalRun() {
+        environment.unset("XDG_DATA_HOME");
+        platform::testing::setSystemRoot(system);
+        // No running applications unless a test writes some.
+        testsupport::makeFolder(home.root() + QStringLiteral("/proc"));
+        platform::testing::setProcessTableRoot(home.root() + QStringLiteral("/proc"));
+        tools.answer(QStringLiteral("/bin/ps"), "launchd\nzsh\n");
+        tools.answer(QStringLiteral("/usr/sbin/lsof"), "");
+        tools.answer(QStringLiteral("/usr/bin/git"), "fatal: not a git repository", 128);
+    }
+    ~CleanRemovalRun() override {
+        CleanScanner::testing::setSystemLogRemover({});
+        platform::testing::setProcessTableRoot(QString());
+        platform::testing::setSystemRoot(QString());
+    }
+
+    CleanOutcome run(const QList<CleanCandidate>& candidates, CleanRemoval mode = CleanRemoval::permanent,
+                     const QStringList& exclusions = {}) {
+        return CleanScanner::remove(candidates, mode, exclusions, [this](int position, int total, const QString& title) {
+            progress.append(QStringLiteral("%1/%2 %3").arg(position).arg(total).arg(title));
+        });
+    }
+
+    CleanCandidate cache(const QString& relative, const QString& title,
+                         const CleanRule::Validation& validation = CleanRule::File{}) {
+        testsupport::writeFile(home.file(relative + QStringLiteral("/data.bin")), "data");
+        return candidateFor(home.file(relative), title, validation);
+    }
+
+    testsupport::TempHome home;
+    testsupport::ScopedEnvironment environment{"XDG_DATA_HOME"};
+    QString system = home.root() + QStringLiteral("/system");
+    removaltest::FakeTools tools;
+    QStringList progress;
+};
+
+TEST_F(CleanRemovalRun, AnOuterFolderGoesFirstAndTheInnerOneIsThenFoundGoneWithoutALine) {
+    CleanCandidate inner = cache(QStringLiteral("Library/Caches/Outer/Inner"), QStringLiteral("Inner"));
+    CleanCandidate outer = cache(QStringLiteral("Library/Caches/Outer"), QStringLiteral("Outer"));
+    outer.bytes = 2000;
+
+    const CleanOutcome outcome = run({inner, outer});
+
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("1/2 Outer"), QStringLiteral("2/2 Inner")}));
+    EXPECT_EQ(outcome.removed, (QSet<QString>{outer.rule.url, inner.rule.url}));
+    EXPECT_TRUE(outcome.failures.isEmpty());
+    EXPECT_TRUE(outcome.freed.has_value());
+    EXPECT_FALSE(exists(outer.rule.url));
+    EXPECT_EQ(logLines(), (QStringList{
+                              QStringLiteral("# start clean"),
+                              QStringLiteral("REMOVED %1 (2 KB)").arg(outer.rule.url),
+                              QStringLiteral("# end clean, 2 items, 3 KB"),
+                          }));
+    EXPECT_TRUE(tools.requestsTo(QStringLiteral("/usr/sbin/lsof")).isEmpty());
+}
+
+TEST_F(CleanRemovalRun, TrashModeMovesItemsAndNeverCountsFreedSpace) {
+    const CleanCandidate item = cache(QStringLiteral("Library/Caches/com.example.app"), QStringLiteral("Example"));
+
+    const CleanOutcome outcome = run({item}, CleanRemoval::trash);
+
+    EXPECT_EQ(outcome.removed, QSet<QString>{item.rule.url});
+    EXPECT_EQ(outcome.freed, std::nullopt);
+    EXPECT_EQ(outcome.message(CleanRemoval::trash), QStringLiteral("1 item moved to Trash."));
+    EXPECT_TRUE(exists(home.file(QStringLiteral(".local/share/Trash/files/com.example.app/data.bin"))));
+    EXPECT_EQ(logLines(), (QStringList{QStringLiteral("# start clean"),
+                                       QStringLiteral("TRASHED %1 (1 KB)").arg(item.rule.url),
+                                       QStringLiteral("# end clean, 1 items, 1 KB")}));
+}
+
+TEST_F(CleanRemovalRun, AMoveToTheTrashThatFailsLeavesTheItemInPlace) {
+    testsupport::writeFile(home.root() + QStringLiteral("/blocker"), "not a folder");
+    environment.set("XDG_DATA_HOME", QFile::encodeName(home.root() + QStringLiteral("/blocker/data")));
+    const CleanCandidate item = cache(QStringLiteral("Library/Caches/com.example.app"), QStringLiteral("Example"));
+
+    const CleanOutcome outcome = run({item}, CleanRemoval::trash);
+
+    EXPECT_TRUE(outcome.removed.isEmpty());
+    ASSERT_EQ(outcome.failures.size(), 1);
+    EXPECT_TRUE(outcome.failures[0].startsWith(QStringLiteral("Example: The Trash could not be reached")))
+        << qPrintable(outcome.failures[0]);
+    EXPECT_TRUE(exists(item.rule.url + QStringLiteral("/data.bin")));
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("FAILED %1 (The Trash could not be reached").arg(item.rule.url)));
+}
+
+TEST_F(CleanRemovalRun, ProtectedAndBusyItemsAreSkippedWithTheirReasons) {
+    testsupport::writeFile(home.file(QStringLiteral(".config/tirn/whitelist")), "~/Library/Caches/Keep\n");
+    tools.answer(QStringLiteral("/bin/ps"), "/usr/local/go/bin/go\nzsh\n");
+    const CleanCandidate kept = cache(QStringLiteral("Library/Caches/Keep/sub"), QStringLiteral("Kept"));
+    const CleanCandidate excluded = cache(QStringLiteral("Library/Caches/Mine"), QStringLiteral("Mine"));
+    const CleanCandidate goBuild = cache(QStringLiteral("Library/Caches/go-build"), QStringLiteral("Go Build Cache"));
+
+    const CleanOutcome outcome = run({kept, excluded, goBuild}, CleanRemoval::permanent,
+                                     {home.file(QStringLiteral("Library/Caches/Mine"))});
+
+    EXPECT_TRUE(outcome.removed.isEmpty());
+    EXPECT_EQ(outcome.failures, (QStringList{
+                                    QStringLiteral("Mine: Protected by an exclusion or whitelist rule."),
+                                    QStringLiteral("Go Build Cache: go is running."),
+                                    QStringLiteral("Kept: Protected by an exclusion or whitelist rule."),
+                                }));
+    EXPECT_EQ(logLines(), (QStringList{
+                              QStringLiteral("# start clean"),
+                              QStringLiteral("SKIPPED %1 (whitelist)").arg(excluded.rule.url),
+                              QStringLiteral("SKIPPED %1 (in use by go)").arg(goBuild.rule.url),
+                              QStringLiteral("SKIPPED %1 (whitelist)").arg(kept.rule.url),
+                              QStringLiteral("# end clean, 0 items, Zero KB"),
+                          }));
+    for (const CleanCandidate& candidate : {kept, excluded, goBuild}) EXPECT_TRUE(exists(candidate.rule.url));
+}
+
+TEST_F(CleanRemovalRun, LeftoverDataOfAnInstalledAppIsKeptWithoutALogLine) {
+    removaltest::makeApp(system + QStringLiteral("/Applications/Tool.app"), QStringLiteral("com.example.tool"));
+    const CleanCandidate owned = cache(QStringLiteral("Library/Application Support/com.example.tool"),
+                                       QStringLiteral("com.example.tool"),
+                                       CleanRule::Orphan{QStringLiteral("com.example.tool")});
+    const CleanCandidate orphan = cache(QStringLiteral("Library/Application Support/com.example.gone"),
+                                        QStringLiteral("com.example.gone"),
+                                        CleanRule::Orphan{QStringLiteral("com.example.gone")});
+
+    const CleanOutcome outcome = run({owned, orphan});
+
+    EXPECT_EQ(outcome.removed, QSet<QString>{orphan.rule.url});
+    EXPECT_EQ(outcome.failures,
+              QStringList{QStringLiteral("com.example.tool: An installed app still owns this data.")});
+    EXPECT_TRUE(exists(owned.rule.url));
+    EXPECT_EQ(logLines(), (QStringList{QStringLiteral("# start clean"),
+                                       QStringLiteral("REMOVED %1 (1 KB)").arg(orphan.rule.url),
+                                       QStringLiteral("# end clean, 1 items, 1 KB")}));
+}
+
+TEST_F(CleanRemovalRun, AnItemReplacedSinceTheScanFailsWithTheChangedMessage) {
+    const CleanCandidate item = cache(QStringLiteral("Library/Caches/com.example.app"), QStringLiteral("Example"));
+    testsupport::makeFolder(home.file(QStringLiteral("Library/Caches/fresh")));
+    ASSERT_TRUE(QFile::rename(item.rule.url, home.file(QStringLiteral("Library/Caches/old"))));
+    ASSERT_TRUE(QFile::rename(home.file(QStringLiteral("Library/Caches/fresh")), item.rule.url));
+
+    const CleanOutcome outcome = run({item});
+
+    const QString changed = QStringLiteral("The item has changed since the scan. Refresh and review it again.");
+    EXPECT_EQ(outcome.failures, QStringList{QStringLiteral("Example: ") + changed});
+    EXPECT_TRUE(exists(item.rule.url));
+    EXPECT_EQ(logLines(), (QStringList{QStringLiteral("# start clean"),
+                                       QStringLiteral("FAILED %1 (%2)").arg(item.rule.url, changed),
+                                       QStringLiteral("# end clean, 0 items, Zero KB")}));
+}
+
+TEST_F(CleanRemovalRun, OpenFilesAreListedOnceAndOnlyForProjectItemsAndAFailedListingKeepsThem) {
+    tools.answer(QStringLiteral("/usr/sbin/lsof"), "lsof: cannot list", 1);
+    const QString project = home.file(QStringLiteral("Projects/site"));
+    testsupport::writeFile(project + QStringLiteral("/package.json"), "{}");
+    CleanCandidate dist = cache(QStringLiteral("Projects/site/dist"), QStringLiteral("~/Projects/site/dist"),
+                                CleanRule::Project{project});
+    dist.rule.group = CleanGroup::developer;
+    CleanCandidate next = cache(QStringLiteral("Projects/site/.next"), QStringLiteral("~/Projects/site/.next"),
+                                CleanRule::Project{project});
+
+    const CleanOutcome outcome = run({dist, next});
+
+    EXPECT_TRUE(outcome.removed.isEmpty());
+    const QString inUse =
+        QStringLiteral("A running process has files open here. Stop it (for example a dev server) and try again.");
+    EXPECT_EQ(outcome.failures, (QStringList{QStringLiteral("~/Projects/site/dist: ") + inUse,
+                                             QStringLiteral("~/Projects/site/.next: ") + inUse}));
+    EXPECT_EQ(tools.requestsTo(QStringLiteral("/usr/sbin/lsof")).size(), 1);
+    EXPECT_TRUE(exists(dist.rule.url));
+}
+
+TEST_F(CleanRemovalRun, TheSystemLogsGoLastThroughTheirOwnRemovalAndAreLoggedAsRemovedInEveryMode) {
+    QList<QList<SystemLogFile>> handed;
+    std::optional<QString> answer;
+    CleanScanner::testing::setSystemLogRemover([&](const QList<SystemLogFile>& files) {
+        handed.append(files);
+        return answer;
+    });
+    const QList<SystemLogFile> files{
+        {system + QStringLiteral("/private/var/log/system.log.0.gz"), 4096, QStringLiteral("1:2:3:4")}};
+    CleanCandidate logs;
+    logs.rule.url = system + QStringLiteral("/private/var/log");
+    logs.rule.title = QStringLiteral("System Logs");
+    logs.rule.group = CleanGroup::system;
+    logs.rule.validation = CleanRule::SystemLogs{files};
+    logs.bytes = 4096;
+    const CleanCandidate deep = cache(QStringLiteral("Library/Caches/a/b/c/d/e/f"), QStringLiteral("Deep"));
+
+    const CleanOutcome outcome = run({logs, deep}, CleanRemoval::trash);
+
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("1/2 Deep"), QStringLiteral("2/2 System Logs")}));
+    EXPECT_EQ(handed, QList<QList<SystemLogFile>>{files});
+    EXPECT_EQ(outcome.removed, (QSet<QString>{logs.rule.url, deep.rule.url}));
+    EXPECT_EQ(logLines(), (QStringList{QStringLiteral("# start clean"),
+                                       QStringLiteral("TRASHED %1 (1 KB)").arg(deep.rule.url),
+                                       QStringLiteral("REMOVED %1 (%2)").arg(logs.rule.url, ByteCount::file(4096)),
+                                       QStringLiteral("# end clean, 2 items, %1").arg(ByteCount::file(5096))}));
+
+    answer = QStringLiteral("A system log changed or could not be removed.");
+    QFile::remove(OperationLog::url());
+    const CleanOutcome refused = run({logs});
+    EXPECT_TRUE(refused.removed.isEmpty());
+    EXPECT_EQ(refused.failures,
+              QStringList{QStringLiteral("System Logs: A system log changed or could not be removed.")});
+    EXPECT_EQ(logLines()[1],
+              QStringLiteral("FAILED %1 (A system log changed or could not be removed.)").arg(logs.rule.url));
+}
+
+TEST_F(CleanRemovalRun, NoCandidatesStillWriteAnEmptySession) {
+    const CleanOutcome outcome = run({});
+    EXPECT_TRUE(progress.isEmpty());
+    // Other programs' writes move the free space; only the count is this run's.
+    EXPECT_EQ(outcome.message(CleanRemoval::permanent).section(u' ', 0, 2), QStringLiteral("0 items deleted."));
+    EXPECT_EQ(logLines(), (QStringList{QStringLiteral("# start clean"), QStringLiteral("# end clean, 0 items, Zero KB")}));
+    EXPECT_EQ(run({}, CleanRemoval::trash).message(CleanRemoval::trash), QStringLiteral("0 items moved to Trash."));
+}
+
+TEST_F(CleanRemovalRun, AnItemsWorkRunsOnAnotherThreadWhileTheRunStaysOnItsOwn) {
+    const CleanCandidate first = cache(QStringLiteral("Library/Caches/First"), QStringLiteral("First"));
+    const CleanCandidate second = cache(QStringLiteral("Library/Caches/Second"), QStringLiteral("Second"));
+
+    CleanScanner::RemovalRun removal({first, second}, CleanRemoval::permanent, {});
+    EXPECT_FALSE(removal.needsOpenFiles());
+    removal.setSnapshot(std::async(std::launch::async, CleanScanner::takeRemovalSnapshot, false).get());
+    int worked = 0;
+    while (!removal.atEnd()) {
+        const std::optional<CleanScanner::RemovalRun::ItemWork> work = removal.startNext({});
+        ASSERT_TRUE(work);
+        std::optional<QString> result;
+        std::thread worker([&] { result = (*work)(); });
+        worker.join();
+        removal.finishItem(result);
+        ++worked;
+    }
+    const CleanOutcome outcome = removal.finish();
+
+    EXPECT_EQ(worked, 2);
+    EXPECT_EQ(outcome.removed, (QSet<QString>{first.rule.url, second.rule.url}));
+    EXPECT_FALSE(exists(first.rule.url));
+    EXPECT_FALSE(exists(second.rule.url));
+}
+
+}  // namespace

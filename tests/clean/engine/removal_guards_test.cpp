@@ -1,0 +1,145 @@
+#include "clean/engine/clean_removal.h"
+#include "clean/engine/removal_guards.h"
+
+#include "platform/system_root.h"
+#include "tests/clean/engine/removal_fixtures.h"
+#include "tests/support/fixture_tree.h"
+#include "tests/support/temp_home.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+using testsupport::TempHome;
+
+TEST(CleanRemovalGuards, ProtectedPatternsAreTheHomePathAndTheFixedTable) {
+    TempHome home;
+    const QStringList patterns = CleanScanner::protectedPatterns();
+    ASSERT_EQ(patterns.size(), 27);
+    EXPECT_EQ(patterns.first(), home.file(QStringLiteral("Library/Caches/com.apple.FontRegistry*")));
+    EXPECT_EQ(patterns[11], home.file(QStringLiteral(".yarn/berry/cache")));
+    EXPECT_EQ(patterns.last(), home.file(QStringLiteral("Library/Mobile Documents*")));
+}
+
+TEST(CleanRemovalGuards, AnItemIsProtectedWhenItMatchesLiesInsideOrHoldsAProtectedPlace) {
+    TempHome home;
+    testsupport::writeFile(home.file(QStringLiteral(".config/tirn/whitelist")), "~/Projects/keep\n");
+    const QStringList exclusions{QStringLiteral("/srv/data/*.log")};
+    struct Case {
+        QString path;
+        bool protectedItem;
+    };
+    const Case cases[] = {
+        {home.file(QStringLiteral("Library/Caches/JetBrains2024")), true},  // a wildcard of the engine's own
+        {home.file(QStringLiteral("Library/Caches/kitty/sub")), true},      // inside a protected place
+        {home.file(QStringLiteral("Library/Caches")), true},                // holds protected places
+        {home.file(QStringLiteral("Library/Caches/kittyx")), false},
+        {home.file(QStringLiteral("Projects/keep/build")), true},  // inside a whitelisted folder
+        {home.file(QStringLiteral("Projects")), true},             // holds a whitelisted path
+        {home.file(QStringLiteral("Projects/keeper")), false},
+        {home.file(QStringLiteral("Library/Caches/./kitty/../kitty")), true},  // judged in standard form
+        {QStringLiteral("/srv/data/a.log"), true},                             // an exclusion
+        {home.file(QStringLiteral("Library/Caches/com.example.app")), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CleanScanner::isProtected(c.path, exclusions), c.protectedItem) << qPrintable(c.path);
+}
+
+TEST(CleanRemovalGuards, ABusyToolIsTheFirstRunningProcessOfTheFirstCoveringRow) {
+    TempHome home;
+    struct Case {
+        QString relative;
+        QSet<QString> running;
+        std::optional<QString> tool;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Library/Caches/go-build"), {QStringLiteral("go")}, QStringLiteral("go")},
+        {QStringLiteral("go/pkg/mod/cache"), {QStringLiteral("go")}, QStringLiteral("go")},
+        {QStringLiteral("go/pkg/modx"), {QStringLiteral("go")}, std::nullopt},
+        {QStringLiteral(".cargo/registry"), {QStringLiteral("rustc"), QStringLiteral("cargo")}, QStringLiteral("cargo")},
+        {QStringLiteral(".cache/pip/wheels"), {QStringLiteral("pip3")}, QStringLiteral("pip3")},
+        {QStringLiteral("Library/Caches/pip"), {QStringLiteral("python3")}, std::nullopt},
+        {QStringLiteral(".gradle/wrapper"), {QStringLiteral("java")}, QStringLiteral("java")},
+        {QStringLiteral("Library/Caches/Yarn"), {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<CleanActiveApp> busy = CleanScanner::busyTool(home.file(c.relative), c.running);
+        ASSERT_EQ(busy.has_value(), c.tool.has_value()) << qPrintable(c.relative);
+        if (busy) {
+            EXPECT_EQ(*busy, (CleanActiveApp{QStringLiteral("process:") + *c.tool, *c.tool}));
+        }
+    }
+}
+
+TEST(CleanRemovalGuards, ProcessNamesAreTheLastPathComponentsOfPsLinesWhateverItsStatus) {
+    EXPECT_EQ(CleanScanner::processNamesFromPs(
+                  QStringLiteral("/usr/local/go/bin/go\nnode\n\n/Applications/Xcode.app/Contents/MacOS/Xcode\n"
+                                 "kworker/0:1\nswift-frontend\n")),
+              (QSet<QString>{QStringLiteral("go"), QStringLiteral("node"), QStringLiteral("Xcode"),
+                             QStringLiteral("0:1"), QStringLiteral("swift-frontend")}));
+
+    removaltest::FakeTools tools;
+    tools.answer(QStringLiteral("/bin/ps"), "cargo\npartial output", 1);
+    EXPECT_EQ(CleanScanner::runningProcessNames(),
+              (QSet<QString>{QStringLiteral("cargo"), QStringLiteral("partial output")}));
+    const QList<platform::ProcessRequest> requests = tools.requestsTo(QStringLiteral("/bin/ps"));
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].arguments, (QStringList{QStringLiteral("-x"), QStringLiteral("-U"),
+                                                  QString::number(::getuid()), QStringLiteral("-o"),
+                                                  QStringLiteral("comm=")}));
+    EXPECT_EQ(requests[0].timeout, 3.0);
+}
+
+TEST(CleanRemovalGuards, AnInstalledApplicationIsFoundByItsIdentifierInAnyLetterCase) {
+    TempHome home;
+    const QString system = home.root() + QStringLiteral("/system");
+    platform::testing::setSystemRoot(system);
+    removaltest::makeApp(system + QStringLiteral("/Applications/Tool.app"), QStringLiteral("com.Example.Tool"));
+
+    EXPECT_EQ(CleanScanner::installedApplication(QStringLiteral("com.example.tool")),
+              system + QStringLiteral("/Applications/Tool.app"));
+    EXPECT_EQ(CleanScanner::installedApplication(QStringLiteral("com.example")), std::nullopt);
+    platform::testing::setSystemRoot(QString());
+}
+
+TEST(CleanRemovalGuards, FreeSpaceIsReadFromTheHomeVolume) {
+    TempHome home;
+    const std::optional<std::int64_t> free = CleanScanner::freeSpace();
+    ASSERT_TRUE(free);
+    EXPECT_GE(*free, 0);
+}
+
+TEST(CleanOutcomeMessage, CountsTheItemsAddsWhatWasReclaimedAndThenEachFailure) {
+    struct Case {
+        int removed;
+        CleanRemoval mode;
+        std::optional<std::int64_t> freed;
+        QStringList failures;
+        QString message;
+    };
+    const Case cases[] = {
+        {1, CleanRemoval::permanent, 0, {}, QStringLiteral("1 item deleted.")},
+        {3, CleanRemoval::trash, std::nullopt, {}, QStringLiteral("3 items moved to Trash.")},
+        {2, CleanRemoval::permanent, 1200000000, {}, QStringLiteral("2 items deleted. 1.2 GB reclaimed.")},
+        {0, CleanRemoval::permanent, 1, {}, QStringLiteral("0 items deleted. 1 byte reclaimed.")},
+        {0, CleanRemoval::trash, std::nullopt, {}, QStringLiteral("0 items moved to Trash.")},
+        {1,
+         CleanRemoval::permanent,
+         std::nullopt,
+         {QStringLiteral("Go Build Cache: go is running."), QStringLiteral("pip Cache: pip is running.")},
+         QStringLiteral("1 item deleted.\nGo Build Cache: go is running.\npip Cache: pip is running.")},
+    };
+    for (const Case& c : cases) {
+        CleanOutcome outcome;
+        for (int i = 0; i < c.removed; ++i) outcome.removed.insert(QStringLiteral("/item/%1").arg(i));
+        outcome.failures = c.failures;
+        outcome.freed = c.freed;
+        EXPECT_EQ(outcome.message(c.mode), c.message);
+    }
+}
+
+}  // namespace
