@@ -20,6 +20,10 @@ QStringList runningApplicationBundles();
 // and for runningApplicationBundles().
 QStringList runningApplicationBundles(const QString& procRoot);
 
+// The /proc-like tree the process table is read from: "/proc", or the
+// fixture a test set.
+QString processTableRoot();
+
 // This program's own bundle: the ".app" folder that holds the running
 // executable, else the executable's folder.
 QString ownBundlePath();

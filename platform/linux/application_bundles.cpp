@@ -77,14 +77,13 @@ QStringList runningApplicationBundles(const QString& procRoot) {
     return bundles;
 }
 
-QStringList runningApplicationBundles() {
-    QString root;
-    {
-        QMutexLocker locker(&procRootLock);
-        root = procRootOverride();
-    }
-    return runningApplicationBundles(root.isEmpty() ? QStringLiteral("/proc") : root);
+QString processTableRoot() {
+    QMutexLocker locker(&procRootLock);
+    const QString root = procRootOverride();
+    return root.isEmpty() ? QStringLiteral("/proc") : root;
 }
+
+QStringList runningApplicationBundles() { return runningApplicationBundles(processTableRoot()); }
 
 QString ownBundlePath() {
     const QString executable = withoutDeletedMark(readLink("/proc/self/exe"));

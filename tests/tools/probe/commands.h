@@ -22,6 +22,7 @@ void addStorageCommands(std::vector<Command>& commands);
 void addSamplingCommands(std::vector<Command>& commands);
 void addAppsCommands(std::vector<Command>& commands);
 void addMaintenanceCommands(std::vector<Command>& commands);
+void addCleanCommands(std::vector<Command>& commands);
 
 // Prints a line on standard output (UTF-8).
 void printLine(const QString& line);

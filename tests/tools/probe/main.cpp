@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     probe::addSamplingCommands(commands);
     probe::addAppsCommands(commands);
     probe::addMaintenanceCommands(commands);
+    probe::addCleanCommands(commands);
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {

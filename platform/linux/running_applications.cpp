@@ -1,0 +1,131 @@
+#include "platform/running_applications.h"
+
+#include "platform/app_bundle.h"
+#include "platform/application_bundles.h"
+#include "platform/linux/running_application_text.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace platform {
+
+namespace {
+
+// Environments and desktop files are small; anything larger is not one.
+constexpr qint64 kTextLimit = 1 << 20;
+
+// Process files read as size 0, so they are read to their end.
+std::optional<QByteArray> readText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return std::nullopt;
+    QByteArray contents;
+    for (;;) {
+        const QByteArray chunk = file.read(65536);
+        if (chunk.isEmpty()) break;
+        contents += chunk;
+        if (contents.size() > kTextLimit) return std::nullopt;
+    }
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return contents;
+}
+
+QString readLink(const QString& path) {
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return {};
+    QString text = QFile::decodeName(QByteArray(target, static_cast<qsizetype>(length)));
+    // The kernel marks the executable of a process whose file was replaced
+    // or removed since it started.
+    static const QString deletedMark = QStringLiteral(" (deleted)");
+    if (text.endsWith(deletedMark)) text.chop(deletedMark.size());
+    return text;
+}
+
+std::optional<int> processId(const char* name) {
+    if (!*name) return std::nullopt;
+    long value = 0;
+    for (const char* c = name; *c; ++c) {
+        if (*c < '0' || *c > '9') return std::nullopt;
+        value = value * 10 + (*c - '0');
+        if (value > INT_MAX) return std::nullopt;
+    }
+    return static_cast<int>(value);
+}
+
+struct ProcessEntry {
+    int pid = 0;
+    std::optional<int> parent;
+    RunningApplication application;
+};
+
+std::optional<RunningApplication> applicationOf(const QString& process, int pid) {
+    if (const auto bundlePath = enclosingAppBundle(readLink(process + QStringLiteral("/exe")))) {
+        if (const auto bundle = AppBundle::open(*bundlePath)) {
+            if (const auto identifier = bundle->identifier(); identifier && !identifier->isEmpty()) {
+                auto name = bundle->localizedString(u"CFBundleDisplayName");
+                if (!name || name->isEmpty()) name = bundle->localizedString(u"CFBundleName");
+                if (name && name->isEmpty()) name.reset();
+                return RunningApplication{pid, *identifier, name};
+            }
+        }
+    }
+    const auto environ = readText(process + QStringLiteral("/environ"));
+    if (!environ) return std::nullopt;
+    const auto desktopId = proc::desktopIdFromEnvironment(*environ, pid);
+    if (!desktopId) return std::nullopt;
+    std::optional<QString> name;
+    // GIO names the desktop file it launched; that file holds the name.
+    const auto flatpak = proc::environmentValue(*environ, "FLATPAK_ID");
+    const auto desktopFile = proc::environmentValue(*environ, "GIO_LAUNCHED_DESKTOP_FILE");
+    if ((!flatpak || flatpak->isEmpty()) && desktopFile) {
+        if (const auto text = readText(QFile::decodeName(*desktopFile))) name = proc::desktopEntryName(*text);
+    }
+    return RunningApplication{pid, *desktopId, name};
+}
+
+}  // namespace
+
+std::vector<RunningApplication> runningApplications(const QString& procRoot) {
+    std::vector<ProcessEntry> entries;
+    QHash<int, QString> identifierByPid;
+    DIR* table = ::opendir(QFile::encodeName(procRoot).constData());
+    if (!table) return {};
+    const uid_t user = ::getuid();
+    while (const dirent* entry = ::readdir(table)) {
+        const auto pid = processId(entry->d_name);
+        if (!pid) continue;
+        const QString process = procRoot + u'/' + QString::number(*pid);
+        struct stat st {};
+        // Only this user's processes are applications the user runs.
+        if (::stat(QFile::encodeName(process).constData(), &st) != 0 || st.st_uid != user) continue;
+        auto application = applicationOf(process, *pid);
+        if (!application) continue;
+        std::optional<int> parent;
+        if (const auto stat = readText(process + QStringLiteral("/stat"))) parent = proc::parentProcessId(*stat);
+        identifierByPid.insert(*pid, application->bundleIdentifier);
+        entries.push_back(ProcessEntry{*pid, parent, std::move(*application)});
+    }
+    ::closedir(table);
+
+    std::sort(entries.begin(), entries.end(),
+              [](const ProcessEntry& lhs, const ProcessEntry& rhs) { return lhs.pid < rhs.pid; });
+    std::vector<RunningApplication> applications;
+    for (ProcessEntry& entry : entries) {
+        const auto parentIdentifier = entry.parent ? identifierByPid.constFind(*entry.parent) : identifierByPid.cend();
+        if (parentIdentifier != identifierByPid.cend() && *parentIdentifier == entry.application.bundleIdentifier)
+            continue;
+        applications.push_back(std::move(entry.application));
+    }
+    return applications;
+}
+
+std::vector<RunningApplication> runningApplications() { return runningApplications(processTableRoot()); }
+
+}  // namespace platform
