@@ -30,8 +30,8 @@ MenuBarExtra::MenuBarExtra(Binding<bool> shown, DeviceTools& tools, Monitor& mon
     if (trayAvailable) {
         tray_ = new QSystemTrayIcon(this);
         tray_->setToolTip(QStringLiteral("Velmoret"));
-        tray_->setIcon(SystemSymbol::icon(QStringLiteral("square.stack.3d.up"),
-                                          Kestrin::text(Kestrin::systemScheme()), kIconSide));
+        tray_->setIcon(SystemSymbol::icon(QStringLiteral("square.stack.3d.up"), Kestrin::text(Kestrin::systemScheme()),
+                                          kIconSide));
         connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger) togglePanel();
         });
@@ -67,7 +67,8 @@ void MenuBarExtra::togglePanel() {
     QPoint at = QCursor::pos();
     if (const QScreen* screen = QGuiApplication::screenAt(at)) {
         const QRect room = screen->availableGeometry();
-        at.setX(std::clamp(at.x() - panel_->width() / 2, room.left(), std::max(room.left(), room.right() - panel_->width())));
+        at.setX(std::clamp(at.x() - panel_->width() / 2, room.left(),
+                           std::max(room.left(), room.right() - panel_->width())));
         at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - panel_->height())));
     }
     panel_->move(at);

@@ -52,11 +52,15 @@ void VelmoretApp::start() {
     }
 
     MenuBarExtra::PanelFactory panel = options_.menuPanel;
-    if (!panel) panel = [](DeviceTools&, Monitor&, std::function<void()>) { return new PlaceholderPage(QStringLiteral("Velmoret")); };
+    if (!panel)
+        panel = [](DeviceTools&, Monitor&, std::function<void()>) {
+            return new PlaceholderPage(QStringLiteral("Velmoret"));
+        };
     const bool trayAvailable =
         options_.trayAvailable ? options_.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
-    menuBarExtra_ = std::make_unique<MenuBarExtra>(showMenuBar_.binding(), tools(), monitor(), std::move(panel),
-                                                   [this] { openWindow(QStringLiteral("workspace")); }, trayAvailable);
+    menuBarExtra_ = std::make_unique<MenuBarExtra>(
+        showMenuBar_.binding(), tools(), monitor(), std::move(panel),
+        [this] { openWindow(QStringLiteral("workspace")); }, trayAvailable);
     window_->show();
 }
 

@@ -13,7 +13,8 @@ constexpr int kStepMilliseconds = 100;
 
 }  // namespace
 
-BusyIndicator::BusyIndicator(Kestrin::ColorToken colour, QWidget* parent) : QWidget(parent), colour_(std::move(colour)) {
+BusyIndicator::BusyIndicator(Kestrin::ColorToken colour, QWidget* parent)
+    : QWidget(parent), colour_(std::move(colour)) {
     setAccessibleName(QStringLiteral("Working"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     timer_.setInterval(kStepMilliseconds);

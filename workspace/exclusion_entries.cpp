@@ -37,5 +37,6 @@ QStringList Workspace::ordered(const QSet<QString>& entries) {
 
 void Workspace::setExclusions(const QSet<QString>& entries) {
     const QStringList sorted = ordered(entries);
-    exclusionJSON.set(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(sorted)).toJson(QJsonDocument::Compact)));
+    exclusionJSON.set(
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(sorted)).toJson(QJsonDocument::Compact)));
 }

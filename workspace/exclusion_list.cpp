@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-
 namespace {
 
 constexpr int kMinimumGap = 8;
@@ -22,7 +21,8 @@ constexpr int kMinimumGap = 8;
 
 QString ExclusionPanel::emptyText() {
     return QStringLiteral(
-        "Nothing is excluded yet. Use \u201cAlways keep this\u201d on any item in Review, or add a file or folder here.");
+        "Nothing is excluded yet. Use \u201cAlways keep this\u201d on any item in Review, or add a file or folder "
+        "here.");
 }
 
 ExclusionPanel::ExclusionPanel(Workspace& workspace, QWidget* parent)
@@ -51,13 +51,17 @@ ExclusionPanel::ExclusionPanel(Workspace& workspace, QWidget* parent)
 
 void ExclusionPanel::rebuild() {
     while (QLayoutItem* item = entries_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
+        // Later: the row may hold the button whose click is being handled.
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
     const QStringList entries = Workspace::ordered(workspace_.exclusions());
     if (entries.isEmpty()) {
-        auto* empty = new KestrinText(emptyText(), Kestrin::font(Kestrin::Family::geist, 12),
-                                      Kestrin::Window::secondaryText);
+        auto* empty =
+            new KestrinText(emptyText(), Kestrin::font(Kestrin::Family::geist, 12), Kestrin::Window::secondaryText);
         empty->setObjectName(QStringLiteral("exclusionsEmpty"));
         empty->setWrapping(true);
         entries_->addWidget(empty);

@@ -52,12 +52,15 @@ QFileDialog* itemPanel(QWidget* parent, const QString& start) {
 
 QString chosenPath(const QFileDialog* panel) {
     QString path;
-    if (const auto* itemPanel = dynamic_cast<const ItemPanel*>(panel); itemPanel && !itemPanel->chosenFolder().isEmpty())
+    if (const auto* itemPanel = dynamic_cast<const ItemPanel*>(panel);
+        itemPanel && !itemPanel->chosenFolder().isEmpty())
         path = itemPanel->chosenFolder();
     else if (const QStringList chosen = panel->selectedFiles(); !chosen.isEmpty())
         path = chosen.first();
     if (path.isEmpty()) return {};
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return standardPath(QFileInfo(path).absoluteFilePath());
 }
+
+QString standardPath(const QString& path) { return QDir::cleanPath(path); }
 
 }  // namespace FileImport

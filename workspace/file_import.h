@@ -13,8 +13,11 @@ QFileDialog* folderPanel(QWidget* parent, const QString& start);
 // panel's button takes the folder itself.
 QFileDialog* itemPanel(QWidget* parent, const QString& start);
 
-// The chosen item's path in standard form ("." and ".." resolved, no
-// trailing separator, links left as they are); empty when none was chosen.
+// The chosen item's path in standard form; empty when none was chosen.
 QString chosenPath(const QFileDialog* panel);
+
+// An absolute path in standard form: "." and ".." resolved, no doubled or
+// trailing separator, symbolic links left as they are.
+QString standardPath(const QString& path);
 
 }  // namespace FileImport

@@ -43,7 +43,8 @@ std::optional<LandingContent> landingContent(Workspace& workspace, Page page) {
             {
                 {QStringLiteral("Home folder"),
                  QStringLiteral("Each item in your home folder, sized. Open a folder to go one level deeper.")},
-                {QStringLiteral("Largest files"), QStringLiteral("The 20 biggest files over 100 MB, found with Spotlight.")},
+                {QStringLiteral("Largest files"),
+                 QStringLiteral("The 20 biggest files over 100 MB, found with Spotlight.")},
                 {QStringLiteral("Overview"),
                  QStringLiteral("Home, Library, Applications and known cache folders. Sizes are kept for 7 days.")},
                 {QStringLiteral("Move to Trash"),
@@ -114,10 +115,10 @@ LandingHero::LandingHero(Workspace& workspace, LandingContent content, QWidget* 
     workingRow->setContentsMargins(0, 0, 0, 0);
     workingRow->setSpacing(kActionSpacing);
     workingRow->addWidget(new BusyIndicator(Kestrin::fixed(Qt::white)), 0, Qt::AlignVCenter);
-    workingRow->addWidget(new KestrinText(content_.working,
-                                          Kestrin::font(Kestrin::Family::geistMono, 13, QFont::DemiBold),
-                                          Kestrin::fixed(Qt::white)),
-                          0, Qt::AlignVCenter);
+    workingRow->addWidget(
+        new KestrinText(content_.working, Kestrin::font(Kestrin::Family::geistMono, 13, QFont::DemiBold),
+                        Kestrin::fixed(Qt::white)),
+        0, Qt::AlignVCenter);
     actionRow->addWidget(working_);
 
     auto* details = new QWidget;
@@ -126,8 +127,8 @@ LandingHero::LandingHero(Workspace& workspace, LandingContent content, QWidget* 
     column->setSpacing(0);
     column->addWidget(new KestrinEyebrow(QStringLiteral("What it covers")));
     for (qsizetype i = 0; i < content_.rows.size(); ++i)
-        column->addWidget(
-            new KestrinIndexRow(static_cast<int>(i + 1), content_.rows[i].title, content_.rows[i].detail, std::nullopt));
+        column->addWidget(new KestrinIndexRow(static_cast<int>(i + 1), content_.rows[i].title, content_.rows[i].detail,
+                                              std::nullopt));
 
     hero_ = new KestrinHero(content_.title, content_.line, workspace_.busy(), false, actions, details);
     auto* layout = new QVBoxLayout(this);

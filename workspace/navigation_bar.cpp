@@ -111,8 +111,8 @@ NavigationBar::NavigationBar(Workspace& workspace, QWidget* parent) : QWidget(pa
     row->addSpacing(kMinimumSpacer);
     row->addStretch(1);
 
-    auto* history = new SymbolButton(QStringLiteral("clock.arrow.circlepath"), QStringLiteral("History"),
-                                     Kestrin::copy, kSymbolFrame, kSymbolGlyph);
+    auto* history = new SymbolButton(QStringLiteral("clock.arrow.circlepath"), QStringLiteral("History"), Kestrin::copy,
+                                     kSymbolFrame, kSymbolGlyph);
     connect(history, &QAbstractButton::clicked, this, [this] { workspace_.loadHistory(); });
     row->addWidget(history);
 
@@ -135,7 +135,8 @@ bool NavigationBar::isActive(Page tab, Page shown) {
 void NavigationBar::refresh() {
     const Page shown = workspace_.page();
     for (NavigationTab* tab : tabs_) tab->setActive(isActive(tab->page(), shown));
-    settings_->setColour(shown == Page::settings ? Kestrin::ColorToken(Kestrin::text) : Kestrin::ColorToken(Kestrin::copy));
+    settings_->setColour(shown == Page::settings ? Kestrin::ColorToken(Kestrin::text)
+                                                 : Kestrin::ColorToken(Kestrin::copy));
 }
 
 void NavigationBar::paintEvent(QPaintEvent*) {

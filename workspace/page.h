@@ -10,8 +10,8 @@
 enum class Page { overview, clean, apps, analyze, status, ai, optimize, startup, tools, settings, packages };
 
 inline constexpr std::array<Page, 11> allPages{
-    Page::overview, Page::clean,   Page::apps,    Page::analyze,  Page::status,   Page::ai,
-    Page::optimize, Page::startup, Page::tools,   Page::settings, Page::packages,
+    Page::overview, Page::clean,   Page::apps,  Page::analyze,  Page::status,   Page::ai,
+    Page::optimize, Page::startup, Page::tools, Page::settings, Page::packages,
 };
 
 // "Overview", "Clean", "Apps", "Analyze", "Status", "AI Tools", "Optimize",

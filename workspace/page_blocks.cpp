@@ -79,9 +79,8 @@ QWidget* searchField(Workspace& workspace, const QString& prompt) {
     edit->setPalette(palette);
     layout->addWidget(edit, 1);
 
-    QObject::connect(edit, &QLineEdit::textEdited, &workspace, [&workspace](const QString& typed) {
-        workspace.search.set(typed);
-    });
+    QObject::connect(edit, &QLineEdit::textEdited, &workspace,
+                     [&workspace](const QString& typed) { workspace.search.set(typed); });
     QObject::connect(&workspace, &Workspace::changed, edit, [edit, &workspace](WorkspaceField changed) {
         if (changed == WorkspaceField::search && edit->text() != workspace.search()) edit->setText(workspace.search());
     });
@@ -104,7 +103,8 @@ QWidget* empty(const QString& title, const QString& detail, const QString& icon)
 
 QStringList reportNoteLines(const DiskReport& report, const QString& ignoredLabel) {
     QStringList lines;
-    if (report.limitReached) lines.append(QStringLiteral("Scan stopped at its time or file limit. Results are partial."));
+    if (report.limitReached)
+        lines.append(QStringLiteral("Scan stopped at its time or file limit. Results are partial."));
     if (report.skipped >= 1) lines.append(QString::number(report.skipped) + u' ' + ignoredLabel);
     return lines;
 }

@@ -49,13 +49,13 @@ PageHeader::PageHeader(Workspace& workspace, Page page, QWidget* parent)
 
     auto* column = new QVBoxLayout;
     column->setSpacing(kTitleSpacing);
-    auto* title = new KestrinText(rawValue(page), Kestrin::font(Kestrin::Family::silkscreen, 28),
-                                  Kestrin::Window::primaryText);
+    auto* title =
+        new KestrinText(rawValue(page), Kestrin::font(Kestrin::Family::silkscreen, 28), Kestrin::Window::primaryText);
     title->setObjectName(QStringLiteral("pageTitle"));
     title->setHeading(true);
     column->addWidget(title);
-    auto* line = new KestrinText(subtitle(page), Kestrin::font(Kestrin::Family::geist, 13),
-                                 Kestrin::Window::secondaryText);
+    auto* line =
+        new KestrinText(subtitle(page), Kestrin::font(Kestrin::Family::geist, 13), Kestrin::Window::secondaryText);
     line->setObjectName(QStringLiteral("pageSubtitle"));
     column->addWidget(line);
     row->addLayout(column);

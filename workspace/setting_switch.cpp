@@ -23,8 +23,8 @@ void SettingSwitch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Kestrin::Scheme scheme = Kestrin::schemeOf(this);
-    const QRectF track = QRectF(0, 0, trackWidth, trackHeight).translated((width() - trackWidth) / 2.0,
-                                                                         (height() - trackHeight) / 2.0);
+    const QRectF track =
+        QRectF(0, 0, trackWidth, trackHeight).translated((width() - trackWidth) / 2.0, (height() - trackHeight) / 2.0);
     const double radius = track.height() / 2;
     QColor fill = isChecked() ? Kestrin::Window::accent(scheme) : Kestrin::raised(scheme);
     if (!isEnabled()) fill = Kestrin::withOpacity(fill, 0.5);

@@ -6,6 +6,7 @@
 #include "services/awake_mode.h"
 #include "workspace/exclusion_list.h"
 #include "workspace/page_blocks.h"
+#include "workspace/page_catalog.h"
 #include "workspace/setting_switch.h"
 #include "workspace/workspace_state.h"
 
@@ -63,7 +64,7 @@ SettingsPage::SettingsPage(Workspace& workspace, QWidget* parent) : QWidget(pare
     setObjectName(QStringLiteral("settingsPage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
+    column->setSpacing(pageStackSpacing(Page::settings));
 
     auto* general = new QWidget;
     general->setObjectName(QStringLiteral("generalSettings"));
@@ -126,17 +127,14 @@ QWidget* SettingsPage::generalPanel() {
         QStringLiteral("General"),
         {
             card(QStringLiteral("Appearance"),
-                 QStringLiteral("Light follows the Qentaro kestrin default. Dark suits long sessions."),
-                 QString(), appearance_),
+                 QStringLiteral("Light follows the Qentaro kestrin default. Dark suits long sessions."), QString(),
+                 appearance_),
             card(QStringLiteral("Full Disk Access"),
-                 QStringLiteral("Allow Velmoret to scan storage protected by macOS."), QString(),
-                 fullDiskAccess),
+                 QStringLiteral("Allow Velmoret to scan storage protected by macOS."), QString(), fullDiskAccess),
             card(QStringLiteral("AI tools link"),
-                 QStringLiteral("Show the AI tool storage link under the Clean action."), QString(),
-                 aiLink_),
+                 QStringLiteral("Show the AI tool storage link under the Clean action."), QString(), aiLink_),
             card(QStringLiteral("When cleaning"),
-                 QStringLiteral("Delete selected files right away, or move them to Trash first."),
-                 QString(), removal_),
+                 QStringLiteral("Delete selected files right away, or move them to Trash first."), QString(), removal_),
             card(QStringLiteral("Installer files"),
                  QStringLiteral("Include DMG, PKG, XIP and installer ZIP files from your download folders in each "
                                 "scan."),
@@ -153,7 +151,8 @@ QWidget* SettingsPage::toolsPanel() {
     });
 
     wipeLength_ = picker(QStringLiteral("Wipe Mode length"));
-    for (const int seconds : kWipeLengths) wipeLength_->addItem(QString::number(seconds) + QStringLiteral(" seconds"), seconds);
+    for (const int seconds : kWipeLengths)
+        wipeLength_->addItem(QString::number(seconds) + QStringLiteral(" seconds"), seconds);
     connect(wipeLength_, &QComboBox::activated, this,
             [this](int index) { workspace_.cleanScreenSeconds.set(wipeLength_->itemData(index).toInt()); });
 
@@ -164,8 +163,7 @@ QWidget* SettingsPage::toolsPanel() {
     return panel(QStringLiteral("Tools"),
                  {
                      card(QStringLiteral("Stay Awake keeps"),
-                          QStringLiteral("What macOS keeps awake during a Stay Awake session."),
-                          QString(), awakeMode_),
+                          QStringLiteral("What macOS keeps awake during a Stay Awake session."), QString(), awakeMode_),
                      card(QStringLiteral("Wipe Mode length"), QStringLiteral("How long displays stay black."),
                           QString(), wipeLength_),
                      card(QStringLiteral("Menu bar"),

@@ -39,8 +39,7 @@ struct SettingCodec<int> {
             return stored.toInt();
         case QMetaType::LongLong: {
             const qlonglong whole = stored.toLongLong();
-            if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
-                return std::nullopt;
+            if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max()) return std::nullopt;
             return static_cast<int>(whole);
         }
         default:
@@ -61,7 +60,7 @@ struct SettingCodec<QString> {
 
 // Enumerations are kept by their raw value.
 template <typename T>
-    requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct SettingCodec<T> {
     static std::optional<T> decode(const QVariant& stored) {
         if (stored.typeId() != QMetaType::QString) return std::nullopt;

@@ -97,7 +97,8 @@ void document(QPainter& painter) {
 
 void stack(QPainter& painter) {
     auto layer = [&painter](double top) {
-        painter.drawPolygon(QPolygonF{QPointF(12, top), QPointF(20, top + 4), QPointF(12, top + 8), QPointF(4, top + 4)});
+        painter.drawPolygon(
+            QPolygonF{QPointF(12, top), QPointF(20, top + 4), QPointF(12, top + 8), QPointF(4, top + 4)});
     };
     layer(12);
     layer(8);

@@ -52,13 +52,13 @@ void WorkspaceWindow::presentAttachments() {
              if (confirmed && action) action();
          }});
 
-    history_ = new StatePresentation(
-        ws, this,
-        {WorkspaceField::history, [&ws] { return ws.history(); },
-         [&ws](QWidget* window) -> QDialog* {
-             return new HistorySheet(ws.history().value_or(QString()), OperationLog::url(), window);
-         },
-         [&ws](QDialog*) { ws.history.set(std::nullopt); }});
+    history_ = new StatePresentation(ws, this,
+                                     {WorkspaceField::history, [&ws] { return ws.history(); },
+                                      [&ws](QWidget* window) -> QDialog* {
+                                          return new HistorySheet(ws.history().value_or(QString()), OperationLog::url(),
+                                                                  window);
+                                      },
+                                      [&ws](QDialog*) { ws.history.set(std::nullopt); }});
 
     doctor_ = new StatePresentation(
         ws, this,

@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
          [](Workspace& ws) {
              ws.navigate(Page::overview);
              ws.busy.set(true);
-             ws.statusLine.set(QStringLiteral("3 items moved to Trash.\nreport.pdf: The item changed since it was measured."));
+             ws.statusLine.set(
+                 QStringLiteral("3 items moved to Trash.\nreport.pdf: The item changed since it was measured."));
          }},
         {QStringLiteral("analyze-landing"), [](Workspace& ws) { ws.navigate(Page::analyze); }},
         {QStringLiteral("analyze-landing-working"),
@@ -153,8 +154,9 @@ int main(int argc, char** argv) {
             DeviceTools tools(nullptr);
             Monitor monitor([] { return SystemSample{}; });
             bool menuBar = true;
-            Workspace workspace(tools, monitor, Binding<bool>{[&menuBar] { return menuBar; },
-                                                              [&menuBar](const bool& on) { menuBar = on; }, {}});
+            Workspace workspace(
+                tools, monitor,
+                Binding<bool>{[&menuBar] { return menuBar; }, [&menuBar](const bool& on) { menuBar = on; }, {}});
             workspace.appearance.set(appearance);
             WorkspaceWindow window(workspace, PageCatalog::standard());
             window.show();
