@@ -32,9 +32,12 @@ TEST_F(ConfirmationTest, APendingReviewIsShownWithItsDestructiveActionAndCancelA
     EXPECT_EQ(shown->informativeText(),
               QStringLiteral("“<b>com.example.agent</b>” will be unloaded and moved to Trash."));
     EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+    QLabel* message = nullptr;
     for (QLabel* label : shown->findChildren<QLabel*>()) {
-        if (label->text() == shown->informativeText()) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        if (label->text() == shown->informativeText()) message = label;
     }
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->textFormat(), Qt::PlainText);
     EXPECT_EQ(shown->actionButton()->text(), QStringLiteral("Remove"));
     EXPECT_EQ(shown->buttonRole(shown->actionButton()), QMessageBox::DestructiveRole);
     EXPECT_EQ(static_cast<QAbstractButton*>(shown->defaultButton()), shown->cancelButton());
