@@ -102,9 +102,9 @@ NavigationBar::NavigationBar(Workspace& workspace, QWidget* parent) : QWidget(pa
     row->addWidget(new AppMenuButton(menu));
     row->addSpacing(kMenuTrailingMargin);
 
-    for (const TabSpec& spec : tabs) {
-        auto* tab = new NavigationTab(spec.page, QString::fromLatin1(spec.identifier));
-        connect(tab, &QAbstractButton::clicked, this, [this, page = spec.page] { workspace_.navigate(page); });
+    for (const TabEntry& entry : tabs) {
+        auto* tab = new NavigationTab(entry.page, QString::fromLatin1(entry.identifier));
+        connect(tab, &QAbstractButton::clicked, this, [this, page = entry.page] { workspace_.navigate(page); });
         tabs_.append(tab);
         row->addWidget(tab);
     }

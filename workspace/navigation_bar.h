@@ -73,11 +73,11 @@ public:
     static constexpr int trailingMargin = 20;
 
     // The tabs with their accessibility identifiers, in order.
-    struct TabSpec {
+    struct TabEntry {
         Page page;
         const char* identifier;
     };
-    static constexpr std::array<TabSpec, 5> tabs{{
+    static constexpr std::array<TabEntry, 5> tabs{{
         {Page::clean, "tab.clean"},
         {Page::apps, "tab.software"},
         {Page::optimize, "tab.optimize"},

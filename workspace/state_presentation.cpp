@@ -4,20 +4,20 @@
 
 #include <QDialog>
 
-StatePresentation::StatePresentation(Workspace& workspace, QWidget* window, Spec spec)
-    : QObject(window), window_(window), spec_(std::move(spec)) {
+StatePresentation::StatePresentation(Workspace& workspace, QWidget* window, Plan plan)
+    : QObject(window), window_(window), plan_(std::move(plan)) {
     connect(&workspace, &Workspace::changed, this, [this](WorkspaceField field) {
-        if (field == spec_.field) refresh();
+        if (field == plan_.field) refresh();
     });
 }
 
 void StatePresentation::refresh() {
-    const std::optional<QString> wanted = spec_.identity();
+    const std::optional<QString> wanted = plan_.identity();
     if (current_ && wanted && *wanted == shownFor_) return;
     dismiss();
     if (!wanted) return;
 
-    QDialog* dialog = spec_.make(window_);
+    QDialog* dialog = plan_.make(window_);
     dialog->setWindowModality(Qt::WindowModal);
     current_ = dialog;
     shownFor_ = *wanted;
@@ -25,7 +25,7 @@ void StatePresentation::refresh() {
         // A dialog this presentation has already let go of says nothing more.
         if (dialog != current_) return;
         current_ = nullptr;
-        spec_.closed(dialog);
+        plan_.closed(dialog);
         dialog->deleteLater();
     });
     dialog->open();

@@ -19,7 +19,7 @@ class StatePresentation : public QObject {
     Q_OBJECT
 
 public:
-    struct Spec {
+    struct Plan {
         WorkspaceField field;  // the state it follows
         // What the state asks to show now: none for nothing; a new value
         // replaces a dialog shown for another one.
@@ -30,7 +30,7 @@ public:
         std::function<void(QDialog* dialog)> closed;
     };
 
-    StatePresentation(Workspace& workspace, QWidget* window, Spec spec);
+    StatePresentation(Workspace& workspace, QWidget* window, Plan plan);
 
     // The dialog shown now, if any.
     QDialog* dialog() const { return current_; }
@@ -42,7 +42,7 @@ private:
     void dismiss();
 
     QWidget* window_;
-    Spec spec_;
+    Plan plan_;
     QPointer<QDialog> current_;
     QString shownFor_;
 };

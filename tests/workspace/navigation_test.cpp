@@ -107,10 +107,10 @@ TEST_F(NavigationTest, TheAppsTabIsActiveOnEverySoftwarePage) {
     window();
     for (const Case& c : cases) {
         workspace().navigate(c.shown);
-        for (const NavigationBar::TabSpec& spec : NavigationBar::tabs) {
-            const bool expected = c.active && QString::fromLatin1(c.active) == QString::fromLatin1(spec.identifier);
-            EXPECT_EQ(tab(spec.identifier)->isChecked(), expected)
-                << rawValue(c.shown).toStdString() << " " << spec.identifier;
+        for (const NavigationBar::TabEntry& entry : NavigationBar::tabs) {
+            const bool expected = c.active && QString::fromLatin1(c.active) == QString::fromLatin1(entry.identifier);
+            EXPECT_EQ(tab(entry.identifier)->isChecked(), expected)
+                << rawValue(c.shown).toStdString() << " " << entry.identifier;
         }
     }
 }
