@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+// The settings keys copied from the legacy domain, in the order they are copied.
+const QStringList& legacySettingsKeys();
+
+// Copies, once, every legacy setting the standard domain has no value for,
+// unchanged in type and content, then marks the migration done with
+// "migratedLegacySettings". The legacy domain is only read. When it cannot
+// be read the mark stays unset, so the next start tries again.
+void migrateSettings();

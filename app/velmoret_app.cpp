@@ -1,0 +1,72 @@
+#include "app/velmoret_app.h"
+
+#include "app/settings_migration.h"
+#include "design/kestrin_fonts.h"
+#include "design/kestrin_style.h"
+#include "services/device_tools.h"
+#include "workspace/placeholder_page.h"
+#include "workspace/screen_cover_windows.h"
+#include "workspace/user_defaults.h"
+#include "workspace/workspace_state.h"
+#include "workspace/workspace_window.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+VelmoretApp::VelmoretApp() : VelmoretApp(Options{}) {}
+
+VelmoretApp::VelmoretApp(Options options)
+    : options_(std::move(options)), showMenuBar_(UserDefaults::standard(), QStringLiteral("showMenuBar"), true) {
+    Kestrin::registerFonts();
+    Kestrin::installStyle();
+    migrateSettings();
+}
+
+VelmoretApp::~VelmoretApp() {
+    // The views go before the state they show, and that before the objects it holds.
+    menuBarExtra_.reset();
+    window_.reset();
+    workspace_.reset();
+}
+
+DeviceTools& VelmoretApp::tools() {
+    if (!tools_) tools_ = std::make_unique<DeviceTools>(std::make_unique<ScreenCoverWindows>());
+    return *tools_;
+}
+
+Monitor& VelmoretApp::monitor() {
+    if (!monitor_)
+        monitor_ = options_.sampler ? std::make_unique<Monitor>(options_.sampler) : std::make_unique<Monitor>();
+    return *monitor_;
+}
+
+void VelmoretApp::start() {
+    if (window_) return;
+    workspace_ = std::make_unique<Workspace>(tools(), monitor(), showMenuBar_.binding());
+    window_ = std::make_unique<WorkspaceWindow>(*workspace_, options_.pages);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), window_->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window_->move(frame.topLeft());
+    }
+
+    MenuBarExtra::PanelFactory panel = options_.menuPanel;
+    if (!panel)
+        panel = [](DeviceTools&, Monitor&, std::function<void()>) {
+            return new PlaceholderPage(QStringLiteral("Velmoret"));
+        };
+    const bool trayAvailable =
+        options_.trayAvailable ? options_.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+    menuBarExtra_ = std::make_unique<MenuBarExtra>(
+        showMenuBar_.binding(), tools(), monitor(), std::move(panel),
+        [this] { openWindow(QStringLiteral("workspace")); }, trayAvailable);
+    window_->show();
+}
+
+void VelmoretApp::openWindow(const QString& identifier) {
+    if (identifier != QStringLiteral("workspace") || !window_) return;
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}

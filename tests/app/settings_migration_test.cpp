@@ -1,0 +1,98 @@
+#include "app/settings_migration.h"
+#include "tests/support/temp_home.h"
+#include "workspace/user_defaults.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsMigrationTest : public ::testing::Test {
+protected:
+    SettingsMigrationTest() {
+        QDir().mkpath(home.root() + QStringLiteral("/config"));
+        UserDefaultsTesting::setFolder(home.root() + QStringLiteral("/config"));
+    }
+    ~SettingsMigrationTest() override { UserDefaultsTesting::setFolder(home.root() + QStringLiteral("/gone")); }
+
+    static void writeLegacy(const QByteArray& json) {
+        QFile file(UserDefaults::fileOf(UserDefaults::legacyDomain()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json);
+    }
+
+    static QByteArray legacyBytes() {
+        QFile file(UserDefaults::fileOf(UserDefaults::legacyDomain()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static UserDefaults& standard() { return UserDefaults::standard(); }
+    static bool migrated() { return standard().value(QStringLiteral("migratedLegacySettings")) == QVariant(true); }
+
+    testsupport::TempHome home;
+};
+
+TEST_F(SettingsMigrationTest, CopiesTheEightKeysInOrder) {
+    EXPECT_EQ(legacySettingsKeys(),
+              (QStringList{QStringLiteral("excludedPaths"), QStringLiteral("cleanRemoval"),
+                           QStringLiteral("includeInstallers"), QStringLiteral("keepScreenOnMode"),
+                           QStringLiteral("cleanScreenSeconds"), QStringLiteral("showAIEntry"),
+                           QStringLiteral("appearance"), QStringLiteral("showMenuBar")}));
+}
+
+TEST_F(SettingsMigrationTest, AFirstStartWithoutLegacySettingsOnlyMarksTheMigration) {
+    migrateSettings();
+    EXPECT_TRUE(migrated());
+    for (const QString& key : legacySettingsKeys()) EXPECT_FALSE(standard().contains(key)) << key.toStdString();
+}
+
+TEST_F(SettingsMigrationTest, LegacyValuesAreCopiedUnchangedWithoutTouchingTheLegacyDomain) {
+    const QByteArray legacy =
+        R"({"cleanRemoval": "trash", "showMenuBar": false, "cleanScreenSeconds": 60, "appearance": 7,
+            "excludedPaths": "[\"/Users/me/Library/Caches/x\"]", "unrelated": true})";
+    writeLegacy(legacy);
+    migrateSettings();
+    EXPECT_EQ(standard().value(QStringLiteral("cleanRemoval")), QVariant(QStringLiteral("trash")));
+    EXPECT_EQ(standard().value(QStringLiteral("showMenuBar")).typeId(), QMetaType::Bool);
+    EXPECT_FALSE(standard().value(QStringLiteral("showMenuBar")).toBool());
+    EXPECT_EQ(standard().value(QStringLiteral("cleanScreenSeconds")), QVariant(60));
+    // A value of an unexpected type travels as it is; its reader falls back.
+    EXPECT_EQ(standard().value(QStringLiteral("appearance")), QVariant(7));
+    EXPECT_EQ(standard().value(QStringLiteral("excludedPaths")),
+              QVariant(QStringLiteral("[\"/Users/me/Library/Caches/x\"]")));
+    EXPECT_FALSE(standard().contains(QStringLiteral("unrelated")));
+    EXPECT_FALSE(standard().contains(QStringLiteral("includeInstallers")));
+    EXPECT_TRUE(migrated());
+    EXPECT_EQ(legacyBytes(), legacy);
+}
+
+TEST_F(SettingsMigrationTest, AValueAlreadyInTheStandardDomainIsKept) {
+    standard().setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+    writeLegacy(R"({"appearance": "Light", "showAIEntry": false})");
+    migrateSettings();
+    EXPECT_EQ(standard().value(QStringLiteral("appearance")), QVariant(QStringLiteral("Dark")));
+    EXPECT_EQ(standard().value(QStringLiteral("showAIEntry")), QVariant(false));
+}
+
+TEST_F(SettingsMigrationTest, ALaterStartDoesNotCopyAgain) {
+    migrateSettings();
+    writeLegacy(R"({"cleanRemoval": "trash"})");
+    migrateSettings();
+    EXPECT_FALSE(standard().contains(QStringLiteral("cleanRemoval")));
+}
+
+TEST_F(SettingsMigrationTest, AnUnreadableLegacyDomainLeavesTheMigrationForTheNextStart) {
+    writeLegacy(R"({"cleanRemoval": "tra)");
+    migrateSettings();
+    EXPECT_FALSE(migrated());
+    EXPECT_FALSE(standard().contains(QStringLiteral("cleanRemoval")));
+
+    writeLegacy(R"({"cleanRemoval": "trash"})");
+    migrateSettings();
+    EXPECT_TRUE(migrated());
+    EXPECT_EQ(standard().value(QStringLiteral("cleanRemoval")), QVariant(QStringLiteral("trash")));
+}
+
+}  // namespace

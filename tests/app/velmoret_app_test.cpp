@@ -1,0 +1,116 @@
+#include "app/velmoret_app.h"
+#include "design/window_scheme.h"
+#include "tests/design/design_test_support.h"
+#include "tests/support/temp_home.h"
+#include "workspace/navigation_bar.h"
+#include "workspace/page_area.h"
+#include "workspace/setting_switch.h"
+#include "workspace/settings_page.h"
+#include "workspace/user_defaults.h"
+#include "workspace/workspace_state.h"
+#include "workspace/workspace_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class VelmoretAppTest : public ::testing::Test {
+protected:
+    VelmoretAppTest() {
+        designtest::prepareDesign();
+        QDir().mkpath(home.root() + QStringLiteral("/config"));
+        UserDefaultsTesting::setFolder(home.root() + QStringLiteral("/config"));
+    }
+    ~VelmoretAppTest() override {
+        app.reset();
+        UserDefaultsTesting::setFolder(home.root() + QStringLiteral("/gone"));
+    }
+
+    VelmoretApp& start() {
+        VelmoretApp::Options options;
+        options.sampler = [] { return SystemSample{}; };
+        options.trayAvailable = [] { return true; };
+        app = std::make_unique<VelmoretApp>(std::move(options));
+        app->start();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(app->window()));
+        return *app;
+    }
+
+    testsupport::TempHome home;
+    std::unique_ptr<VelmoretApp> app;
+};
+
+TEST_F(VelmoretAppTest, StartsWithTheWorkspaceWindowOnTheCleanPage) {
+    VelmoretApp& velmoret = start();
+    WorkspaceWindow* window = velmoret.window();
+    EXPECT_EQ(window->objectName(), QStringLiteral("workspace"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmoret"));
+    EXPECT_EQ(window->size(), QSize(1200, 772));
+    EXPECT_EQ(window->minimumSize(), QSize(880, 610));
+    EXPECT_FALSE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(velmoret.workspace()->page(), Page::clean);
+    EXPECT_EQ(&velmoret.workspace()->tools, &velmoret.tools());
+    EXPECT_EQ(&velmoret.workspace()->monitor, &velmoret.monitor());
+    EXPECT_TRUE(velmoret.showMenuBar()());
+}
+
+TEST_F(VelmoretAppTest, TheFirstWindowAlreadyShowsMigratedSettings) {
+    QFile legacy(UserDefaults::fileOf(UserDefaults::legacyDomain()));
+    ASSERT_TRUE(legacy.open(QIODevice::WriteOnly));
+    legacy.write(R"({"cleanRemoval": "trash", "showMenuBar": false, "appearance": "Dark"})");
+    legacy.close();
+
+    VelmoretApp& velmoret = start();
+    EXPECT_EQ(velmoret.workspace()->cleanRemoval(), CleanRemoval::trash);
+    EXPECT_EQ(Kestrin::schemeOf(velmoret.window()), Kestrin::Scheme::dark);
+    EXPECT_FALSE(velmoret.menuBarExtra()->isInserted());
+}
+
+TEST_F(VelmoretAppTest, TheMenuBarSettingInsertsAndRemovesTheExtraWhileTheWindowStays) {
+    VelmoretApp& velmoret = start();
+    ASSERT_NE(velmoret.menuBarExtra()->trayIcon(), nullptr);
+    EXPECT_EQ(velmoret.menuBarExtra()->trayIcon()->toolTip(), QStringLiteral("Velmoret"));
+    EXPECT_TRUE(velmoret.menuBarExtra()->isInserted());
+
+    velmoret.workspace()->navigate(Page::settings);
+    auto* settings = qobject_cast<SettingsPage*>(velmoret.window()->currentArea()->content());
+    ASSERT_NE(settings, nullptr);
+    QTest::mouseClick(settings->menuBarSwitch(), Qt::LeftButton);
+    EXPECT_FALSE(velmoret.menuBarExtra()->isInserted());
+    EXPECT_EQ(UserDefaults::standard().value(QStringLiteral("showMenuBar")), QVariant(false));
+    EXPECT_TRUE(velmoret.window()->isVisible());
+
+    QTest::mouseClick(settings->menuBarSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(velmoret.menuBarExtra()->isInserted());
+}
+
+TEST_F(VelmoretAppTest, TheExtraOpensItsPanelAndThePanelCanBringTheWindowBack) {
+    VelmoretApp::Options options;
+    options.sampler = [] { return SystemSample{}; };
+    options.trayAvailable = [] { return true; };
+    std::function<void()> reopen;
+    options.menuPanel = [&reopen](DeviceTools&, Monitor&, std::function<void()> openWorkspace) {
+        reopen = openWorkspace;
+        auto* panel = new QWidget;
+        panel->setObjectName(QStringLiteral("panelContent"));
+        return panel;
+    };
+    app = std::make_unique<VelmoretApp>(std::move(options));
+    app->start();
+    app->menuBarExtra()->togglePanel();
+    ASSERT_NE(app->menuBarExtra()->panel(), nullptr);
+    EXPECT_TRUE(app->menuBarExtra()->panel()->isVisible());
+    EXPECT_NE(app->menuBarExtra()->panel()->findChild<QWidget*>(QStringLiteral("panelContent")), nullptr);
+
+    app->window()->hide();
+    ASSERT_TRUE(reopen);
+    reopen();
+    EXPECT_TRUE(app->window()->isVisible());
+}
+
+}  // namespace

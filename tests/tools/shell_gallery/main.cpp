@@ -1,0 +1,183 @@
+// velmoret-shell-gallery --out DIR
+//
+// Renders the main window offscreen at 1200 x 772, in the light and the dark
+// appearance, on each page the shell builds (and a placeholder page), and
+// its History sheet and confirmation alert, to DIR/NAME-light.png and
+// DIR/NAME-dark.png. Settings and the operations log come from a fixture
+// home in a temporary folder; the user's own are never read.
+
+#include "design/appearance.h"
+#include "design/kestrin_fonts.h"
+#include "design/kestrin_style.h"
+#include "design/system_scheme.h"
+#include "services/device_tools.h"
+#include "services/monitor.h"
+#include "services/operation_log.h"
+#include "workspace/page_catalog.h"
+#include "workspace/user_defaults.h"
+#include "workspace/workspace_state.h"
+#include "workspace/workspace_window.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct Scene {
+    QString name;
+    std::function<void(Workspace&)> arrange;
+    // Grabs a dialog the scene opened instead of the window.
+    bool dialog = false;
+    // Grabs only this part of the window, enlarged four times.
+    QRect closeUp = {};
+};
+
+bool save(QWidget* widget, const QString& folder, const QString& name, const QRect& closeUp = {}) {
+    QApplication::processEvents();
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    QPixmap picture = widget->grab();
+    if (closeUp.isValid()) picture = picture.copy(closeUp).scaled(closeUp.size() * 4);
+    if (!picture.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+void writeLog() {
+    const QString path = OperationLog::url();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    const QString home = QDir::homePath();
+    file.write(QStringLiteral("# ========== clean session started at 2026-03-02 10:14:05 run=3fa91c07 ==========\n"
+                              "[2026-03-02 10:14:06] [clean run=3fa91c07] REMOVED %1/.cache/pip (1.2 GB)\n"
+                              "[2026-03-02 10:14:06] [clean run=3fa91c07] TRASHED %1/Downloads/setup.dmg (84 MB)\n"
+                              "[2026-03-02 10:14:07] [clean run=3fa91c07] SKIPPED %1/.npm (in use)\n"
+                              "# ========== clean session ended at 2026-03-02 10:14:07 run=3fa91c07, 3 items, 1.28 GB "
+                              "==========\n")
+                   .arg(home)
+                   .toUtf8());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir fixture;
+    if (!fixture.isValid()) return 1;
+    const QString home = fixture.path() + QStringLiteral("/home");
+    QDir().mkpath(home);
+    qputenv("HOME", home.toUtf8());
+    qputenv("TI_NO_OPLOG", "");
+
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders the main window's shell to PNG files."));
+    parser.addHelpOption();
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The folder to write the PNG files to."),
+                                 QStringLiteral("DIR"));
+    parser.addOption(out);
+    parser.process(app);
+    if (!parser.isSet(out)) {
+        std::fprintf(stderr, "usage: velmoret-shell-gallery --out DIR\n");
+        return 2;
+    }
+    const QString folder = parser.value(out);
+    QDir().mkpath(folder);
+
+    UserDefaultsTesting::setFolder(fixture.path() + QStringLiteral("/config"));
+    Kestrin::SystemScheme::instance().setReader([] { return std::optional<Kestrin::Scheme>(); });
+    Kestrin::registerFonts();
+    Kestrin::installStyle();
+    writeLog();
+
+    const std::vector<Scene> scenes{
+        {QStringLiteral("clean-placeholder"), [](Workspace&) {}},
+        {QStringLiteral("settings"),
+         [](Workspace& ws) {
+             ws.setExclusions({QDir::homePath() + QStringLiteral("/Library/Caches/com.example.Editor"),
+                               QStringLiteral("type:xcodeDerivedData"), QStringLiteral("group:Trash")});
+             ws.navigate(Page::settings);
+         }},
+        {QStringLiteral("settings-empty"), [](Workspace& ws) { ws.navigate(Page::settings); }},
+        {QStringLiteral("overview-working"),
+         [](Workspace& ws) {
+             ws.navigate(Page::overview);
+             ws.busy.set(true);
+             ws.statusLine.set(
+                 QStringLiteral("3 items moved to Trash.\nreport.pdf: The item changed since it was measured."));
+         }},
+        {QStringLiteral("analyze-landing"), [](Workspace& ws) { ws.navigate(Page::analyze); }},
+        {QStringLiteral("analyze-landing-working"),
+         [](Workspace& ws) {
+             ws.navigate(Page::analyze);
+             ws.busy.set(true);
+         }},
+        {QStringLiteral("analyze-header"),
+         [](Workspace& ws) {
+             ws.navigate(Page::analyze);
+             ws.analysis.set(DiskReport{});
+         }},
+        {QStringLiteral("optimize-landing"), [](Workspace& ws) { ws.navigate(Page::optimize); }},
+        {QStringLiteral("startup-software"), [](Workspace& ws) { ws.navigate(Page::startup); }},
+        {QStringLiteral("status-placeholder"), [](Workspace& ws) { ws.navigate(Page::status); }},
+        {QStringLiteral("navigation-brand"), [](Workspace&) {}, false, QRect(0, 0, 300, 52)},
+        {QStringLiteral("navigation-buttons"), [](Workspace& ws) { ws.navigate(Page::settings); }, false,
+         QRect(1080, 0, 120, 52)},
+        {QStringLiteral("history-sheet"), [](Workspace& ws) { ws.loadHistory(); }, true},
+        {QStringLiteral("confirmation-alert"),
+         [](Workspace& ws) {
+             ws.pending.set(Review::make(QStringLiteral("Move 3 items to Trash?"),
+                                         QStringLiteral("“R&D <notes>.txt” and 2 more items will be moved to Trash."),
+                                         QStringLiteral("Move to Trash"), [] {}));
+         },
+         true},
+    };
+
+    bool ok = true;
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        for (const Scene& scene : scenes) {
+            // Every scene starts from fresh settings and a fresh window.
+            QFile::remove(UserDefaults::fileOf(UserDefaults::standardDomain()));
+            UserDefaultsTesting::setFolder(fixture.path() + QStringLiteral("/config"));
+            DeviceTools tools(nullptr);
+            Monitor monitor([] { return SystemSample{}; });
+            bool menuBar = true;
+            Workspace workspace(
+                tools, monitor,
+                Binding<bool>{[&menuBar] { return menuBar; }, [&menuBar](const bool& on) { menuBar = on; }, {}});
+            workspace.appearance.set(appearance);
+            WorkspaceWindow window(workspace, PageCatalog::standard());
+            window.show();
+            if (!QTest::qWaitForWindowExposed(&window)) return 1;
+            scene.arrange(workspace);
+            QTest::qWait(50);
+            const QString name = scene.name + u'-' + rawValue(appearance).toLower();
+            if (scene.dialog) {
+                QDialog* dialog = window.findChild<QDialog*>();
+                if (!dialog || !QTest::qWaitForWindowExposed(dialog)) {
+                    std::fprintf(stderr, "%s opened no dialog\n", qPrintable(scene.name));
+                    ok = false;
+                    continue;
+                }
+                ok = save(dialog, folder, name) && ok;
+                dialog->reject();
+            } else {
+                ok = save(&window, folder, name, scene.closeUp) && ok;
+            }
+            workspace.busy.set(false);
+        }
+    }
+    return ok ? 0 : 1;
+}

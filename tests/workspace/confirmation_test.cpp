@@ -1,0 +1,94 @@
+#include "tests/workspace/shell_test_support.h"
+#include "workspace/confirmation_alert.h"
+#include "workspace/state_presentation.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using shelltest::ShellTest;
+
+class ConfirmationTest : public ShellTest {
+protected:
+    ConfirmationAlert* alert() { return qobject_cast<ConfirmationAlert*>(window().alert()->dialog()); }
+
+    Review review(const QString& action, std::function<void()> run) {
+        return Review::make(QStringLiteral("Remove launch item?"),
+                            QStringLiteral("“<b>com.example.agent</b>” will be unloaded and moved to Trash."), action,
+                            std::move(run));
+    }
+};
+
+TEST_F(ConfirmationTest, APendingReviewIsShownWithItsDestructiveActionAndCancelAsTheDefault) {
+    window();
+    workspace().pending.set(review(QStringLiteral("Remove"), [] {}));
+    ConfirmationAlert* shown = alert();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->windowModality() == Qt::WindowModal);
+    EXPECT_EQ(shown->text(), QStringLiteral("Remove launch item?"));
+    EXPECT_EQ(shown->informativeText(),
+              QStringLiteral("“<b>com.example.agent</b>” will be unloaded and moved to Trash."));
+    EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+    QLabel* message = nullptr;
+    for (QLabel* label : shown->findChildren<QLabel*>()) {
+        if (label->text() == shown->informativeText()) message = label;
+    }
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->textFormat(), Qt::PlainText);
+    EXPECT_EQ(shown->actionButton()->text(), QStringLiteral("Remove"));
+    EXPECT_EQ(shown->buttonRole(shown->actionButton()), QMessageBox::DestructiveRole);
+    EXPECT_EQ(static_cast<QAbstractButton*>(shown->defaultButton()), shown->cancelButton());
+    EXPECT_EQ(shown->escapeButton(), shown->cancelButton());
+}
+
+TEST_F(ConfirmationTest, CancelClearsTheReviewAndRunsNothing) {
+    window();
+    int runs = 0;
+    workspace().pending.set(review(QStringLiteral("Remove"), [&runs] { ++runs; }));
+    QTest::mouseClick(alert()->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(workspace().pending().has_value());
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(alert(), nullptr);
+}
+
+TEST_F(ConfirmationTest, TheActionRunsOnceTheReviewIsClearedAndMayAskForTheNext) {
+    window();
+    QStringList seen;
+    workspace().pending.set(review(QStringLiteral("Quit"), [&] {
+        seen.append(workspace().pending().has_value() ? QStringLiteral("still pending") : QStringLiteral("cleared"));
+        workspace().pending.set(review(QStringLiteral("Remove"), [] {}));
+    }));
+    QTest::mouseClick(alert()->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("cleared")});
+    ASSERT_TRUE(workspace().pending().has_value());
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->actionButton()->text(), QStringLiteral("Remove"));
+}
+
+TEST_F(ConfirmationTest, ANewReviewReplacesTheOneShown) {
+    window();
+    int firstRuns = 0;
+    int secondRuns = 0;
+    workspace().pending.set(review(QStringLiteral("Quit"), [&firstRuns] { ++firstRuns; }));
+    QPointer<ConfirmationAlert> first = alert();
+    workspace().pending.set(review(QStringLiteral("Uninstall"), [&secondRuns] { ++secondRuns; }));
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_NE(alert(), first.data());
+    EXPECT_TRUE(!first || !first->isVisible());
+    EXPECT_TRUE(workspace().pending().has_value());
+
+    QTest::mouseClick(alert()->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(firstRuns, 0);
+    EXPECT_EQ(secondRuns, 1);
+}
+
+TEST_F(ConfirmationTest, AnAmpersandInTheActionTitleIsShownAsItIs) {
+    window();
+    workspace().pending.set(review(QStringLiteral("Quit & Remove"), [] {}));
+    EXPECT_EQ(alert()->actionButton()->text(), QStringLiteral("Quit && Remove"));
+}
+
+}  // namespace

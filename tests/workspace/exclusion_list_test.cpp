@@ -1,0 +1,134 @@
+#include "workspace/exclusion_list.h"
+#include "design/button_styles.h"
+#include "design/kestrin_text.h"
+#include "tests/workspace/shell_test_support.h"
+#include "workspace/elided_text.h"
+#include "workspace/file_import.h"
+#include "workspace/page_area.h"
+#include "workspace/state_presentation.h"
+#include "workspace/user_defaults.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using shelltest::find;
+using shelltest::ShellTest;
+
+class ExclusionListTest : public ShellTest {
+protected:
+    void store(const QString& json) { UserDefaults::standard().setValue(QStringLiteral("excludedPaths"), json); }
+
+    ExclusionPanel* panel() {
+        workspace().navigate(Page::settings);
+        return window().currentArea()->findChild<ExclusionPanel*>();
+    }
+
+    QStringList shownEntries() {
+        QStringList entries;
+        for (ElidedText* text : panel()->findChildren<ElidedText*>()) entries.append(text->text());
+        return entries;
+    }
+};
+
+TEST_F(ExclusionListTest, TheStoredTextIsReadAsASetOfStringsOrAsNothing) {
+    struct Case {
+        QString stored;
+        QSet<QString> entries;
+    };
+    const Case cases[] = {
+        {QStringLiteral("[]"), {}},
+        {QStringLiteral(R"(["/a", "/a", "group:Trash"])"), {QStringLiteral("/a"), QStringLiteral("group:Trash")}},
+        {QStringLiteral(R"(["type:xcode", "/b"])"), {QStringLiteral("type:xcode"), QStringLiteral("/b")}},
+        {QStringLiteral(R"({"/a": true})"), {}},
+        {QStringLiteral(R"(["/a", 3])"), {}},
+        {QStringLiteral("/a"), {}},
+        {QString(), {}},
+    };
+    for (const Case& c : cases) {
+        store(c.stored);
+        EXPECT_EQ(workspace().exclusions(), c.entries) << c.stored.toStdString();
+    }
+}
+
+TEST_F(ExclusionListTest, TheListIsStoredSortedByCodePointAsACompactArray) {
+    workspace().setExclusions({QStringLiteral("type:npm"), QStringLiteral("group:Trash"), QStringLiteral("/b/c"),
+                               QStringLiteral("/a"), QStringLiteral("/\U0001F600"), QStringLiteral("/\uFFFD")});
+    // U+FFFD comes before U+1F600 by code point, though not by UTF-16 unit.
+    EXPECT_EQ(workspace().exclusionJSON(),
+              QStringLiteral("[\"/a\",\"/b/c\",\"/\uFFFD\",\"/\U0001F600\",\"group:Trash\",\"type:npm\"]"));
+}
+
+TEST_F(ExclusionListTest, AddingToAnUnreadableListKeepsOnlyTheNewEntry) {
+    store(QStringLiteral(R"({"not": "a list"})"));
+    workspace().actions.excludeClean(home.file(QStringLiteral("Library/Caches/x")));
+    workspace().actions.excludeClean(home.file(QStringLiteral("Library/Caches/x")));
+    EXPECT_EQ(workspace().exclusionJSON(),
+              QStringLiteral("[\"%1\"]").arg(home.file(QStringLiteral("Library/Caches/x"))));
+}
+
+TEST_F(ExclusionListTest, AnEmptyListExplainsHowEntriesGetThere) {
+    window();
+    ASSERT_NE(panel(), nullptr);
+    auto* empty = panel()->findChild<KestrinText*>(QStringLiteral("exclusionsEmpty"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), QStringLiteral("Nothing is excluded yet. Use \u201cAlways keep this\u201d on any item in "
+                                            "Review, or add a file or folder here."));
+    EXPECT_TRUE(shownEntries().isEmpty());
+}
+
+TEST_F(ExclusionListTest, EntriesAreListedInOrderAndRemovedWithoutConfirmation) {
+    store(QStringLiteral(R"(["type:npm", "group:Developer Tools", "/Users/me/Library/Caches/com.example"])"));
+    window();
+    EXPECT_EQ(shownEntries(), (QStringList{QStringLiteral("/Users/me/Library/Caches/com.example"),
+                                           QStringLiteral("group:Developer Tools"), QStringLiteral("type:npm")}));
+    QList<QPushButton*> removes = panel()->findChildren<QPushButton*>(QStringLiteral("Remove exclusion"));
+    ASSERT_EQ(removes.size(), 3);
+    EXPECT_EQ(Kestrin::buttonRole(removes[1]), ButtonRole::destructive);
+
+    QTest::mouseClick(removes[1], Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(workspace().pending().has_value());
+    EXPECT_EQ(workspace().exclusionJSON(), QStringLiteral(R"(["/Users/me/Library/Caches/com.example","type:npm"])"));
+    EXPECT_EQ(shownEntries(),
+              (QStringList{QStringLiteral("/Users/me/Library/Caches/com.example"), QStringLiteral("type:npm")}));
+}
+
+TEST_F(ExclusionListTest, AnItemChosenInThePanelBecomesAnEntryInStandardForm) {
+    QDir().mkpath(home.file(QStringLiteral("Movies/Renders")));
+    window();
+    QTest::mouseClick(panel()->findChild<QPushButton*>(QStringLiteral("Add exclusion")), Qt::LeftButton);
+    EXPECT_TRUE(workspace().browseExclusion());
+    auto* chooser = qobject_cast<QFileDialog*>(window().itemPanel()->dialog());
+    ASSERT_NE(chooser, nullptr);
+    // A folder is a choice in its own right, not only a place to go into.
+    chooser->setDirectory(home.file(QStringLiteral("Movies")));
+    chooser->selectFile(home.file(QStringLiteral("Movies/Renders")));
+    static_cast<QDialog*>(chooser)->accept();
+    EXPECT_FALSE(workspace().browseExclusion());
+    EXPECT_EQ(workspace().exclusions(), QSet<QString>{home.file(QStringLiteral("Movies/Renders"))});
+
+    // Cancelling adds nothing.
+    workspace().browseExclusion.set(true);
+    window().itemPanel()->dialog()->reject();
+    EXPECT_FALSE(workspace().browseExclusion());
+    EXPECT_EQ(workspace().exclusions().size(), 1);
+}
+
+TEST_F(ExclusionListTest, AChosenPathIsStandardised) {
+    struct Case {
+        QString chosen;
+        QString standard;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/home/me/Movies/./Renders/../Renders/"), QStringLiteral("/home/me/Movies/Renders")},
+        {QStringLiteral("/home/me//Movies/clip.mov"), QStringLiteral("/home/me/Movies/clip.mov")},
+        {QStringLiteral("/"), QStringLiteral("/")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FileImport::standardPath(c.chosen), c.standard) << c.chosen.toStdString();
+}
+
+}  // namespace

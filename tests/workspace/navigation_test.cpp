@@ -1,0 +1,254 @@
+#include "tests/workspace/shell_test_support.h"
+#include "workspace/navigation_bar.h"
+#include "workspace/page_area.h"
+#include "workspace/page_header.h"
+#include "workspace/placeholder_page.h"
+#include "workspace/settings_page.h"
+#include "workspace/state_presentation.h"
+#include "workspace/status_line.h"
+
+#include "design/window_scheme.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+using shelltest::find;
+using shelltest::ShellTest;
+
+class NavigationTest : public ShellTest {
+protected:
+    // Counts the first loads the shell starts.
+    void countLoads() {
+        workspace().actions.loadApps = [this] { ++appLoads; };
+        workspace().actions.loadStartup = [this] { ++startupLoads; };
+    }
+
+    NavigationTab* tab(const char* identifier) {
+        return window().navigationBar()->findChild<NavigationTab*>(QString::fromLatin1(identifier));
+    }
+
+    int appLoads = 0;
+    int startupLoads = 0;
+};
+
+TEST_F(NavigationTest, MovingToAnotherPageClearsTheStatusLineAndTheSearchText) {
+    Workspace& ws = workspace();
+    ws.statusLine.set(QStringLiteral("Done."));
+    ws.search.set(QStringLiteral("mail"));
+    ws.navigate(Page::clean);
+    EXPECT_EQ(ws.statusLine(), QStringLiteral("Done."));
+    EXPECT_EQ(ws.search(), QStringLiteral("mail"));
+
+    ws.navigate(Page::apps);
+    ws.search.set(QStringLiteral("mail"));
+    ws.navigate(Page::startup);
+    EXPECT_EQ(ws.page(), Page::startup);
+    EXPECT_FALSE(ws.statusLine().has_value());
+    EXPECT_EQ(ws.search(), QString());
+}
+
+TEST_F(NavigationTest, TheSoftwareListsLoadOnTheirFirstVisitOnly) {
+    countLoads();
+    Workspace& ws = workspace();
+    ws.navigate(Page::apps);
+    EXPECT_TRUE(ws.loadedApplications());
+    ws.navigate(Page::startup);
+    ws.navigate(Page::apps);
+    ws.navigate(Page::startup);
+    ws.navigate(Page::overview);
+    EXPECT_EQ(appLoads, 1);
+    EXPECT_EQ(startupLoads, 1);
+    EXPECT_TRUE(ws.loadedStartup());
+}
+
+TEST_F(NavigationTest, AFirstVisitWhileBusyLoadsAsSoonAsTheJobEnds) {
+    countLoads();
+    Workspace& ws = workspace();
+    ws.busy.set(true);  // a Clean removal holds it
+    ws.navigate(Page::apps);
+    EXPECT_EQ(appLoads, 0);
+    EXPECT_FALSE(ws.loadedApplications());
+
+    ws.busy.set(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(appLoads, 1);
+    EXPECT_TRUE(ws.loadedApplications());
+}
+
+TEST_F(NavigationTest, ACompletionThatStartsAJobKeepsTheFirstLoadWaiting) {
+    countLoads();
+    Workspace& ws = workspace();
+    bool reloadStarted = false;
+    ws.doWork([] { return 0; },
+              [&](int) {
+                  ws.doWork([] { return 0; }, [](int) {});
+                  reloadStarted = ws.busy();
+              });
+    ws.navigate(Page::startup);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(reloadStarted);
+    EXPECT_EQ(startupLoads, 1);
+}
+
+TEST_F(NavigationTest, TheAppsTabIsActiveOnEverySoftwarePage) {
+    struct Case {
+        Page shown;
+        const char* active;  // none: no tab is active
+    };
+    const Case cases[] = {
+        {Page::clean, "tab.clean"},       {Page::apps, "tab.software"},     {Page::startup, "tab.software"},
+        {Page::packages, "tab.software"}, {Page::optimize, "tab.optimize"}, {Page::analyze, "tab.analyze"},
+        {Page::status, "tab.status"},     {Page::overview, nullptr},        {Page::ai, nullptr},
+        {Page::tools, nullptr},           {Page::settings, nullptr},
+    };
+    window();
+    for (const Case& c : cases) {
+        workspace().navigate(c.shown);
+        for (const NavigationBar::TabEntry& entry : NavigationBar::tabs) {
+            const bool expected = c.active && QString::fromLatin1(c.active) == QString::fromLatin1(entry.identifier);
+            EXPECT_EQ(tab(entry.identifier)->isChecked(), expected)
+                << rawValue(c.shown).toStdString() << " " << entry.identifier;
+        }
+    }
+}
+
+TEST_F(NavigationTest, TabsAndButtonsOfTheBarNavigate) {
+    window();
+    NavigationTab* software = tab("tab.software");
+    EXPECT_EQ(software->text(), QStringLiteral("APPS"));
+    EXPECT_EQ(software->accessibleName(), QStringLiteral("Apps"));
+    QTest::mouseClick(software, Qt::LeftButton);
+    EXPECT_EQ(workspace().page(), Page::apps);
+
+    QTest::mouseClick(window().navigationBar()->findChild<QAbstractButton*>(QStringLiteral("Settings")),
+                      Qt::LeftButton);
+    EXPECT_EQ(workspace().page(), Page::settings);
+}
+
+TEST_F(NavigationTest, TheApplicationMenuLeadsToTheOtherPagesAndTheDoctor) {
+    window();
+    auto* menuButton = window().navigationBar()->findChild<AppMenuButton*>(QStringLiteral("Velmoret menu"));
+    ASSERT_NE(menuButton, nullptr);
+    EXPECT_EQ(menuButton->toolTip(), QStringLiteral("Overview, AI tools, Tools and Doctor"));
+    QStringList items;
+    for (QAction* action : menuButton->menu()->actions())
+        items.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Overview"), QStringLiteral("AI Tools"), QStringLiteral("Tools"),
+                                  QStringLiteral("-"), QStringLiteral("Doctor")}));
+
+    menuButton->menu()->actions()[1]->trigger();
+    EXPECT_EQ(workspace().page(), Page::ai);
+
+    menuButton->menu()->actions()[4]->trigger();
+    EXPECT_TRUE(workspace().showingDoctor());
+    QDialog* doctor = window().doctorSheet()->dialog();
+    ASSERT_NE(doctor, nullptr);
+    EXPECT_EQ(doctor->size(), QSize(600, 350));
+    EXPECT_TRUE(doctor->windowModality() == Qt::WindowModal);
+    doctor->reject();
+    EXPECT_FALSE(workspace().showingDoctor());
+}
+
+TEST_F(NavigationTest, EachPageGetsItsOwnKindOfTop) {
+    window();
+    struct Case {
+        Page page;
+        bool header;
+        bool landing;
+        bool softwareBar;
+    };
+    const Case cases[] = {
+        {Page::clean, false, false, false},   {Page::apps, false, false, true},
+        {Page::startup, false, false, true},  {Page::packages, false, false, true},
+        {Page::analyze, false, true, false},  {Page::ai, false, true, false},
+        {Page::optimize, false, true, false}, {Page::status, false, false, false},
+        {Page::overview, true, false, false}, {Page::tools, true, false, false},
+        {Page::settings, true, false, false},
+    };
+    for (const Case& c : cases) {
+        workspace().navigate(c.page);
+        PageArea* area = window().currentArea();
+        ASSERT_EQ(area->page(), c.page);
+        EXPECT_EQ(find<PageHeader>(area, QStringLiteral("pageHeader")) != nullptr, c.header)
+            << rawValue(c.page).toStdString();
+        EXPECT_EQ(find<QWidget>(area, QStringLiteral("landing")) != nullptr, c.landing)
+            << rawValue(c.page).toStdString();
+        EXPECT_EQ(find<QWidget>(area, QStringLiteral("softwareRow")) != nullptr, c.softwareBar)
+            << rawValue(c.page).toStdString();
+    }
+    // The pages of other parts of the program are placeholders showing their title.
+    workspace().navigate(Page::status);
+    auto* status = qobject_cast<PlaceholderPage*>(window().currentArea()->content());
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->title(), QStringLiteral("Status"));
+    workspace().navigate(Page::settings);
+    EXPECT_NE(qobject_cast<SettingsPage*>(window().currentArea()->content()), nullptr);
+}
+
+TEST_F(NavigationTest, APageIsMadeByTheFactoryTheCatalogueHoldsForIt) {
+    PageCatalog catalog = PageCatalog::standard();
+    int made = 0;
+    catalog.setPage(Page::overview, [&made](Workspace&) {
+        ++made;
+        auto* label = new QLabel(QStringLiteral("the overview"));
+        label->setObjectName(QStringLiteral("overviewPage"));
+        return label;
+    });
+    window(std::move(catalog));
+    EXPECT_EQ(made, 0);
+    workspace().navigate(Page::overview);
+    workspace().navigate(Page::clean);
+    workspace().navigate(Page::overview);
+    EXPECT_EQ(made, 1);
+    EXPECT_NE(find<QLabel>(window().currentArea(), QStringLiteral("overviewPage")), nullptr);
+}
+
+TEST_F(NavigationTest, TheCleanReviewReplacesTheMainLayoutOnlyWithAReportAndNoScan) {
+    window();
+    Workspace& ws = workspace();
+    ws.reviewingClean.set(true);
+    EXPECT_EQ(window().cleanReview(), nullptr);
+    ws.cleanReport.set(CleanReport{});
+    ASSERT_NE(window().cleanReview(), nullptr);
+    EXPECT_FALSE(window().mainLayout()->isVisible());
+
+    // While a scan runs, the main layout with the Clean hero is shown.
+    ws.cleanScanning.set(true);
+    EXPECT_EQ(window().cleanReview(), nullptr);
+    EXPECT_TRUE(window().mainLayout()->isVisible());
+    ws.cleanScanning.set(false);
+    ASSERT_NE(window().cleanReview(), nullptr);
+
+    // Closing the review keeps the report and shows the Clean page again.
+    ws.reviewingClean.set(false);
+    EXPECT_EQ(window().cleanReview(), nullptr);
+    EXPECT_TRUE(ws.cleanReport().has_value());
+    EXPECT_EQ(window().currentArea()->page(), Page::clean);
+}
+
+TEST_F(NavigationTest, TheStatusLineIsShownOnlyWhileSet) {
+    window();
+    StatusLine* line = window().statusLine();
+    EXPECT_FALSE(line->isVisible());
+    workspace().statusLine.set(QStringLiteral("2 items moved to Trash.\n<b>x</b>: The item changed."));
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->label()->text(), QStringLiteral("2 items moved to Trash.\n<b>x</b>: The item changed."));
+    EXPECT_EQ(line->label()->textFormat(), Qt::PlainText);
+    workspace().statusLine.set(std::nullopt);
+    EXPECT_FALSE(line->isVisible());
+}
+
+TEST_F(NavigationTest, TheWindowWearsTheStoredAppearance) {
+    workspace().appearance.set(Appearance::dark);
+    EXPECT_EQ(Kestrin::windowAppearance(&window()), Appearance::dark);
+    EXPECT_EQ(Kestrin::schemeOf(&window()), Kestrin::Scheme::dark);
+    workspace().appearance.set(Appearance::system);
+    EXPECT_EQ(Kestrin::windowAppearance(&window()), Appearance::system);
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Velmoret"));
+    EXPECT_EQ(window().minimumSize(), QSize(880, 610));
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "workspace/user_defaults.h"
+#include "tests/workspace/shell_test_support.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+namespace {
+
+using shelltest::ShellTest;
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QJsonObject readJson(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+class UserDefaultsTest : public ShellTest {};
+
+TEST_F(UserDefaultsTest, EachDomainIsAJsonFileInTheSettingsFolder) {
+    EXPECT_EQ(UserDefaults::fileOf(UserDefaults::standardDomain()), configFolder() + QStringLiteral("/Velmoret.json"));
+    EXPECT_EQ(UserDefaults::fileOf(UserDefaults::legacyDomain()),
+              configFolder() + QStringLiteral("/local.tirnclone.TirnClone.json"));
+}
+
+TEST_F(UserDefaultsTest, WritesEveryValueAtOnceWithItsJsonType) {
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setValue(QStringLiteral("showMenuBar"), false);
+    defaults.setValue(QStringLiteral("cleanScreenSeconds"), 60);
+    defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+
+    const QJsonObject stored = readJson(settingsFile());
+    EXPECT_TRUE(stored.value(QStringLiteral("showMenuBar")).isBool());
+    EXPECT_FALSE(stored.value(QStringLiteral("showMenuBar")).toBool());
+    EXPECT_EQ(stored.value(QStringLiteral("cleanScreenSeconds")).toVariant(), QVariant(qlonglong(60)));
+    EXPECT_EQ(stored.value(QStringLiteral("appearance")).toString(), QStringLiteral("Dark"));
+}
+
+TEST_F(UserDefaultsTest, ReadsAFileBackWithTheTypesItHolds) {
+    writeFile(UserDefaults::fileOf(QStringLiteral("written.by.hand")),
+              R"({"flag": false, "count": 30, "big": 5000000000, "ratio": 1.5, "name": "30"})");
+    const std::unique_ptr<UserDefaults> defaults = UserDefaults::open(QStringLiteral("written.by.hand"));
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(defaults->value(QStringLiteral("flag")).typeId(), QMetaType::Bool);
+    EXPECT_EQ(defaults->value(QStringLiteral("count")).typeId(), QMetaType::Int);
+    EXPECT_EQ(defaults->value(QStringLiteral("count")).toInt(), 30);
+    EXPECT_EQ(defaults->value(QStringLiteral("big")).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(defaults->value(QStringLiteral("ratio")).typeId(), QMetaType::Double);
+    EXPECT_EQ(defaults->value(QStringLiteral("name")).typeId(), QMetaType::QString);
+    EXPECT_FALSE(defaults->contains(QStringLiteral("missing")));
+    EXPECT_FALSE(defaults->value(QStringLiteral("missing")).isValid());
+}
+
+TEST_F(UserDefaultsTest, AMissingDomainOpensEmptyAndAnUnreadableOneDoesNotOpen) {
+    const std::unique_ptr<UserDefaults> missing = UserDefaults::open(QStringLiteral("never.written"));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_FALSE(missing->contains(QStringLiteral("appearance")));
+
+    writeFile(UserDefaults::fileOf(QStringLiteral("damaged")), "{\"appearance\": ");
+    EXPECT_EQ(UserDefaults::open(QStringLiteral("damaged")), nullptr);
+    writeFile(UserDefaults::fileOf(QStringLiteral("a.list")), "[1, 2]");
+    EXPECT_EQ(UserDefaults::open(QStringLiteral("a.list")), nullptr);
+}
+
+TEST_F(UserDefaultsTest, TheStandardDomainAnnouncesEveryWrite) {
+    UserDefaults& defaults = UserDefaults::standard();
+    QSignalSpy changes(&defaults, &UserDefaults::changed);
+    defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+    defaults.remove(QStringLiteral("appearance"));
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_EQ(changes[0][0].toString(), QStringLiteral("appearance"));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("appearance")));
+}
+
+}  // namespace

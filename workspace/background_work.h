@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+// Where the window's background jobs run and how their results come back.
+namespace BackgroundWork {
+
+// The pool the jobs run on, of the process's own, never the global one
+// (Qt waits for that one at exit). It is never destroyed: quitting does not
+// wait for a job that is still running, such as a package upgrade without a
+// time-out; its result then finds no window and is dropped.
+QThreadPool& pool();
+
+// A GUI-thread object that lives as long as the process; results are posted
+// to it, so that posting never races with a window being destroyed.
+QObject* inbox();
+
+// Runs `work` on the pool and then, on the GUI thread, `deliver` with its
+// result, unless `guard` is gone by then. Called on the GUI thread.
+template <typename Work, typename Deliver>
+void run(QPointer<QObject> guard, Work work, Deliver deliver) {
+    using Result = std::decay_t<std::invoke_result_t<Work&>>;
+    QObject* receiver = inbox();
+    auto job = std::make_shared<Work>(std::move(work));
+    auto delivery = std::make_shared<Deliver>(std::move(deliver));
+    pool().start([receiver, guard, job, delivery] {
+        auto result = std::make_shared<Result>((*job)());
+        QMetaObject::invokeMethod(
+            receiver,
+            [guard, result, delivery] {
+                if (guard) (*delivery)(std::move(*result));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+}  // namespace BackgroundWork

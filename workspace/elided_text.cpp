@@ -1,0 +1,41 @@
+#include "workspace/elided_text.h"
+
+#include "design/window_scheme.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <utility>
+
+ElidedText::ElidedText(const QString& text, const QFont& font, Kestrin::ColorToken colour, Qt::TextElideMode mode,
+                       QWidget* parent)
+    : QWidget(parent), text_(text), colour_(std::move(colour)), mode_(mode) {
+    setFont(font);
+    setAccessibleName(text);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void ElidedText::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+QString ElidedText::shownText() const {
+    return fontMetrics().elidedText(text_, mode_, contentsRect().width(), Qt::TextSingleLine);
+}
+
+QSize ElidedText::sizeHint() const {
+    const QFontMetrics metrics = fontMetrics();
+    return {metrics.horizontalAdvance(text_), metrics.height()};
+}
+
+QSize ElidedText::minimumSizeHint() const { return {0, fontMetrics().height()}; }
+
+void ElidedText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(colour_(Kestrin::schemeOf(this)));
+    painter.drawText(contentsRect(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "design/kestrin_tokens.h"
+
+#include <QFont>
+#include <QWidget>
+
+// A plain text on one line that gives way to the width it is given, cut in
+// the middle ("/home/…/Caches") or at the end. Its accessible name keeps
+// the whole text.
+class ElidedText : public QWidget {
+    Q_OBJECT
+
+public:
+    ElidedText(const QString& text, const QFont& font, Kestrin::ColorToken colour, Qt::TextElideMode mode,
+               QWidget* parent = nullptr);
+
+    const QString& text() const { return text_; }
+    void setText(const QString& text);
+
+    // The text as it is drawn at the current width.
+    QString shownText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    Kestrin::ColorToken colour_;
+    Qt::TextElideMode mode_;
+};

@@ -1,0 +1,56 @@
+#include "workspace/page_blocks.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <utility>
+
+namespace {
+
+std::function<void(const QString&)>& revealer() {
+    static std::function<void(const QString&)> replacement;
+    return replacement;
+}
+
+// Without a file manager that can select an item, its folder is opened.
+void openFolderOf(const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+}  // namespace
+
+namespace PageBlocks {
+
+void reveal(const QString& path) {
+    if (revealer()) {
+        revealer()(path);
+        return;
+    }
+    if (!QFileInfo(path).exists()) return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        openFolderOf(path);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [path](QDBusPendingCallWatcher* finished) {
+        if (finished->isError()) openFolderOf(path);
+        finished->deleteLater();
+    });
+}
+
+}  // namespace PageBlocks
+
+namespace PageBlocksTesting {
+
+void setRevealer(std::function<void(const QString& path)> replacement) { revealer() = std::move(replacement); }
+
+}  // namespace PageBlocksTesting

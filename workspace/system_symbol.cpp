@@ -1,0 +1,181 @@
+#include "workspace/system_symbol.h"
+
+#include "design/window_scheme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <numbers>
+
+namespace {
+
+// Every drawing works in a 24 x 24 box, scaled to the box it is given.
+constexpr double kGrid = 24;
+constexpr double kStroke = 1.8;
+
+using Drawing = std::function<void(QPainter&)>;
+
+QPointF polar(QPointF centre, double radius, double degrees) {
+    const double radians = degrees * std::numbers::pi / 180.0;
+    return {centre.x() + radius * std::cos(radians), centre.y() - radius * std::sin(radians)};
+}
+
+void clockArrow(QPainter& painter) {
+    const QPointF centre(12, 12);
+    const QRectF ring(4, 4, 16, 16);
+    QPainterPath arc;
+    arc.arcMoveTo(ring, 150);
+    arc.arcTo(ring, 150, -300);
+    painter.drawPath(arc);
+    // The arrow head at the open end, pointing along the turn.
+    const QPointF tip = polar(centre, 8, 150);
+    painter.drawLine(tip, tip + QPointF(-0.6, -3.6));
+    painter.drawLine(tip, tip + QPointF(3.4, -0.8));
+    painter.drawLine(centre, QPointF(12, 7.5));
+    painter.drawLine(centre, QPointF(15, 14));
+}
+
+void gear(QPainter& painter) {
+    const QPointF centre(12, 12);
+    QPainterPath outline;
+    constexpr int teeth = 8;
+    for (int i = 0; i < teeth * 2; ++i) {
+        const double angle = i * 180.0 / teeth;
+        const double radius = (i % 2 == 0) ? 9.5 : 7.2;
+        const QPointF a = polar(centre, radius, angle - 180.0 / teeth / 2 + 2);
+        const QPointF b = polar(centre, radius, angle + 180.0 / teeth / 2 - 2);
+        if (i == 0)
+            outline.moveTo(a);
+        else
+            outline.lineTo(a);
+        outline.lineTo(b);
+    }
+    outline.closeSubpath();
+    painter.drawPath(outline);
+    painter.drawEllipse(centre, 3.2, 3.2);
+}
+
+void plus(QPainter& painter) {
+    painter.drawLine(QPointF(12, 5), QPointF(12, 19));
+    painter.drawLine(QPointF(5, 12), QPointF(19, 12));
+}
+
+void magnifier(QPainter& painter) {
+    painter.drawEllipse(QPointF(10.5, 10.5), 6, 6);
+    painter.drawLine(QPointF(14.9, 14.9), QPointF(20, 20));
+}
+
+void folder(QPainter& painter) {
+    QPainterPath path;
+    path.moveTo(3, 7);
+    path.lineTo(3, 19);
+    path.lineTo(21, 19);
+    path.lineTo(21, 8.5);
+    path.lineTo(11.5, 8.5);
+    path.lineTo(9.5, 6);
+    path.lineTo(3, 6);
+    path.closeSubpath();
+    painter.drawPath(path);
+    painter.drawLine(QPointF(3, 10.5), QPointF(21, 10.5));
+}
+
+void document(QPainter& painter) {
+    QPainterPath path;
+    path.moveTo(6, 3);
+    path.lineTo(14, 3);
+    path.lineTo(19, 8);
+    path.lineTo(19, 21);
+    path.lineTo(6, 21);
+    path.closeSubpath();
+    painter.drawPath(path);
+    painter.drawPolyline(QPolygonF{QPointF(14, 3), QPointF(14, 8), QPointF(19, 8)});
+}
+
+void stack(QPainter& painter) {
+    auto layer = [&painter](double top) {
+        painter.drawPolygon(
+            QPolygonF{QPointF(12, top), QPointF(20, top + 4), QPointF(12, top + 8), QPointF(4, top + 4)});
+    };
+    layer(12);
+    layer(8);
+    layer(4);
+}
+
+const std::map<QString, Drawing>& drawings() {
+    static const std::map<QString, Drawing> table{
+        {QStringLiteral("clock.arrow.circlepath"), clockArrow},
+        {QStringLiteral("gearshape"), gear},
+        {QStringLiteral("plus"), plus},
+        {QStringLiteral("magnifyingglass"), magnifier},
+        {QStringLiteral("folder"), folder},
+        {QStringLiteral("doc"), document},
+        {QStringLiteral("square.stack.3d.up"), stack},
+    };
+    return table;
+}
+
+}  // namespace
+
+namespace SystemSymbol {
+
+bool isKnown(const QString& name) { return drawings().contains(name); }
+
+void paint(QPainter& painter, const QString& name, const QRectF& box, const QColor& colour) {
+    const auto drawing = drawings().find(name);
+    if (drawing == drawings().end()) return;
+    const double side = std::min(box.width(), box.height());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
+    painter.scale(side / kGrid, side / kGrid);
+    QPen pen(colour, kStroke);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    drawing->second(painter);
+    painter.restore();
+}
+
+QIcon icon(const QString& name, const QColor& colour, int side) {
+    QIcon result;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap pixmap(QSize(side, side) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(painter, name, QRectF(0, 0, side, side), colour);
+        painter.end();
+        result.addPixmap(pixmap);
+    }
+    return result;
+}
+
+}  // namespace SystemSymbol
+
+SymbolView::SymbolView(const QString& name, Kestrin::ColorToken colour, int glyph, QWidget* parent)
+    : QWidget(parent), name_(name), colour_(std::move(colour)), glyph_(glyph) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void SymbolView::setName(const QString& name) {
+    name_ = name;
+    update();
+}
+
+void SymbolView::setColour(Kestrin::ColorToken colour) {
+    colour_ = std::move(colour);
+    update();
+}
+
+void SymbolView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRectF glyph(QPointF((width() - glyph_) / 2.0, (height() - glyph_) / 2.0), QSizeF(glyph_, glyph_));
+    SystemSymbol::paint(painter, name_, glyph, colour_(Kestrin::schemeOf(this)));
+}

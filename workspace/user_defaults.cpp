@@ -1,0 +1,125 @@
+#include "workspace/user_defaults.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <limits>
+
+namespace {
+
+QString& folderOverride() {
+    static QString folder;
+    return folder;
+}
+
+std::unique_ptr<UserDefaults>& standardInstance() {
+    static std::unique_ptr<UserDefaults> instance;
+    return instance;
+}
+
+// JSON numbers come back as doubles or 64-bit integers; a whole number that
+// fits is an int again, as it was when it was stored.
+QVariant fromJson(const QJsonValue& value) {
+    if (value.isDouble()) {
+        const QVariant number = value.toVariant();
+        if (number.typeId() == QMetaType::LongLong) {
+            const qlonglong whole = number.toLongLong();
+            if (whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max())
+                return static_cast<int>(whole);
+        }
+        return number;
+    }
+    return value.toVariant();
+}
+
+bool readJson(QIODevice& device, QSettings::SettingsMap& map) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(device.readAll(), &error);
+    // An empty file is what a fresh domain looks like to some writers.
+    if (error.error != QJsonParseError::NoError) return device.size() == 0;
+    if (!document.isObject()) return false;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) map.insert(it.key(), fromJson(it.value()));
+    return true;
+}
+
+bool writeJson(QIODevice& device, const QSettings::SettingsMap& map) {
+    QJsonObject object;
+    for (auto it = map.begin(); it != map.end(); ++it) object.insert(it.key(), QJsonValue::fromVariant(it.value()));
+    return device.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) >= 0;
+}
+
+QSettings::Format jsonFormat() {
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
+    return format;
+}
+
+}  // namespace
+
+const QString& UserDefaults::standardDomain() {
+    static const QString domain = QStringLiteral("Velmoret");
+    return domain;
+}
+
+const QString& UserDefaults::legacyDomain() {
+    static const QString domain = QStringLiteral("local.tirnclone.TirnClone");
+    return domain;
+}
+
+QString UserDefaults::folder() {
+    if (!folderOverride().isEmpty()) return folderOverride();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+QString UserDefaults::fileOf(const QString& domain) { return folder() + u'/' + domain + QStringLiteral(".json"); }
+
+UserDefaults& UserDefaults::standard() {
+    std::unique_ptr<UserDefaults>& instance = standardInstance();
+    if (!instance) instance.reset(new UserDefaults(standardDomain()));
+    return *instance;
+}
+
+std::unique_ptr<UserDefaults> UserDefaults::open(const QString& domain) {
+    std::unique_ptr<UserDefaults> defaults(new UserDefaults(domain));
+    if (defaults->settings_->status() != QSettings::NoError) return nullptr;
+    return defaults;
+}
+
+UserDefaults::UserDefaults(const QString& domain)
+    : settings_(std::make_unique<QSettings>(fileOf(domain), jsonFormat())) {
+    // QSettings writes its file lazily; the folder must exist by then.
+    QDir().mkpath(QFileInfo(fileOf(domain)).absolutePath());
+}
+
+UserDefaults::~UserDefaults() = default;
+
+bool UserDefaults::contains(const QString& key) const { return settings_->contains(key); }
+
+QVariant UserDefaults::value(const QString& key) const { return settings_->value(key); }
+
+void UserDefaults::setValue(const QString& key, const QVariant& value) {
+    settings_->setValue(key, value);
+    settings_->sync();
+    emit changed(key);
+}
+
+void UserDefaults::remove(const QString& key) {
+    settings_->remove(key);
+    settings_->sync();
+    emit changed(key);
+}
+
+namespace UserDefaultsTesting {
+
+void setFolder(const QString& folder) {
+    folderOverride() = folder;
+    standardInstance().reset();
+}
+
+}  // namespace UserDefaultsTesting

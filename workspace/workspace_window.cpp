@@ -1,0 +1,100 @@
+#include "workspace/workspace_window.h"
+
+#include "design/kestrin_fonts.h"
+#include "design/window_scheme.h"
+#include "workspace/navigation_bar.h"
+#include "workspace/page_area.h"
+#include "workspace/state_presentation.h"
+#include "workspace/status_line.h"
+#include "workspace/workspace_state.h"
+
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+WorkspaceWindow::WorkspaceWindow(Workspace& workspace, PageCatalog catalog, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), catalog_(std::move(catalog)) {
+    setObjectName(QStringLiteral("workspace"));
+    setWindowTitle(QStringLiteral("Velmoret"));
+    setMinimumSize(minimumContentSize);
+    resize(defaultSize);
+    setFont(Kestrin::font(Kestrin::Family::geist, 13));
+    // The canvas under everything comes from the palette of the scheme.
+    setAutoFillBackground(true);
+    Kestrin::setWindowAppearance(this, workspace_.appearance());
+
+    main_ = new QWidget;
+    main_->setObjectName(QStringLiteral("mainLayout"));
+    auto* column = new QVBoxLayout(main_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    navigation_ = new NavigationBar(workspace_);
+    column->addWidget(navigation_);
+    pages_ = new QStackedWidget;
+    column->addWidget(pages_, 1);
+    status_ = new StatusLine(workspace_);
+    column->addWidget(status_);
+
+    root_ = new QStackedLayout(this);
+    root_->addWidget(main_);
+
+    connect(&workspace_, &Workspace::changed, this, [this](WorkspaceField field) {
+        switch (field) {
+        case WorkspaceField::appearance:
+            Kestrin::setWindowAppearance(this, workspace_.appearance());
+            break;
+        case WorkspaceField::page:
+            showPage();
+            refreshReview();
+            break;
+        case WorkspaceField::reviewingClean:
+        case WorkspaceField::cleanReport:
+        case WorkspaceField::cleanScanning:
+            refreshReview();
+            break;
+        default:
+            break;
+        }
+    });
+    presentAttachments();
+    showPage();
+    refreshReview();
+}
+
+WorkspaceWindow::~WorkspaceWindow() = default;
+
+bool WorkspaceWindow::showsCleanReview(const Workspace& workspace) {
+    return workspace.page() == Page::clean && workspace.reviewingClean() && workspace.cleanReport().has_value() &&
+           !workspace.cleanScanning();
+}
+
+PageArea* WorkspaceWindow::currentArea() const { return areas_.value(workspace_.page()); }
+
+void WorkspaceWindow::showPage() {
+    const Page page = workspace_.page();
+    PageArea* area = areas_.value(page);
+    if (!area) {
+        area = new PageArea(workspace_, catalog_, page);
+        areas_.insert(page, area);
+        pages_->addWidget(area);
+    }
+    pages_->setCurrentWidget(area);
+}
+
+void WorkspaceWindow::refreshReview() {
+    if (showsCleanReview(workspace_)) {
+        if (review_) return;
+        // Made afresh each time: the review opens with no group focused and
+        // its details sheet closed.
+        review_ = catalog_.makeView(PageCatalog::View::cleanReview, workspace_);
+        root_->addWidget(review_);
+        root_->setCurrentWidget(review_);
+        return;
+    }
+    root_->setCurrentWidget(main_);
+    if (review_) {
+        root_->removeWidget(review_);
+        review_->deleteLater();
+        review_ = nullptr;
+    }
+}
