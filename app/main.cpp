@@ -1,3 +1,4 @@
+#include "app/app_views.h"
 #include "app/velmoret_app.h"
 
 #include <QApplication>
@@ -5,7 +6,7 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmoret"));
-    VelmoretApp velmoret;
+    VelmoretApp velmoret(appViews());
     velmoret.start();
     application.exec();
     return 0;

@@ -1,0 +1,7 @@
+#include "app/app_views.h"
+
+VelmoretApp::Options appViews() {
+    VelmoretApp::Options options;
+    // Each page library registers its views here, one call each.
+    return options;
+}
