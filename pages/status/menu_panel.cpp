@@ -42,6 +42,13 @@ protected:
     }
 };
 
+// The platform's Quit keys; Ctrl+Q where the platform names none (the
+// offscreen and minimal platforms have no key bindings at all).
+QKeySequence quitKeys() {
+    const QKeySequence standard(QKeySequence::Quit);
+    return standard.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : standard;
+}
+
 QLabel* line(const QString& name) {
     auto* label = new QLabel;
     label->setObjectName(name);
@@ -167,11 +174,11 @@ MenuPanel::MenuPanel(DeviceTools& tools, Monitor& monitor, std::function<void()>
     column->addWidget(endWipe_);
 
     column->addWidget(new MenuSeparator);
-    auto* quit = new MenuItemButton(QStringLiteral("Quit Velmoret"), QKeySequence(QKeySequence::Quit));
+    auto* quit = new MenuItemButton(QStringLiteral("Quit Velmoret"), quitKeys());
     connect(quit, &QPushButton::clicked, this, [this] { choose([] { QCoreApplication::quit(); }); });
     column->addWidget(quit);
     // Active while the popup is open, as a menu's shortcut is.
-    auto* quitShortcut = new QShortcut(QKeySequence::Quit, this);
+    auto* quitShortcut = new QShortcut(quitKeys(), this);
     quitShortcut->setContext(Qt::WindowShortcut);
     connect(quitShortcut, &QShortcut::activated, this, [this] { choose([] { QCoreApplication::quit(); }); });
 

@@ -67,7 +67,8 @@ QWidget* symbolTitle(const QString& icon, const QString& title, const QFont& fon
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(new SymbolView(icon, colour, font.pixelSize()));
+    // A symbol the app has no drawing for would leave an empty gap.
+    if (SystemSymbol::isKnown(icon)) layout->addWidget(new SymbolView(icon, colour, font.pixelSize()));
     layout->addWidget(text({}, title, font, colour), 1);
     return row;
 }

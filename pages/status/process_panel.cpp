@@ -21,7 +21,7 @@ using Kestrin::Family::geist;
 
 constexpr int kSideInset = 16;
 // The rows end 21 points earlier than the header, which ends in the search
-// button, so that the numbers stand under their titles.
+// button, so that the figures stand under their titles.
 constexpr int kRowTrailingExtra = 21;
 constexpr int kSpacing = 14;
 constexpr int kMemoryWidth = 95;
@@ -124,7 +124,7 @@ ProcessPanel::ProcessPanel(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(kSideInset, 0, kSideInset, 0);
     row->setSpacing(kSpacing);
 
-    const auto addColumn = [this, row](ProcessSort sort, Qt::Alignment alignment, int width) {
+    const auto addColumn = [this, &row](ProcessSort sort, Qt::Alignment alignment, int width) {
         auto* button = new ColumnHeaderButton(rawValue(sort), alignment);
         if (width > 0) button->setFixedWidth(width);
         connect(button, &QAbstractButton::clicked, this, [this, sort] { clickColumn(sort); });
@@ -145,6 +145,12 @@ ProcessPanel::ProcessPanel(QWidget* parent) : QWidget(parent) {
 
     addColumn(ProcessSort::memory, Qt::AlignTrailing, kMemoryWidth);
     addColumn(ProcessSort::cpu, Qt::AlignTrailing, kCpuWidth);
+    // The search button sits right after PID, in the 21 points by which
+    // the rows end earlier, so the figures stand under their titles.
+    auto* trailing = new QHBoxLayout;
+    trailing->setSpacing(0);
+    row->addLayout(trailing);
+    row = trailing;
     addColumn(ProcessSort::pid, Qt::AlignTrailing, kPidWidth);
 
     searchButton_ =

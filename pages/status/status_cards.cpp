@@ -115,12 +115,19 @@ void HealthCard::show(const SystemSample& sample, std::optional<double> cpu, std
         delete item;
     }
     const QList<StatusTexts::FactorRow> rows = StatusTexts::healthFactorRows(health.factors);
-    for (const StatusTexts::FactorRow& row : rows) factors_->addWidget(factorRow(row));
+    // Rows added to a card on screen are shown at once, not on the next pass
+    // of the event loop.
+    for (const StatusTexts::FactorRow& row : rows) {
+        QWidget* line = factorRow(row);
+        factors_->addWidget(line);
+        line->show();
+    }
     if (rows.isEmpty()) {
         KestrinText* calm = text(QStringLiteral("health.calm"), QStringLiteral("Nothing is pulling the score down."),
                                  Kestrin::font(geist, 12), Kestrin::copy);
         calm->setWrapping(true);
         factors_->addWidget(calm);
+        calm->show();
     }
 
     uptime_->setText(StatusTexts::uptimeText(sample.uptime));

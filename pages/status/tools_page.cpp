@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -24,7 +25,7 @@ QPushButton* button(const QString& title) {
 }
 
 // The actions of a card side by side, at their natural size.
-QWidget* actions(std::initializer_list<QWidget*> widgets) {
+QWidget* actionRow(std::initializer_list<QWidget*> widgets) {
     auto* box = new QWidget;
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
@@ -46,8 +47,16 @@ QString wipeLine(int seconds) {
 
 }  // namespace
 
+QString shortTime(const QTime& time) {
+    // The locale's short time format, without the seconds that some
+    // locales (and the C locale) keep in it.
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("[^hHmaAp]*s+")));
+    return QLocale().toString(time, format.trimmed());
+}
+
 QString awakeDescription(const std::optional<QDateTime>& until, bool active, AwakeMode mode) {
-    if (until) return QStringLiteral("Active until ") + QLocale().toString(until->time(), QLocale::ShortFormat) + u'.';
+    if (until) return QStringLiteral("Active until ") + shortTime(until->time()) + u'.';
     if (active) return QStringLiteral("Active until stopped.");
     return rawValue(mode);
 }
@@ -89,7 +98,7 @@ ToolsPage::ToolsPage(Workspace& workspace, QWidget* parent) : QWidget(parent), w
             [this] { workspace_.tools.keepAwake(workspace_.awakeMinutes(), workspace_.awakeMode()); });
     connect(awakeStop_, &QPushButton::clicked, this, [this] { workspace_.tools.stopAwake(); });
     QWidget* awake = PageBlocks::card(QStringLiteral("Stay Awake"), QString(), QStringLiteral("cup.and.saucer"),
-                                      actions({duration_, awakeStart_, awakeStop_}));
+                                      actionRow({duration_, awakeStart_, awakeStop_}));
     awakeDetail_ = cardDetail(awake);
     column->addWidget(awake);
 
@@ -99,7 +108,7 @@ ToolsPage::ToolsPage(Workspace& workspace, QWidget* parent) : QWidget(parent), w
             [this] { workspace_.tools.coverScreen(workspace_.cleanScreenSeconds()); });
     connect(wipeEnd_, &QPushButton::clicked, this, [this] { workspace_.tools.uncoverScreen(); });
     QWidget* wipe = PageBlocks::card(QStringLiteral("Wipe Mode"), QString(), QStringLiteral("sparkles"),
-                                     actions({wipeStart_, wipeEnd_}));
+                                     actionRow({wipeStart_, wipeEnd_}));
     wipeDetail_ = cardDetail(wipe);
     column->addWidget(wipe);
 
@@ -108,7 +117,7 @@ ToolsPage::ToolsPage(Workspace& workspace, QWidget* parent) : QWidget(parent), w
     column->addWidget(PageBlocks::card(QStringLiteral("Doctor"),
                                        QStringLiteral("A plain-text report with macOS version, hardware, memory and "
                                                       "free space, ready to paste into a support request."),
-                                       QStringLiteral("stethoscope"), actions({openDoctor})));
+                                       QStringLiteral("stethoscope"), actionRow({openDoctor})));
 
     error_ = new KestrinText(QString(), Kestrin::font(Kestrin::Family::geist, 13), Kestrin::warning);
     error_->setObjectName(QStringLiteral("tools.error"));

@@ -14,6 +14,9 @@ class QComboBox;
 class QPushButton;
 class Workspace;
 
+// A time of day in the user's locale, short and without seconds.
+QString shortTime(const QTime& time);
+
 // The detail of the Stay Awake card: "Active until <short time>." while a
 // timed Stay Awake runs, "Active until stopped." while an untimed one runs,
 // otherwise the mode the setting names.

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 

@@ -76,14 +76,13 @@ TEST_F(StatusDashboardTest, LabelAndBarTurnAtSixtyFiveAndTheDiskBarAtNineTenths)
             return sample;
         };
     };
+    feed().setMaker(machine(98));
     auto* page = new StatusDashboard(workspace());
     QWidget* window = host(page);
     QWidget* healthBar = page->findChild<QWidget*>(QStringLiteral("health.bar"));
     QWidget* diskBar = page->findChild<QWidget*>(QStringLiteral("reading.Disk.bar"));
     ASSERT_NE(healthBar, nullptr);
     ASSERT_NE(diskBar, nullptr);
-
-    feed().setMaker(machine(98));
     ASSERT_TRUE(statusfixture::publish(monitor(), 1));
     EXPECT_EQ(textOf(window, QStringLiteral("health.score")), QStringLiteral("64"));
     EXPECT_EQ(textOf(window, QStringLiteral("health.label")), QStringLiteral("Fair"));

@@ -8,11 +8,13 @@
 #include "workspace/workspace_state.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace statustest {
 
@@ -69,3 +71,9 @@ QString shownText(const QWidget* widget);
 QString textOf(const QWidget* root, const QString& name);
 
 }  // namespace statustest
+
+// Failures name texts and lists of texts as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
+}

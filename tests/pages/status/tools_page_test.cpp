@@ -16,7 +16,16 @@ using statustest::textOf;
 TEST(AwakeDescription, TheEndTimeFirstThenUntilStoppedThenTheMode) {
     const QDateTime until(QDate(2026, 3, 2), QTime(14, 5));
     EXPECT_EQ(awakeDescription(until, true, AwakeMode::display),
-              QStringLiteral("Active until ") + QLocale().toString(QTime(14, 5), QLocale::ShortFormat) + u'.');
+              QStringLiteral("Active until ") + shortTime(QTime(14, 5, 30)) + u'.');
+    // Without seconds, whatever the locale keeps in its short format.
+    for (const char* name : {"C", "en_US", "de_DE", "fi_FI"}) {
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        const QString shown = shortTime(QTime(14, 5, 30));
+        QLocale::setDefault(previous);
+        EXPECT_FALSE(shown.contains(QStringLiteral("30"))) << name << ": " << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("05"))) << name << ": " << shown.toStdString();
+    }
     EXPECT_EQ(awakeDescription(std::nullopt, true, AwakeMode::both), QStringLiteral("Active until stopped."));
     EXPECT_EQ(awakeDescription(std::nullopt, false, AwakeMode::display), QStringLiteral("Display"));
     EXPECT_EQ(awakeDescription(std::nullopt, false, AwakeMode::tasks), QStringLiteral("Background tasks"));
