@@ -136,6 +136,9 @@ ProcessPanel::ProcessPanel(QWidget* parent) : QWidget(parent) {
     searchField_ = new QLineEdit;
     searchField_->setObjectName(QStringLiteral("processSearch"));
     searchField_->setPlaceholderText(QStringLiteral("Search processes"));
+    // Named apart from the button that shows it, which goes by the
+    // placeholder's words.
+    searchField_->setAccessibleName(QStringLiteral("Process search"));
     searchField_->setFixedWidth(kSearchWidth);
     searchField_->setFont(Kestrin::font(geist, 12));
     searchField_->setVisible(false);
