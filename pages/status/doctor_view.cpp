@@ -91,8 +91,10 @@ DoctorView::DoctorView(Workspace& workspace, QWidget* parent) : QWidget(parent),
         button->setObjectName(button->text());
         button->setFocusPolicy(Qt::TabFocus);
     }
+    // In a dialog a focused push button becomes the default; only Done may.
+    refresh->setAutoDefault(false);
+    copy_->setAutoDefault(false);
     done_->setDefault(true);
-    done_->setAutoDefault(true);
     buttons->addWidget(refresh);
     buttons->addWidget(copy_);
     buttons->addStretch(1);

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QVBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -55,6 +57,19 @@ TEST_F(DoctorViewTest, DoneAndReturnCloseTheSheet) {
     QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("Done")), Qt::LeftButton);
     EXPECT_FALSE(workspace().showingDoctor());
     EXPECT_TRUE(view->findChild<QPushButton*>(QStringLiteral("Done"))->isDefault());
+
+    // In the sheet, Return presses Done even while another button has the focus.
+    workspace().showingDoctor.set(true);
+    QDialog sheet;
+    auto* column = new QVBoxLayout(&sheet);
+    auto* inSheet = new DoctorView(workspace());
+    column->addWidget(inSheet);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    QPushButton* refresh = inSheet->findChild<QPushButton*>(QStringLiteral("Refresh"));
+    refresh->setFocus();
+    QTest::keyClick(refresh, Qt::Key_Return);
+    EXPECT_FALSE(workspace().showingDoctor());
 }
 
 }  // namespace
