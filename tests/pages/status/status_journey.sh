@@ -66,13 +66,15 @@ uptime = shown(first, "health.uptime")
 check.that(uptime is not None and uptime.startswith("Up "), f"uptime {uptime!r}")
 count = header(first)
 check.that(count is not None and count >= 2, f"header counts {count}")
-check.that(len(names(first)) == count, f"{len(names(first))} rows under a count of {count}")
+# Only the rows in view are dumped: the page scrolls, the table does not.
+check.that(0 < len(names(first)) <= (count or 0), f"{len(names(first))} rows in view under a count of {count}")
 
 check.that(header(searched) == 2, f"the search counts {header(searched)}")
 check.that(names(searched) == ["vfixB", "vfixA"], f"searched rows {names(searched)}")
 check.that(any(r.get("objectName") == "processSearch" for r in searched), "no search field")
 check.that(names(by_memory) == ["vfixA", "vfixB"], f"rows by memory ascending {names(by_memory)}")
-check.that(len(names(hidden)) > 2, f"{len(names(hidden))} rows after hiding the search")
+check.that((header(hidden) or 0) > 2 and len(names(hidden)) > 2,
+           f"{header(hidden)} rows, {len(names(hidden))} in view after hiding the search")
 check.that(not any(r.get("objectName") == "processSearch" for r in hidden), "the search field stays")
 check.end()
 PY
