@@ -79,7 +79,9 @@ std::optional<DiskEntry> measure(const QString& path, const QString& group, Budg
     (void)exclusiveBlocks;  // see allocatedBytes()
     struct stat st {};
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-    const FileIdentity identity = FileIdentity::fromStat(st);
+    // With its birth time, so a folder made again under the same inode
+    // number is not taken for the one measured.
+    const FileIdentity identity = FileIdentity::read(path).value_or(FileIdentity::fromStat(st));
     if (S_ISLNK(st.st_mode)) return std::nullopt;
     const bool isDirectory = S_ISDIR(st.st_mode);
     if (!isDirectory && !S_ISREG(st.st_mode)) return std::nullopt;

@@ -135,12 +135,19 @@ OperationResult trash(const QList<DiskEntry>& entries, TrashMode mode) {
         if (checked.error) {
             reason = description(*checked.error);
         } else {
-            const platform::TrashMove move = platform::moveToTrash(checked.path);
+            // Moved only if the item is still the one measured, reached
+            // without links, and not the root of a mount.
+            const platform::TrashMove move = platform::moveToTrash(checked.path, entry.identity);
             if (move.moved) {
                 result.completed += 1;
                 continue;
             }
-            reason = move.error;
+            switch (move.refusal) {
+            case platform::ItemRefusal::none: reason = move.error; break;
+            case platform::ItemRefusal::changed: reason = description(StorageError::changed); break;
+            case platform::ItemRefusal::linked:
+            case platform::ItemRefusal::mountPoint: reason = description(StorageError::protected_); break;
+            }
         }
         result.failures.append(entry.name + QStringLiteral(": ") + reason);
         if (mode == TrashMode::bundle) break;
