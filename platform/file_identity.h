@@ -22,6 +22,11 @@ struct FileIdentity {
         friend bool operator==(const BirthTime&, const BirthTime&) = default;
     };
 
+    FileIdentity() = default;
+    FileIdentity(std::uint64_t device_, std::uint64_t inode_, std::uint16_t kind_,
+                 std::optional<BirthTime> birth_ = std::nullopt)
+        : device(device_), inode(inode_), kind(kind_), birth(birth_) {}
+
     std::uint64_t device = 0;  // the whole dev_t: 32 bits can make two devices look alike
     std::uint64_t inode = 0;
     std::uint16_t kind = 0;    // st_mode & S_IFMT

@@ -15,6 +15,8 @@
 namespace platform {
 
 QString fileNameText(std::string_view bytes);
+inline QString fileNameText(const char* bytes) { return fileNameText(std::string_view(bytes)); }
+inline QString fileNameText(const std::string& bytes) { return fileNameText(std::string_view(bytes)); }
 inline QString fileNameText(const QByteArray& bytes) {
     return fileNameText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

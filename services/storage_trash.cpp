@@ -1,4 +1,5 @@
 #include "services/storage_trash.h"
+#include "platform/file_name.h"
 
 #include "services/storage_ai.h"
 #include "services/storage_listing.h"
@@ -64,7 +65,7 @@ bool leftoverAllows(const QString& path, const QString& homePath) {
 bool conversationAllows(const QString& path, const FileIdentity& recorded) {
     if (recorded.kind != S_IFREG || !isConversationFile(path)) return false;
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    if (::lstat(platform::fileNameBytes(path).constData(), &st) != 0) return false;
     return modificationTime(st) < wallClockNow() - kConversationMinimumAge;
 }
 

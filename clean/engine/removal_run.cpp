@@ -8,6 +8,7 @@
 #include "platform/trash.h"
 #include "services/byte_count.h"
 #include "services/operation_log.h"
+#include "services/storage.h"
 
 #include <QDir>
 #include <QMutex>
@@ -147,8 +148,25 @@ std::optional<RemovalRun::ItemWork> RemovalRun::startNext(const RemovalProgress&
     }
 
     if (const auto* logs = std::get_if<CleanRule::SystemLogs>(&candidate.rule.validation)) {
+        // Each log file answers to the whitelist and the exclusions as any
+        // other item does; those protected stay and the rest go.
+        QList<SystemLogFile> files;
+        std::int64_t bytes = 0;
+        for (const SystemLogFile& file : logs->files) {
+            if (isProtected(file.url, exclusions_)) {
+                failures_.append(Storage::lastPathComponent(file.url) +
+                                 QStringLiteral(": Protected by an exclusion or whitelist rule."));
+                lines_.append({QStringLiteral("SKIPPED"), file.url, QStringLiteral("whitelist")});
+                continue;
+            }
+            files.append(file);
+            bytes += file.bytes;
+        }
+        if (files.isEmpty()) return std::nullopt;
+        // What the run reports as removed is what was handed on.
+        items_[index].rule.validation = CleanRule::SystemLogs{files};
+        items_[index].bytes = bytes;
         started_ = index;
-        const QList<SystemLogFile> files = logs->files;
         const testing::SystemLogRemover remover = systemLogRemover();
         return ItemWork([remover, files] { return remover(files); });
     }

@@ -76,8 +76,8 @@ int makePrivateFolder(const QString& path) {
 }
 
 // The folder `name` inside `parent`, made private when missing, opened
-// without following a link. With `owner`, it must belong to that user and
-// let no one else in, as a trash of a shared volume must.
+// without following a link. With `checkOwner`, it must belong to this
+// user, as a trash on a shared volume must.
 Fd openPrivateFolder(int parent, const char* name, int& error, bool checkOwner) {
     if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST) {
         error = errno;
@@ -90,7 +90,7 @@ Fd openPrivateFolder(int parent, const char* name, int& error, bool checkOwner) 
     }
     if (checkOwner) {
         struct stat st {};
-        if (::fstat(fd.get(), &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
+        if (::fstat(fd.get(), &st) != 0 || st.st_uid != ::getuid()) {
             error = EACCES;
             return Fd();
         }
@@ -292,7 +292,12 @@ TrashMove moveToTrash(const QString& path, const std::optional<FileIdentity>& ex
     int error = 0;
     const std::optional<MountPlace> homeMount = mountOfNearest(homeTrashPath());
     if (homeMount && sameMount(*homeMount, item.mount())) {
-        if (!openHomeTrash(folders, error)) return failedMove(error);
+        if (!openHomeTrash(folders, error)) {
+            TrashMove move;
+            move.error = QStringLiteral("The Trash could not be reached: %1 cannot be used (%2).")
+                             .arg(homeTrashPath(), errorText(error));
+            return move;
+        }
         const std::optional<MountPlace> trashMount = detail::mountOf(folders.files.get());
         if (!trashMount || !sameMount(*trashMount, item.mount())) return failedMove(EXDEV);
     } else if (!openTopDirectoryTrash(item, folders, error)) {
