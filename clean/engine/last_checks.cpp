@@ -169,6 +169,16 @@ std::optional<QStringList> openFilePaths() {
 
 bool isInUse(const QString& url, const std::optional<QStringList>& openFiles) {
     if (!openFiles) return true;
+    // lsof's text comes decoded as UTF-8, with U+FFFD for each byte that is
+    // not: compared in that form, a name that is not UTF-8 still matches
+    // (and, at worst, a look-alike is kept too).
+    const QString shown = platform::displayFileName(url);
+    if (shown != url) {
+        const QString shownInside = shown + u'/';
+        for (const QString& open : *openFiles) {
+            if (open == shown || open.startsWith(shownInside)) return true;
+        }
+    }
     const QString inside = url + u'/';
     for (const QString& open : *openFiles) {
         if (open == url || open.startsWith(inside)) return true;

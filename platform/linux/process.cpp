@@ -83,7 +83,7 @@ ProcessResult spawnAndCollect(const ProcessRequest& request) {
     const QByteArray program = platform::fileNameBytes(*resolved);
     std::vector<QByteArray> argumentBytes;
     argumentBytes.push_back(program);
-    for (const QString& argument : request.arguments) argumentBytes.push_back(argument.toUtf8());
+    for (const QString& argument : request.arguments) argumentBytes.push_back(platform::fileNameBytes(argument));
     std::vector<char*> argv;
     for (QByteArray& bytes : argumentBytes) argv.push_back(bytes.data());
     argv.push_back(nullptr);

@@ -1,6 +1,7 @@
 #include "clean/engine/last_checks.h"
 
 #include "platform/directory_walk.h"
+#include "platform/file_name.h"
 #include "platform/system_root.h"
 #include "services/system_command.h"
 #include "tests/clean/engine/removal_fixtures.h"
@@ -251,6 +252,10 @@ TEST(CleanOpenFiles, LsofFieldsGiveTheOpenPathsInOrder) {
                                        QStringList{QStringLiteral("/Users/u/x/build/out.log")}));
     EXPECT_TRUE(CleanScanner::isInUse(QStringLiteral("/Users/u/x/build"), std::nullopt));
     EXPECT_FALSE(CleanScanner::isInUse(QStringLiteral("/Users/u/x/build"), QStringList()));
+    // lsof's text names a folder that is not UTF-8 with U+FFFD for its bytes.
+    const QString latin = platform::fileNameText(QByteArrayLiteral("/Users/u/caf\xE9/build"));
+    EXPECT_TRUE(CleanScanner::isInUse(latin, QStringList{QStringLiteral("/Users/u/caf\uFFFD/build/out.log")}));
+    EXPECT_FALSE(CleanScanner::isInUse(latin, QStringList{QStringLiteral("/Users/u/cafe/build/out.log")}));
 }
 
 TEST(CleanOpenFiles, AFailedLsofListsNothingAndIsNoEmptyList) {
