@@ -1,4 +1,5 @@
 #include "clean/engine/system_logs.h"
+#include "platform/file_name.h"
 
 #include "platform/directory_walk.h"
 #include "platform/system_root.h"
@@ -41,8 +42,8 @@ QString pathExtension(const QString& path) {
 
 std::optional<QString> resolvedPath(const QString& path) {
     char resolved[PATH_MAX];
-    if (!::realpath(QFile::encodeName(path).constData(), resolved)) return std::nullopt;
-    return QFile::decodeName(resolved);
+    if (!::realpath(platform::fileNameBytes(path).constData(), resolved)) return std::nullopt;
+    return platform::fileNameText(resolved);
 }
 
 // The same four numbers, in the same form, that GNU stat prints for
@@ -68,7 +69,7 @@ std::optional<SystemLogFile> candidate(const QString& path) {
     const QString parent = path.left(path.lastIndexOf(u'/'));
     if (resolvedPath(parent) != parent) return std::nullopt;
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (::lstat(platform::fileNameBytes(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     if (static_cast<double>(st.st_mtime) > nowSinceEpoch() - kMinimumAgeSeconds) return std::nullopt;
     return SystemLogFile{path, static_cast<std::int64_t>(st.st_blocks) * 512, fingerprint(st)};
 }
@@ -116,7 +117,7 @@ QString removalScript() {
 QString root() { return platform::systemPath(QStringLiteral("/private/var/log")); }
 
 QList<SystemLogFile> scan() {
-    const std::string nativeRoot = QFile::encodeName(root()).toStdString();
+    const std::string nativeRoot = platform::fileNameBytes(root()).toStdString();
     // Errors are passed over: an unreadable folder only gives fewer files.
     platform::DirectoryWalk walk(nativeRoot, {});
     QList<SystemLogFile> files;
@@ -125,7 +126,7 @@ QList<SystemLogFile> scan() {
         const qsizetype level =
             std::count(item.path.begin() + static_cast<std::ptrdiff_t>(nativeRoot.size()), item.path.end(), '/');
         if (level > kDeepestEnteredLevel) walk.skipDescendants();
-        const QString path = QFile::decodeName(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())));
+        const QString path = platform::fileNameText(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())));
         if (auto file = candidate(path)) files.append(*file);
     }
     return files;
