@@ -2,6 +2,8 @@
 
 #include "services/storage.h"
 
+#include "platform/small_file.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -60,12 +62,12 @@ QStringList parse(const QString& text, const QString& home) {
 }
 
 QStringList patterns() {
-    QFile file(url());
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return {};
+    // Bounded, and never a FIFO or device in the file's place: either would
+    // hold or exhaust the app. Such a file reads as unreadable.
+    const std::optional<QByteArray> bytes = platform::readSmallFile(url());
+    if (!bytes) return {};
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
+    const QString text = decoder.decode(*bytes);
     if (decoder.hasError()) return {};
     return parse(text, Storage::home());
 }

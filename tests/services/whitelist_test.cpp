@@ -5,6 +5,9 @@
 #include "tests/support/fixture_tree.h"
 #include "tests/support/temp_home.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -41,6 +44,14 @@ TEST(TirnWhitelist, ReadsTheHomesFileAndRefusesInvalidText) {
     EXPECT_EQ(TirnWhitelist::patterns(), (QStringList{home.path() + QStringLiteral("/keep"), QStringLiteral("/abs")}));
 
     testsupport::writeFile(file, "/abs\n/bad\xff\n");
+    EXPECT_TRUE(TirnWhitelist::patterns().isEmpty());
+
+    // A pipe or a device in the file's place reads as unreadable, at once.
+    QFile::remove(file);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    EXPECT_TRUE(TirnWhitelist::patterns().isEmpty());
+    QFile::remove(file);
+    testsupport::makeSymlink(QStringLiteral("/dev/zero"), file);
     EXPECT_TRUE(TirnWhitelist::patterns().isEmpty());
 }
 
