@@ -37,6 +37,10 @@ public:
     // Opens the panel under the pointer, or closes it when it is open.
     void togglePanel();
 
+signals:
+    // The icon came into the tray or left it.
+    void insertedChanged(bool inserted);
+
 private:
     void refresh();
 

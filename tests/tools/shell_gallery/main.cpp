@@ -39,6 +39,8 @@ struct Scene {
     bool dialog = false;
     // Grabs only this part of the window, enlarged four times.
     QRect closeUp = {};
+    // The window's size when not the standard one.
+    QSize windowSize = {};
 };
 
 bool save(QWidget* widget, const QString& folder, const QString& name, const QRect& closeUp = {}) {
@@ -111,6 +113,11 @@ int main(int argc, char** argv) {
              ws.navigate(Page::settings);
          }},
         {QStringLiteral("settings-empty"), [](Workspace& ws) { ws.navigate(Page::settings); }},
+        // The smallest window: the page scrolls, with the design's thin scroll bar.
+        {QStringLiteral("settings-scrolled"), [](Workspace& ws) { ws.navigate(Page::settings); }, false, {},
+         QSize(880, 610)},
+        {QStringLiteral("settings-combo-box"), [](Workspace& ws) { ws.navigate(Page::settings); }, false,
+         QRect(560, 150, 300, 120)},
         {QStringLiteral("overview-working"),
          [](Workspace& ws) {
              ws.navigate(Page::overview);
@@ -159,6 +166,7 @@ int main(int argc, char** argv) {
                 Binding<bool>{[&menuBar] { return menuBar; }, [&menuBar](const bool& on) { menuBar = on; }, {}});
             workspace.appearance.set(appearance);
             WorkspaceWindow window(workspace, PageCatalog::standard());
+            if (scene.windowSize.isValid()) window.resize(scene.windowSize);
             window.show();
             if (!QTest::qWaitForWindowExposed(&window)) return 1;
             scene.arrange(workspace);
