@@ -4,7 +4,6 @@
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QHash>
-
 #include <QScopeGuard>
 
 #include <fcntl.h>
