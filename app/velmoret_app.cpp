@@ -72,7 +72,12 @@ void VelmoretApp::start() {
     menuBarExtra_ = std::make_unique<MenuBarExtra>(
         showMenuBar_.binding(), tools(), monitor(), std::move(panel),
         [this] { openWindow(QStringLiteral("workspace")); }, trayAvailable);
-    connect(menuBarExtra_.get(), &MenuBarExtra::insertedChanged, this, [this] { keepAliveByExtra(); });
+    connect(menuBarExtra_.get(), &MenuBarExtra::insertedChanged, this, [this] {
+        keepAliveByExtra();
+        // The extra went while the window was closed: nothing is left to
+        // bring the window back.
+        if (!menuBarExtra_->isInserted() && window_ && !window_->isVisible()) QCoreApplication::quit();
+    });
     keepAliveByExtra();
     window_->show();
 }
@@ -81,9 +86,7 @@ void VelmoretApp::keepAliveByExtra() {
     // While the extra is in the tray, closing the window only hides it: the
     // extra's panel brings it back. Without the extra, the window is the
     // application, and closing it quits.
-    const bool inserted = menuBarExtra_ && menuBarExtra_->isInserted();
-    QGuiApplication::setQuitOnLastWindowClosed(!inserted);
-    if (!inserted && window_ && !window_->isVisible()) QCoreApplication::quit();
+    QGuiApplication::setQuitOnLastWindowClosed(!(menuBarExtra_ && menuBarExtra_->isInserted()));
 }
 
 void VelmoretApp::openWindow(const QString& identifier) {

@@ -81,8 +81,8 @@ void drawScrollBar(const QStyleOptionSlider& option, QPainter* painter, const QW
     painter->save();
     painter->fillRect(option.rect, Kestrin::canvas(scheme));
     if (option.maximum > option.minimum) {
-        const bool active = (option.activeSubControls & QStyle::SC_ScrollBarSlider) &&
-                            (option.state & (QStyle::State_MouseOver | QStyle::State_Sunken));
+        const bool active = option.activeSubControls.testFlag(QStyle::SC_ScrollBarSlider) &&
+                            option.state.testAnyFlags(QStyle::State_MouseOver | QStyle::State_Sunken);
         painter->fillRect(scrollBarRect(option, QStyle::SC_ScrollBarSlider),
                           active ? Kestrin::copy(scheme) : Kestrin::rule(scheme));
     }
