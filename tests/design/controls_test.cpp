@@ -23,6 +23,7 @@ TEST_F(ControlStyles, AComboBoxIsASquareSurfaceWithALineAsHighAsTheButtons) {
         const Kestrin::Scheme scheme = *preferredScheme(appearance);
         auto* combo = new QComboBox;
         combo->addItems({QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")});
+        combo->setFocusPolicy(Qt::NoFocus);  // focused, its line turns to the link colour
         Host host(appearance, combo);
         EXPECT_EQ(combo->sizeHint().height(), 38);
         const QImage image = Host::grab(combo);
@@ -39,6 +40,7 @@ TEST_F(ControlStyles, AScrollBarIsThinWithoutArrows) {
     auto* bar = new QScrollBar(Qt::Vertical);
     bar->setRange(0, 300);
     bar->setPageStep(100);
+    bar->setValue(300);
     Host host(Appearance::light, bar, QSize(KestrinControls::scrollBarExtent, 200));
     EXPECT_EQ(bar->sizeHint().width(), KestrinControls::scrollBarExtent);
 

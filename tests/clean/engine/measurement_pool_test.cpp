@@ -141,16 +141,16 @@ TEST(CleanMeasurementPool, ProjectFoldersAreSizedByDuWhenItsAnswerHolds) {
     // du -0 ends its record with NUL.
     const Case cases[] = {
         {0, "2048\t" + QFile::encodeName(folder) + '\0', 2'097'152},
-        {0, QByteArray("  +2048 x\0", 10), 2'097'152},
-        {0, QByteArray("9007199254740991\0", 17), 9'007'199'254'740'991LL * 1024},
+        {0, QByteArrayLiteral("  +2048 x\0"), 2'097'152},
+        {0, QByteArrayLiteral("9007199254740991\0"), 9'007'199'254'740'991LL * 1024},
         // A line feed in the folder's name cannot forge the size.
-        {0, QByteArray("4\tapp/x\n999999\ty\0", 19), 4096},
-        {0, QByteArray("9007199254740992\0", 17), -1},
-        {0, QByteArray("-2048\0", 6), -1},
-        {0, QByteArray("20k48\0", 6), -1},
+        {0, QByteArrayLiteral("4\tapp/x\n999999\ty\0"), 4096},
+        {0, QByteArrayLiteral("9007199254740992\0"), -1},
+        {0, QByteArrayLiteral("-2048\0"), -1},
+        {0, QByteArrayLiteral("20k48\0"), -1},
         {0, "2048\t" + QFile::encodeName(folder) + '\n', -1},  // no record ended
         {0, "", -1},
-        {1, QByteArray("2048\0", 5), -1},
+        {1, QByteArrayLiteral("2048\0"), -1},
     };
     for (const Case& c : cases) {
         QList<platform::ProcessRequest> requests;
@@ -177,7 +177,7 @@ TEST(CleanMeasurementPool, AFolderReplacedWhileDuRanIsWalkedInstead) {
     ProcessRunnerScope runner([&](const platform::ProcessRequest&) {
         QDir(device).removeRecursively();
         testsupport::writeAllocatedFile(device, 4096);
-        return exited(0, QByteArray("999999\0", 7));
+        return exited(0, QByteArrayLiteral("999999\0"));
     });
     const auto result =
         CleanScanner::measure({ruleAt(device, CleanSafety::review, CleanRule::Simulator{device})}, {}, 22.0);
