@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("settings-scrolled"), [](Workspace& ws) { ws.navigate(Page::settings); }, false, {},
          QSize(880, 610)},
         {QStringLiteral("settings-combo-box"), [](Workspace& ws) { ws.navigate(Page::settings); }, false,
-         QRect(560, 150, 300, 120)},
+         QRect(990, 205, 180, 70)},
         {QStringLiteral("overview-working"),
          [](Workspace& ws) {
              ws.navigate(Page::overview);
