@@ -54,10 +54,11 @@ void MenuBarExtra::refresh() {
     if (isInserted() != was) emit insertedChanged(isInserted());
 }
 
-void MenuBarExtra::togglePanel() {
+bool MenuBarExtra::togglePanel() {
+    if (!shown_()) return false;
     if (panel_ && panel_->isVisible()) {
         panel_->hide();
-        return;
+        return true;
     }
     if (!panel_) {
         panel_ = new QWidget(nullptr, Qt::Popup);
@@ -77,4 +78,5 @@ void MenuBarExtra::togglePanel() {
     }
     panel_->move(at);
     panel_->show();
+    return true;
 }

@@ -12,7 +12,10 @@
 #include "workspace/workspace_window.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
@@ -79,6 +82,11 @@ void VelmoretApp::start() {
         if (!menuBarExtra_->isInserted() && window_ && !window_->isVisible()) QCoreApplication::quit();
     });
     keepAliveByExtra();
+    // The application menu's Quit: nothing is saved or stopped first. Ctrl+Q
+    // written out, since QKeySequence::Quit is empty under keyboard schemes
+    // that have no quit key (the offscreen platform's among them).
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window_.get());
+    connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     window_->show();
 }
 
