@@ -68,4 +68,23 @@ expect rates "$out" '"cpu":50'
 expect rates "$out" '"down":1000'
 out=$(printf '{"memoryPercent":50,"diskFree":50,"diskTotal":100,"cpu":10,"diskIO":{"read":0,"write":0}}' | "$probe" health)
 expect health "$out" '"score":'
+# --sysroot reaches the system folders and the brew candidates; --brew names
+# the brew to ask.
+sys="$work/sysroot"
+mkdir -p "$sys/opt/homebrew/bin" "$sys/Library/LaunchAgents" "$sys/Applications/Tool.app/Contents" "$work/other"
+printf '#!/bin/sh\necho "wget 1.21.4"\n' > "$sys/opt/homebrew/bin/brew"
+printf '#!/bin/sh\necho "curl 8.5.0"\n' > "$work/other/brew"
+chmod +x "$sys/opt/homebrew/bin/brew" "$work/other/brew"
+printf '<?xml version="1.0"?><plist><dict><key>Label</key><string>org.shared.agent</string><key>Program</key><string>/usr/bin/true</string></dict></plist>' \
+    > "$sys/Library/LaunchAgents/org.shared.agent.plist"
+printf '<?xml version="1.0"?><plist><dict><key>CFBundleIdentifier</key><string>org.example.tool</string><key>CFBundleName</key><string>Tool</string></dict></plist>' \
+    > "$sys/Applications/Tool.app/Contents/Info.plist"
+out=$("$probe" --sysroot "$sys" brew-formulae)
+expect brew-formulae "$out" '"name":"wget"'
+out=$("$probe" --sysroot "$sys" brew-formulae --brew "$work/other/brew")
+expect brew-formulae "$out" '"name":"curl"'
+out=$(HOME="$home" "$probe" --sysroot "$sys" startup)
+expect startup "$out" '"label":"org.shared.agent"'
+out=$(HOME="$home" "$probe" --sysroot "$sys" apps)
+expect apps "$out" 'org.example.tool'
 echo "probe checks passed"
