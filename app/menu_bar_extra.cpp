@@ -32,8 +32,10 @@ MenuBarExtra::MenuBarExtra(Binding<bool> shown, DeviceTools& tools, Monitor& mon
         tray_->setToolTip(QStringLiteral("Velmoret"));
         tray_->setIcon(SystemSymbol::icon(QStringLiteral("square.stack.3d.up"), Kestrin::text(Kestrin::systemScheme()),
                                           kIconSide));
+        // StatusNotifier hosts (KDE, GNOME's AppIndicator) often send only
+        // the context-menu request for a click: both open the panel.
         connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger) togglePanel();
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) togglePanel();
         });
     }
     if (shown_.observe) shown_.observe(this, [this] { refresh(); });
@@ -46,8 +48,10 @@ bool MenuBarExtra::isInserted() const { return tray_ && tray_->isVisible(); }
 
 void MenuBarExtra::refresh() {
     const bool wanted = shown_();
+    const bool was = isInserted();
     if (tray_) tray_->setVisible(wanted);
     if (!wanted && panel_) panel_->hide();
+    if (isInserted() != was) emit insertedChanged(isInserted());
 }
 
 bool MenuBarExtra::togglePanel() {

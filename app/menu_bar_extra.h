@@ -39,6 +39,10 @@ public:
     // (false, nothing changes) while "showMenuBar" is off.
     bool togglePanel();
 
+signals:
+    // The icon came into the tray or left it.
+    void insertedChanged(bool inserted);
+
 private:
     void refresh();
 

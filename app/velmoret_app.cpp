@@ -3,6 +3,7 @@
 #include "app/settings_migration.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_style.h"
+#include "design/motion_preference.h"
 #include "services/device_tools.h"
 #include "workspace/placeholder_page.h"
 #include "workspace/screen_cover_windows.h"
@@ -10,6 +11,7 @@
 #include "workspace/workspace_state.h"
 #include "workspace/workspace_window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -23,6 +25,12 @@ VelmoretApp::VelmoretApp(Options options)
     : options_(std::move(options)), showMenuBar_(UserDefaults::standard(), QStringLiteral("showMenuBar"), true) {
     Kestrin::registerFonts();
     Kestrin::installStyle();
+    // Asked now, so that the answer is in before the first window shows its
+    // cube (the first hero waits for it).
+    Kestrin::MotionPreference::instance().start();
+    // One font for everything the application shows, the desktop's own
+    // dialogs and menus included.
+    QApplication::setFont(Kestrin::font(Kestrin::Family::geist, 13));
     migrateSettings();
 }
 
@@ -61,15 +69,32 @@ void VelmoretApp::start() {
         };
     const bool trayAvailable =
         options_.trayAvailable ? options_.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+    // The desktop answers within moments; the first hero then draws its cube
+    // in its first frame instead of waiting for the answer.
+    Kestrin::MotionPreference::instance().waitForAnswer(std::chrono::seconds(1));
     menuBarExtra_ = std::make_unique<MenuBarExtra>(
         showMenuBar_.binding(), tools(), monitor(), std::move(panel),
         [this] { openWindow(QStringLiteral("workspace")); }, trayAvailable);
+    connect(menuBarExtra_.get(), &MenuBarExtra::insertedChanged, this, [this] {
+        keepAliveByExtra();
+        // The extra went while the window was closed: nothing is left to
+        // bring the window back.
+        if (!menuBarExtra_->isInserted() && window_ && !window_->isVisible()) QCoreApplication::quit();
+    });
+    keepAliveByExtra();
     // The application menu's Quit: nothing is saved or stopped first. Ctrl+Q
     // written out, since QKeySequence::Quit is empty under keyboard schemes
     // that have no quit key (the offscreen platform's among them).
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window_.get());
     connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     window_->show();
+}
+
+void VelmoretApp::keepAliveByExtra() {
+    // While the extra is in the tray, closing the window only hides it: the
+    // extra's panel brings it back. Without the extra, the window is the
+    // application, and closing it quits.
+    QGuiApplication::setQuitOnLastWindowClosed(!(menuBarExtra_ && menuBarExtra_->isInserted()));
 }
 
 void VelmoretApp::openWindow(const QString& identifier) {

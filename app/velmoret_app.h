@@ -57,6 +57,10 @@ public:
     MenuBarExtra* menuBarExtra() const { return menuBarExtra_.get(); }
 
 private:
+    // Keeps the application running after its window closes exactly while
+    // the extra is in the tray.
+    void keepAliveByExtra();
+
     Options options_;
     StoredSetting<bool> showMenuBar_;
     std::unique_ptr<DeviceTools> tools_;

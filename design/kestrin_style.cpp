@@ -1,6 +1,7 @@
 #include "design/kestrin_style.h"
 
 #include "design/button_styles.h"
+#include "design/kestrin_controls.h"
 #include "design/kestrin_painting.h"
 #include "design/system_scheme.h"
 #include "design/window_scheme.h"
@@ -10,6 +11,8 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSlider>
 
 #include <cmath>
 
@@ -92,8 +95,39 @@ void KestrinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
+void KestrinStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                      const QWidget* widget) const {
+    if (control == CC_ComboBox) {
+        if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
+            KestrinControls::drawComboBox(*combo, painter, widget);
+            return;
+        }
+    }
+    if (control == CC_ScrollBar) {
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+            KestrinControls::drawScrollBar(*bar, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+QRect KestrinStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                                   const QWidget* widget) const {
+    if (control == CC_ComboBox) {
+        if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option))
+            return KestrinControls::comboBoxRect(*combo, part);
+    }
+    if (control == CC_ScrollBar) {
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option))
+            return KestrinControls::scrollBarRect(*bar, part);
+    }
+    return QProxyStyle::subControlRect(control, option, part, widget);
+}
+
 QSize KestrinStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
                                      const QWidget* widget) const {
+    if (type == CT_ComboBox) return KestrinControls::comboBoxSize(contentsSize);
     if (type == CT_PushButton) {
         // Measured here with the label font rather than taken from the
         // widget, whose own font may differ; and without Fusion's minimum width.
@@ -111,6 +145,10 @@ int KestrinStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
     case PM_ButtonShiftVertical:
     case PM_ButtonDefaultIndicator:
         return 0;
+    case PM_ScrollBarExtent:
+        return KestrinControls::scrollBarExtent;
+    case PM_ScrollBarSliderMin:
+        return KestrinControls::scrollBarMinimumHandle;
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }

@@ -3,7 +3,7 @@
 #include <QProxyStyle>
 
 // The application-wide style: Fusion for everything the design says nothing
-// about, and the design's own push buttons, set once for the whole
+// about, and the design's own push buttons, combo boxes and scroll bars, set once for the whole
 // application so that alerts and dialogs wear them too. Buttons are drawn
 // by the style, not by style sheets: a style sheet would take the drawing
 // away from the proxy and would have to be rebuilt at every change of scheme.
@@ -17,6 +17,10 @@ public:
                      const QWidget* widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
                            const QWidget* widget) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;

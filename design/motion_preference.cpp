@@ -21,8 +21,17 @@ void MotionPreference::start() {
     if (started_.exchange(true)) return;
     thread_ = std::thread([this] {
         const bool reduce = reader_ ? reader_().value_or(false) : false;
-        answer_.store(reduce ? reduced : full);
+        {
+            std::lock_guard lock(mutex_);
+            answer_.store(reduce ? reduced : full);
+        }
+        answered_.notify_all();
     });
+}
+
+bool MotionPreference::waitForAnswer(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return answered_.wait_for(lock, limit, [this] { return answer_.load() != unknown; });
 }
 
 std::optional<bool> MotionPreference::reduceMotion() const {

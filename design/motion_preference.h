@@ -1,7 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -32,12 +35,18 @@ public:
     // Whether to keep still; none until the read has ended.
     std::optional<bool> reduceMotion() const;
 
+    // Waits until the read has ended or `limit` has passed, so that the first
+    // window can show its cube at once; whether the answer is known.
+    bool waitForAnswer(std::chrono::milliseconds limit);
+
 private:
     enum Answer : int { unknown, full, reduced };
 
     Reader reader_;
     std::atomic<bool> started_{false};
     std::atomic<int> answer_{unknown};
+    std::mutex mutex_;
+    std::condition_variable answered_;
     std::thread thread_;
 };
 

@@ -18,6 +18,13 @@ const QString& sqlite() {
     return tool;
 }
 
+// Runs one statement on a database. A user's ~/.sqliterc is never read: its
+// settings (headers, output modes) would change what the checks parse.
+SystemCommand::Output runSql(const QString& database, const QString& statement, double timeout) {
+    return SystemCommand::run(sqlite(), {QStringLiteral("-init"), QStringLiteral("/dev/null"), database, statement},
+                              timeout);
+}
+
 struct DatabaseOwner {
     const char* identifier;
     const char* name;
@@ -55,13 +62,13 @@ bool worthVacuuming(std::int64_t pages, std::int64_t freePages) {
 
 bool compact(const QString& path) {
     const auto counts =
-        SystemCommand::run(sqlite(), {path, QStringLiteral("PRAGMA page_count; PRAGMA freelist_count;")}, 5.0);
+        runSql(path, QStringLiteral("PRAGMA page_count; PRAGMA freelist_count;"), 5.0);
     if (counts.status != 0) return false;
     const auto pages = parsePageCounts(counts.text);
     if (!pages || !worthVacuuming(pages->first, pages->second)) return false;
-    const auto integrity = SystemCommand::run(sqlite(), {path, QStringLiteral("PRAGMA integrity_check;")}, 15.0);
+    const auto integrity = runSql(path, QStringLiteral("PRAGMA integrity_check;"), 15.0);
     if (integrity.status != 0 || integrity.text != QStringLiteral("ok")) return false;
-    return SystemCommand::run(sqlite(), {path, QStringLiteral("VACUUM;")}, 60.0).status == 0;
+    return runSql(path, QStringLiteral("VACUUM;"), 60.0).status == 0;
 }
 
 // Seconds since 2001-01-01 00:00:00 UTC, cut toward zero: the time base of
@@ -110,13 +117,13 @@ OptimizeOutcome eraseQuarantine() {
     const QString path = homeItem(QStringLiteral("Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2"));
     if (!itemExists(path)) return OptimizeOutcome::unchanged(QStringLiteral("No quarantine history"));
     const auto count =
-        SystemCommand::run(sqlite(), {path, QStringLiteral("SELECT COUNT(*) FROM LSQuarantineEvent;")}, 5.0);
+        runSql(path, QStringLiteral("SELECT COUNT(*) FROM LSQuarantineEvent;"), 5.0);
     if (count.status != 0) return OptimizeOutcome::failed(QStringLiteral("Could not read quarantine history"));
     const auto records = wholeNumber(count.text);
     if (!records || *records <= 0)
         return OptimizeOutcome::unchanged(QStringLiteral("Quarantine history already empty"));
     const auto erase =
-        SystemCommand::run(sqlite(), {path, QStringLiteral("DELETE FROM LSQuarantineEvent; VACUUM;")}, 10.0);
+        runSql(path, QStringLiteral("DELETE FROM LSQuarantineEvent; VACUUM;"), 10.0);
     if (erase.status != 0) return OptimizeOutcome::failed(erase.text);
     return OptimizeOutcome::applied(QStringLiteral("Removed %1 download records").arg(*records));
 }
@@ -125,9 +132,9 @@ OptimizeOutcome trimNotifications() {
     QStringList candidates{homeItem(QStringLiteral("Library/Group Containers/group.com.apple.usernoted/db2/db"))};
     const auto userFolder =
         SystemCommand::run(QStringLiteral("/usr/bin/getconf"), {QStringLiteral("DARWIN_USER_DIR")}, 2.0);
-    // Only a folder path: where the variable is unknown, getconf prints its
-    // complaint instead, which names no folder.
-    if (userFolder.text.startsWith(u'/'))
+    // Only a folder path from a run that worked: where the variable is
+    // unknown, getconf prints its complaint instead and fails.
+    if (userFolder.status == 0 && userFolder.text.startsWith(u'/'))
         candidates.append(userFolder.text + QStringLiteral("com.apple.notificationcenter/db2/db"));
 
     QString database;
@@ -146,8 +153,7 @@ OptimizeOutcome trimNotifications() {
 
     constexpr std::int64_t kThirtyDays = 2592000;
     const std::int64_t limit = referenceSeconds(now().addSecs(-kThirtyDays));
-    const auto trim = SystemCommand::run(
-        sqlite(), {database, QStringLiteral("DELETE FROM record WHERE delivered_date < %1; VACUUM;").arg(limit)}, 60.0);
+    const auto trim = runSql(database, QStringLiteral("DELETE FROM record WHERE delivered_date < %1; VACUUM;").arg(limit), 60.0);
     if (trim.status != 0) return OptimizeOutcome::failed(trim.text);
 
     // The notification centre reopens the trimmed database when it restarts.

@@ -3,6 +3,7 @@
 #include "services/operation_log.h"
 
 #include <QHashFunctions>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -103,6 +104,18 @@ QString logAction(OptimizeOutcome::Kind kind);
 // as the path and the outcome's message as the detail.
 OperationLog::Entry logEntry(OptimizeTask task, const OptimizeOutcome& outcome);
 
+// How an administrator batch went, command by command.
+struct AdminBatchResult {
+    // None when there was nothing to run or every command ran with status
+    // 0; otherwise the first failure's output, or "Administrator approval
+    // was not given." when it printed nothing.
+    std::optional<QString> message;
+    // One entry per command handed in, in that order: none when it ran with
+    // status 0, else what became of it (its own output, the programs it
+    // lacks, or the prompt's refusal when it never ran).
+    QList<std::optional<QString>> failures;
+};
+
 namespace Optimize {
 
 // The home folder the tasks work in; every home-relative path of a task is
@@ -117,11 +130,15 @@ QString home();
 // ends in an outcome.
 OptimizeResult perform(OptimizeTask task);
 
-// Runs the commands the root tasks handed back, joined with "; ", as root
-// in one shell behind one approval prompt (time-out 900 seconds). None when
-// the list is empty (nothing runs, no prompt) or when the batch ended with
-// status 0; otherwise the message every root task of the run is skipped
-// with. Blocks while the prompt is open; never on the GUI thread.
+// Runs the commands the root tasks handed back as root, behind one approval
+// prompt (time-out 900 seconds). Every command runs, even after one failed,
+// and the batch fails when any of them did. Nothing runs and no prompt is
+// shown when the list is empty, or when a program a command needs is
+// missing. Blocks while the prompt is open; never on the GUI thread.
+AdminBatchResult runAdminBatch(const QStringList& commands);
+
+// runAdminBatch()'s message: none on success, otherwise the message the
+// root tasks of the run are skipped with.
 std::optional<QString> runAsAdmin(const QStringList& commands);
 
 }  // namespace Optimize

@@ -3,7 +3,8 @@
 #include "maintenance/task_environment.h"
 
 #include "platform/directory_walk.h"
-#include "services/system_command.h"
+#include "platform/process.h"
+#include "platform/property_list.h"
 
 #include <QFile>
 
@@ -19,6 +20,24 @@ namespace {
 const QString& plutil() {
     static const QString tool = QStringLiteral("/usr/bin/plutil");
     return tool;
+}
+
+enum class Verdict { sound, damaged, unchecked };
+
+// Only a checker that ran and rejected the file calls it damaged. A checker
+// that could not start or ran out of time, and a file our own reader
+// refuses for its size, its type or an error reading it, leave the file
+// unjudged: it stays where it is.
+Verdict check(const QString& file, bool systemChecker) {
+    if (systemChecker) {
+        const platform::ProcessResult result = platform::runProcess(
+            {plutil(), {QStringLiteral("-lint"), QStringLiteral("-s"), file}, 3.0, {}});
+        if (result.launchError || result.timedOut) return Verdict::unchecked;
+        return result.status == 0 ? Verdict::sound : Verdict::damaged;
+    }
+    const platform::PlistRead read = platform::inspectPropertyListFile(file);
+    if (read.value) return Verdict::sound;
+    return read.refusal == platform::PlistRefusal::malformed ? Verdict::damaged : Verdict::unchecked;
 }
 
 // The regular files under `folder`, `depth` levels deep at most (1: the
@@ -48,23 +67,19 @@ std::optional<QStringList> includedFiles(const QString& folder, int depth,
     return files;
 }
 
-// Finds the property-list files under `folder` that the system's checker
-// rejects and moves them to the Trash. `label` is the plural noun of every
+// Finds the property-list files under `folder` that the checker rejects
+// (the system's own where it has one, else our reader) and moves them to
+// the Trash. `label` is the plural noun of every
 // message.
 OptimizeOutcome repairPlists(const QString& folder, int depth, const QString& label,
                              const std::function<bool(const QString&)>& include) {
     const auto files = includedFiles(folder, depth, include);
     if (!files) return OptimizeOutcome::unchanged(QStringLiteral("No ") + label + QStringLiteral(" found"));
-    // Only the checker can call a file damaged. Without it every check would
-    // fail, and every file would go to the Trash as damaged.
-    if (!files->isEmpty() && !toolAvailable(plutil()))
-        return OptimizeOutcome::skipped(QStringLiteral("Property list checker unavailable"));
+    const bool systemChecker = !files->isEmpty() && toolAvailable(plutil());
 
     QStringList damaged;
     for (const QString& file : *files) {
-        // A file the checker rejects, also by running out of time, is damaged.
-        if (SystemCommand::run(plutil(), {QStringLiteral("-lint"), QStringLiteral("-s"), file}, 3.0).status != 0)
-            damaged.append(file);
+        if (check(file, systemChecker) == Verdict::damaged) damaged.append(file);
     }
     int moved = 0;
     for (const QString& file : std::as_const(damaged)) {

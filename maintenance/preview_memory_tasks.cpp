@@ -1,8 +1,6 @@
 #include "maintenance/task_behaviours.h"
 #include "maintenance/task_environment.h"
 
-#include "platform/machine_readings.h"
-#include "platform/system_root.h"
 #include "services/system_command.h"
 
 namespace OptimizeTasks {
@@ -33,7 +31,7 @@ OptimizeOutcome resetThumbnails() {
 
 OptimizeResult purgeMemory() {
     // 1 normal, 2 warning, 4 critical; 0 when the level cannot be read.
-    const int level = platform::memoryPressureLevel(platform::systemRoot());
+    const int level = memoryPressure();
     if (level < 2) return {OptimizeOutcome::skipped(QStringLiteral("Memory is not under pressure")), std::nullopt};
     return {OptimizeOutcome::applied(QStringLiteral("Inactive memory purged")), QStringLiteral("/usr/sbin/purge")};
 }

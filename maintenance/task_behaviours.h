@@ -70,7 +70,21 @@ OptimizeOutcome stopDsStore();
 std::optional<QString> applicationPathInLine(const QString& line);
 
 // The programs that a root command line starts: the first word of each of
-// its commands separated by ";".
+// its simple commands, wherever ";", "&&", "||", "|", "&" or a line break
+// separates them outside quotes, with a quoted first word taken whole.
 QStringList commandPrograms(const QString& line);
+
+// The commands of a line that run one after the other: split at ";" and
+// line breaks outside quotes, blank ones dropped.
+QStringList sequentialCommands(const QString& line);
+
+// The administrator batch's script: every command of every line runs, and
+// after each line a marker line "velmoret-batch-NONCE INDEX STATUS" tells
+// its status (the first failure of its commands); the script ends with 1
+// when any line failed.
+QString adminScript(const QStringList& commands, const QString& nonce);
+
+// Reads the batch's merged output and status back into its result.
+AdminBatchResult readAdminBatch(const QString& output, int status, qsizetype commandCount, const QString& nonce);
 
 }  // namespace OptimizeTasks

@@ -5,7 +5,9 @@
 
 #include "platform/app_bundle.h"
 #include "platform/application_bundles.h"
+#include "platform/machine_readings.h"
 #include "platform/process.h"
+#include "platform/system_root.h"
 #include "platform/trash.h"
 
 #include <QFile>
@@ -14,6 +16,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 
 namespace OptimizeTasks {
 
@@ -81,11 +86,23 @@ QSet<QString> runningBundleIdentifiers() {
 
 QDateTime now() { return QDateTime::currentDateTimeUtc(); }
 
+namespace {
+std::atomic<int> pressureOverride{-1};
+}  // namespace
+
+int memoryPressure() {
+    const int given = pressureOverride.load();
+    if (given >= 0) return given;
+    return platform::memoryPressureLevel(platform::systemRoot());
+}
+
 namespace testing {
 void setToolPresence(std::function<bool(const QString& path)> present) {
     QMutexLocker locker(&presenceLock);
     presenceOverride() = std::move(present);
 }
+
+void setMemoryPressure(std::optional<int> level) { pressureOverride.store(level ? std::max(0, *level) : -1); }
 }  // namespace testing
 
 }  // namespace OptimizeTasks

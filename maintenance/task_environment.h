@@ -38,10 +38,16 @@ QSet<QString> runningBundleIdentifiers();
 // The current time, for the tasks that compare dates.
 QDateTime now();
 
+// The kernel's memory-pressure level: 1 normal, 2 warning, 4 critical; 0
+// when it cannot be read.
+int memoryPressure();
+
 namespace testing {
 // Decides which tools count as present, in place of the tool table and the
 // file system, until cleared with an empty function. Only tests call it.
 void setToolPresence(std::function<bool(const QString& path)> present);
+// Gives `level` as the memory-pressure level until cleared with none.
+void setMemoryPressure(std::optional<int> level);
 }  // namespace testing
 
 }  // namespace OptimizeTasks

@@ -22,6 +22,7 @@ struct ProcessResult {
     QByteArray output;  // standard output and error as one stream, in the order written
     int status = 1;     // exit code, or the number of the signal that ended the child
     std::optional<QString> launchError;  // set when no child was started
+    bool timedOut = false;               // the time-out ended the child
 };
 
 // Runs a program to its end: standard input from /dev/null, standard output

@@ -82,22 +82,44 @@ std::optional<QString> PlistValue::stringValue(QStringView key) const {
 bool operator==(const PlistValue& lhs, const PlistValue& rhs) { return lhs.data == rhs.data; }
 bool operator==(const PlistMember& lhs, const PlistMember& rhs) { return lhs.key == rhs.key && lhs.value == rhs.value; }
 
-std::optional<PlistValue> parsePropertyList(QByteArrayView data, const PlistLimits& limits) {
-    if (data.isEmpty() || data.size() > limits.maxBytes) return std::nullopt;
-    if (data.startsWith("bplist")) return plist::parseBinary(data, limits);
-    if (startsWithMarkup(data)) {
-        if (auto value = plist::parseXml(data, limits)) return value;
+QString rawValue(PlistRefusal refusal) {
+    switch (refusal) {
+    case PlistRefusal::malformed: return QStringLiteral("malformed");
+    case PlistRefusal::overLimit: return QStringLiteral("over a limit");
+    case PlistRefusal::unreadable: return QStringLiteral("unreadable");
+    case PlistRefusal::notRegularFile: return QStringLiteral("not a regular file");
     }
-    return plist::parseOldStyle(data, limits);
+    return {};
 }
 
-std::optional<PlistValue> readPropertyListFile(const QString& path, const PlistLimits& limits) {
+PlistRead inspectPropertyList(QByteArrayView data, const PlistLimits& limits) {
+    if (data.size() > limits.maxBytes) return {std::nullopt, PlistRefusal::overLimit};
+    if (data.isEmpty()) return {std::nullopt, PlistRefusal::malformed};
+    bool limitPassed = false;
+    std::optional<PlistValue> value;
+    if (data.startsWith("bplist")) {
+        value = plist::parseBinary(data, limits, limitPassed);
+    } else {
+        if (startsWithMarkup(data)) value = plist::parseXml(data, limits, limitPassed);
+        if (!value) value = plist::parseOldStyle(data, limits, limitPassed);
+    }
+    if (value) return {std::move(value), PlistRefusal::malformed};
+    return {std::nullopt, limitPassed ? PlistRefusal::overLimit : PlistRefusal::malformed};
+}
+
+std::optional<PlistValue> parsePropertyList(QByteArrayView data, const PlistLimits& limits) {
+    return inspectPropertyList(data, limits).value;
+}
+
+PlistRead inspectPropertyListFile(const QString& path, const PlistLimits& limits) {
     // Non-blocking, so that a pipe placed where a property list belongs
     // cannot hold the caller; it is refused below as not a regular file.
     const FileDescriptor fd(::open(platform::fileNameBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd.get() < 0) return std::nullopt;
+    if (fd.get() < 0) return {std::nullopt, PlistRefusal::unreadable};
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limits.maxBytes) return std::nullopt;
+    if (::fstat(fd.get(), &st) != 0) return {std::nullopt, PlistRefusal::unreadable};
+    if (!S_ISREG(st.st_mode)) return {std::nullopt, PlistRefusal::notRegularFile};
+    if (st.st_size > limits.maxBytes) return {std::nullopt, PlistRefusal::overLimit};
 
     // Read to the end rather than trusting st_size: the file may be written
     // to while we read. One byte more than the limit shows it grew too big.
@@ -106,20 +128,24 @@ std::optional<PlistValue> readPropertyListFile(const QString& path, const PlistL
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
-            if (bytes.size() > limits.maxBytes) return std::nullopt;
+            if (bytes.size() > limits.maxBytes) return {std::nullopt, PlistRefusal::overLimit};
             bytes.resize(std::min<qsizetype>(bytes.size() * 2, limits.maxBytes + 1));
         }
         const ssize_t got = ::read(fd.get(), bytes.data() + filled, static_cast<std::size_t>(bytes.size() - filled));
         if (got < 0) {
             if (errno == EINTR) continue;
-            return std::nullopt;
+            return {std::nullopt, PlistRefusal::unreadable};
         }
         if (got == 0) break;
         filled += got;
     }
-    if (filled > limits.maxBytes) return std::nullopt;
+    if (filled > limits.maxBytes) return {std::nullopt, PlistRefusal::overLimit};
     bytes.truncate(filled);
-    return parsePropertyList(bytes, limits);
+    return inspectPropertyList(bytes, limits);
+}
+
+std::optional<PlistValue> readPropertyListFile(const QString& path, const PlistLimits& limits) {
+    return inspectPropertyListFile(path, limits).value;
 }
 
 namespace plist {

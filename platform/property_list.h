@@ -75,15 +75,32 @@ struct PlistLimits {
     qsizetype maxObjects = 500000;
 };
 
+// Why a property list was not read. Only `malformed` says anything about
+// the file's form; the others leave it unjudged.
+enum class PlistRefusal { malformed, overLimit, unreadable, notRegularFile };
+
+// "malformed", "over a limit", "unreadable", "not a regular file".
+QString rawValue(PlistRefusal refusal);
+
+// The value read, or why there is none.
+struct PlistRead {
+    std::optional<PlistValue> value;
+    PlistRefusal refusal = PlistRefusal::malformed;  // meaningful only without a value
+};
+
 // Parses a property list in the binary ("bplist00"), XML or old-style text
 // form. None on any fault: malformed or truncated input, an offset outside
 // the data, a reference cycle, or a limit passed. A dictionary's keys are
 // always strings.
 std::optional<PlistValue> parsePropertyList(QByteArrayView data, const PlistLimits& limits = {});
+// The same, telling a malformed input from one past a limit.
+PlistRead inspectPropertyList(QByteArrayView data, const PlistLimits& limits = {});
 
 // Reads and parses the file at `path` (links followed). Only a regular file
 // no larger than limits.maxBytes is read; a pipe or device is refused
 // without blocking.
 std::optional<PlistValue> readPropertyListFile(const QString& path, const PlistLimits& limits = {});
+// The same, saying why a file was refused.
+PlistRead inspectPropertyListFile(const QString& path, const PlistLimits& limits = {});
 
 }  // namespace platform

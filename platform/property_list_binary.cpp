@@ -19,6 +19,8 @@ constexpr qsizetype kTrailerSize = 32;
 
 class BinaryReader {
 public:
+    bool limitPassed() const { return counter_.limitPassed(); }
+
     BinaryReader(QByteArrayView data, const PlistLimits& limits) : data_(data), limits_(limits), counter_(limits) {}
 
     std::optional<PlistValue> read() {
@@ -207,7 +209,7 @@ private:
 
     std::optional<PlistValue> container(std::uint64_t reference, unsigned kind, std::uint64_t offset, unsigned nibble,
                                         int depth) {
-        if (depth >= limits_.maxDepth) return std::nullopt;
+        if (!counter_.enters(depth)) return std::nullopt;
         if (onPath_[reference]) return std::nullopt;  // a cycle
         std::uint64_t start = 0;
         const auto count = length(offset, nibble, start);
@@ -217,7 +219,7 @@ private:
             return std::nullopt;
         // No more values than the object limit still allows can be built,
         // so the count from the file never sizes an allocation by itself.
-        if (*count > static_cast<std::uint64_t>(counter_.remaining())) return std::nullopt;
+        if (!counter_.allows(*count)) return std::nullopt;
 
         onPath_[reference] = true;
         std::optional<PlistValue> result;
@@ -268,8 +270,11 @@ private:
 
 }  // namespace
 
-std::optional<PlistValue> parseBinary(QByteArrayView data, const PlistLimits& limits) {
-    return BinaryReader(data, limits).read();
+std::optional<PlistValue> parseBinary(QByteArrayView data, const PlistLimits& limits, bool& limitPassed) {
+    BinaryReader reader(data, limits);
+    auto value = reader.read();
+    limitPassed = limitPassed || reader.limitPassed();
+    return value;
 }
 
 }  // namespace platform::plist

@@ -9,17 +9,30 @@
 
 namespace platform::plist {
 
-// Counts the values a parse builds against limits.maxObjects.
+// Counts the values a parse builds against limits.maxObjects and watches
+// the depth, remembering whether a limit stopped the parse: a file refused
+// for its size is not thereby malformed.
 class ObjectCounter {
 public:
-    explicit ObjectCounter(const PlistLimits& limits) : limit_(limits.maxObjects) {}
+    explicit ObjectCounter(const PlistLimits& limits) : limit_(limits.maxObjects), maxDepth_(limits.maxDepth) {}
     // False once the limit is passed.
-    bool take() { return ++count_ <= limit_; }
+    bool take() { return ++count_ <= limit_ || refuse(); }
     qsizetype remaining() const { return count_ >= limit_ ? 0 : limit_ - count_; }
+    // Whether `count` more values may still be built.
+    bool allows(std::uint64_t count) { return count <= static_cast<std::uint64_t>(remaining()) || refuse(); }
+    // Whether a container may open at `depth`.
+    bool enters(int depth) { return depth < maxDepth_ || refuse(); }
+    bool limitPassed() const { return passed_; }
 
 private:
+    bool refuse() {
+        passed_ = true;
+        return false;
+    }
     qsizetype limit_;
+    int maxDepth_;
     qsizetype count_ = 0;
+    bool passed_ = false;
 };
 
 // Builds a dictionary member by member; a key met again replaces the value
@@ -41,9 +54,10 @@ private:
     QHash<QString, qsizetype> index_;
 };
 
-std::optional<PlistValue> parseBinary(QByteArrayView data, const PlistLimits& limits);
-std::optional<PlistValue> parseXml(QByteArrayView data, const PlistLimits& limits);
-std::optional<PlistValue> parseOldStyle(QByteArrayView data, const PlistLimits& limits);
+// `limitPassed` is set when a limit, not the input's form, stopped the parse.
+std::optional<PlistValue> parseBinary(QByteArrayView data, const PlistLimits& limits, bool& limitPassed);
+std::optional<PlistValue> parseXml(QByteArrayView data, const PlistLimits& limits, bool& limitPassed);
+std::optional<PlistValue> parseOldStyle(QByteArrayView data, const PlistLimits& limits, bool& limitPassed);
 
 // Seconds since the property-list reference date (2001-01-01 UTC) of a
 // date-time.

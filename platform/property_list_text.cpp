@@ -42,6 +42,8 @@ std::optional<QString> decodeText(QByteArrayView data) {
 
 class TextReader {
 public:
+    bool limitPassed() const { return counter_.limitPassed(); }
+
     TextReader(const QString& text, const PlistLimits& limits) : text_(text), limits_(limits), counter_(limits) {}
 
     std::optional<PlistValue> read() {
@@ -90,12 +92,12 @@ private:
         if (failed_ || atEnd() || !counter_.take()) return std::nullopt;
         const char16_t c = peek();
         if (c == u'{') {
-            if (depth >= limits_.maxDepth) return std::nullopt;
+            if (!counter_.enters(depth)) return std::nullopt;
             ++position_;
             return members(depth, u'}');
         }
         if (c == u'(') {
-            if (depth >= limits_.maxDepth) return std::nullopt;
+            if (!counter_.enters(depth)) return std::nullopt;
             ++position_;
             return items(depth);
         }
@@ -256,11 +258,16 @@ private:
 
 }  // namespace
 
-std::optional<PlistValue> parseOldStyle(QByteArrayView data, const PlistLimits& limits) {
+std::optional<PlistValue> parseOldStyle(QByteArrayView data, const PlistLimits& limits, bool& limitPassed) {
     const auto text = decodeText(data);
     if (!text) return std::nullopt;
-    if (auto value = TextReader(*text, limits).read()) return value;
-    return TextReader(*text, limits).readBody();
+    TextReader whole(*text, limits);
+    if (auto value = whole.read()) return value;
+    TextReader body(*text, limits);
+    auto value = body.readBody();
+    // A limit met by either reading leaves the text unjudged.
+    if (!value) limitPassed = limitPassed || whole.limitPassed() || body.limitPassed();
+    return value;
 }
 
 }  // namespace platform::plist

@@ -100,6 +100,8 @@ std::optional<PlistValue> parseData(QStringView text) {
 
 class XmlReader {
 public:
+    bool limitPassed() const { return counter_.limitPassed(); }
+
     XmlReader(QByteArrayView data, const PlistLimits& limits)
         : xml_(data.toByteArray()), limits_(limits), counter_(limits) {}
 
@@ -180,7 +182,7 @@ private:
     }
 
     std::optional<PlistValue> dictionary(int depth) {
-        if (depth >= limits_.maxDepth) return std::nullopt;
+        if (!counter_.enters(depth)) return std::nullopt;
         DictionaryBuilder members;
         for (;;) {
             const auto token = next();
@@ -195,7 +197,7 @@ private:
     }
 
     std::optional<PlistValue> array(int depth) {
-        if (depth >= limits_.maxDepth) return std::nullopt;
+        if (!counter_.enters(depth)) return std::nullopt;
         PlistArray items;
         for (;;) {
             const auto token = next();
@@ -214,8 +216,11 @@ private:
 
 }  // namespace
 
-std::optional<PlistValue> parseXml(QByteArrayView data, const PlistLimits& limits) {
-    return XmlReader(data, limits).read();
+std::optional<PlistValue> parseXml(QByteArrayView data, const PlistLimits& limits, bool& limitPassed) {
+    XmlReader reader(data, limits);
+    auto value = reader.read();
+    limitPassed = limitPassed || reader.limitPassed();
+    return value;
 }
 
 }  // namespace platform::plist

@@ -15,8 +15,12 @@
 QList<InstalledCommandLineTool> InstalledCommandLineTool::installedWithHomebrew() {
     const std::optional<QString> brew = SystemCommand::homebrew();
     if (!brew) return {};
+    return installedWithHomebrew(*brew);
+}
+
+QList<InstalledCommandLineTool> InstalledCommandLineTool::installedWithHomebrew(const QString& brew) {
     const SystemCommand::Output output = SystemCommand::run(
-        *brew, {QStringLiteral("list"), QStringLiteral("--formula"), QStringLiteral("--versions")}, 12.0);
+        brew, {QStringLiteral("list"), QStringLiteral("--formula"), QStringLiteral("--versions")}, 12.0);
     if (output.status != 0) return {};
     return parseList(output.text);
 }
@@ -40,8 +44,12 @@ namespace HomebrewCasks {
 QHash<QString, QString> appTokens() {
     const std::optional<QString> brew = SystemCommand::homebrew();
     if (!brew) return {};
+    return appTokens(*brew);
+}
+
+QHash<QString, QString> appTokens(const QString& brew) {
     const SystemCommand::Output output = SystemCommand::run(
-        *brew,
+        brew,
         {QStringLiteral("info"), QStringLiteral("--cask"), QStringLiteral("--installed"), QStringLiteral("--json=v2")},
         20.0);
     if (output.status != 0) return {};

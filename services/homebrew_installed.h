@@ -14,6 +14,8 @@ struct InstalledCommandLineTool {
     // brew is missing, fails, times out or prints something unreadable.
     // Blocks on brew; never called on the GUI thread.
     static QList<InstalledCommandLineTool> installedWithHomebrew();
+    // The same, asking the brew at `brew`.
+    static QList<InstalledCommandLineTool> installedWithHomebrew(const QString& brew);
 
     // The tools of `brew list --formula --versions` output, sorted.
     static QList<InstalledCommandLineTool> parseList(const QString& text);
@@ -27,6 +29,8 @@ namespace HomebrewCasks {
 // installed it; empty when brew is missing, fails or prints something
 // unreadable. Blocks on brew; never called on the GUI thread.
 QHash<QString, QString> appTokens();
+// The same, asking the brew at `brew`.
+QHash<QString, QString> appTokens(const QString& brew);
 
 // The mapping read from `brew info --cask --installed --json=v2` output.
 QHash<QString, QString> parseAppTokens(const QString& text);

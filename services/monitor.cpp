@@ -1,5 +1,6 @@
 #include "services/monitor.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
@@ -17,9 +18,6 @@ void appendCapped(QList<double>& history, double value) {
 Monitor::Monitor(QObject* parent) : Monitor(&SystemSample::read, parent) {}
 
 Monitor::Monitor(Sampler sampler, QObject* parent) : QObject(parent), sampler_(std::move(sampler)) {
-    // One sample at a time: a second thread would only wait.
-    pool_.setMaxThreadCount(1);
-    pool_.setThreadPriority(QThread::LowPriority);
     timer_ = new QTimer(this);
     timer_->setInterval(kIntervalMilliseconds);
     timer_->setSingleShot(false);
@@ -36,15 +34,23 @@ void Monitor::refresh() {
     // so ticks never queue up behind it.
     if (collecting_) return;
     collecting_ = true;
-    pool_.start([this, guard = QPointer<Monitor>(this), sampler = sampler_] {
+    // A thread of its own that nobody waits for: a sample that hangs (a
+    // tool, a kernel file) must never hold the application's exit. The
+    // result goes through the application object, which outlives the
+    // monitor, and reaches the monitor only while it still exists.
+    QThread* worker = QThread::create([guard = QPointer<Monitor>(this), sampler = sampler_] {
         SystemSample next = sampler();
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application) return;
         QMetaObject::invokeMethod(
-            this,
+            application,
             [guard, next = std::move(next)] {
                 if (guard) guard->publish(next);
             },
             Qt::QueuedConnection);
     });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start(QThread::LowPriority);
 }
 
 void Monitor::publish(const SystemSample& next) {

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QThreadPool>
 
 #include <functional>
 #include <optional>
@@ -67,7 +66,4 @@ private:
     QTimer* timer_ = nullptr;
     bool collecting_ = false;
     Sampler sampler_;
-    // Last, so that it is the first to go: its end waits for a sample under
-    // way, which then finds no monitor to publish to.
-    QThreadPool pool_;
 };

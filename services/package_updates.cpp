@@ -122,7 +122,14 @@ bool endsLikeAFile(const QString& lastPart) {
 }  // namespace
 
 PackageUpdates::Loaded PackageUpdates::load(const QString& brew) {
-    return fromOutput(SystemCommand::run(brew, {QStringLiteral("outdated"), QStringLiteral("--json=v2")}));
+    // brew may fetch from the network first; five minutes is ample for an
+    // answer, and a brew that hangs must not hold the page for ever.
+    constexpr double kAnswerTime = 300.0;
+    const SystemCommand::Output output =
+        SystemCommand::run(brew, {QStringLiteral("outdated"), QStringLiteral("--json=v2")}, kAnswerTime);
+    if (output.timedOut)
+        return failure(UpdateError{QStringLiteral("Homebrew did not answer within 5 minutes.")});
+    return fromOutput(output);
 }
 
 PackageUpdates::Loaded PackageUpdates::fromOutput(const SystemCommand::Output& output) {

@@ -25,8 +25,9 @@ struct PackageUpdates {
 
     struct Loaded;
 
-    // Asks `brew` which packages are outdated. Blocks with no time-out; never
-    // called on the GUI thread.
+    // Asks `brew` which packages are outdated. Blocks for up to 300 seconds,
+    // after which brew is ended and the check fails; never called on the
+    // GUI thread.
     static Loaded load(const QString& brew);
 
     // The answer of one finished `brew outdated` run: an error for a failed

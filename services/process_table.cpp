@@ -56,6 +56,7 @@ Listing parse(const QString& text, const FootprintReader& footprint) {
 
     QHash<std::int64_t, QString> names;
     QMap<std::int64_t, std::int64_t> zombieChildren;
+    std::int64_t zombies = 0;
     QList<ProcessRow> plainRows;
     QList<QString> appOrder;
     QHash<QString, ProcessRow> appRows;
@@ -70,6 +71,7 @@ Listing parse(const QString& text, const FootprintReader& footprint) {
         names.insert(*pid, Storage::lastPathComponent(command));
         if (fields[2].startsWith(u'Z')) {
             zombieChildren[*parent] += 1;
+            ++zombies;
             continue;
         }
         bool cpuOk = false;
@@ -98,6 +100,7 @@ Listing parse(const QString& text, const FootprintReader& footprint) {
     }
 
     Listing listing;
+    listing.zombieCount = zombies;
     const auto keep = [&listing](const ProcessRow& row) {
         if (row.memory >= kSmallestShownMemory || row.cpu >= kSmallestShownCpu) listing.rows.append(row);
     };

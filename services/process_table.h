@@ -37,6 +37,7 @@ QStringList psArguments();
 struct Listing {
     QList<ProcessRow> rows;       // the table, apps merged, small processes left out
     QList<ZombieParent> zombies;  // at most three parents, most zombies first
+    std::int64_t zombieCount = 0;  // every zombie, under whichever parent
 };
 
 using FootprintReader = std::function<std::optional<std::int64_t>(std::int64_t pid)>;

@@ -4,6 +4,7 @@
 #include "services/storage_listing.h"
 #include "services/system_command.h"
 
+#include "platform/small_file.h"
 #include "platform/system_root.h"
 
 #include <QDir>
@@ -58,9 +59,11 @@ void concurrentPerform(qsizetype count, const std::function<void(qsizetype)>& bo
 // would otherwise stay fresh for as long as the clock was wrong.
 QHash<QString, Cached> freshRecords(double now) {
     QHash<QString, Cached> table;
-    QFile file(overviewCache());
-    if (!file.open(QIODevice::ReadOnly)) return table;
-    const std::optional<QList<Cached>> records = decodeOverviewCache(file.readAll());
+    // Bounded, and never a FIFO or device in the cache's place: either would
+    // hold or exhaust the app. Such a cache reads as absent.
+    const std::optional<QByteArray> bytes = platform::readSmallFile(overviewCache());
+    if (!bytes) return table;
+    const std::optional<QList<Cached>> records = decodeOverviewCache(*bytes);
     if (!records) return table;
     for (const Cached& record : *records) {
         const double age = now - record.at;
@@ -110,13 +113,27 @@ QList<OverviewLocation> overviewLocations() {
     };
 }
 
+std::optional<QString> duSizeField(const QString& text) {
+    const qsizetype end = text.lastIndexOf(QChar(u'\0'));
+    if (end < 0) return std::nullopt;
+    const qsizetype start = text.lastIndexOf(QChar(u'\0'), end - 1) + 1;
+    QStringView record = QStringView(text).mid(start, end - start);
+    // du quotes the names in its complaints, so a complaint is one line.
+    while (record.startsWith(u"du: ")) {
+        const qsizetype lineEnd = record.indexOf(u'\n');
+        if (lineEnd < 0) return std::nullopt;
+        record = record.mid(lineEnd + 1);
+    }
+    record = record.trimmed();
+    qsizetype wordEnd = 0;
+    while (wordEnd < record.size() && !record[wordEnd].isSpace()) ++wordEnd;
+    return record.left(wordEnd).toString();
+}
+
 DuSize parseDuOutput(const QString& text, int status) {
-    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
-    if (lines.isEmpty()) return {};
-    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
-    const QStringList fields = lines.last().split(whitespace, Qt::SkipEmptyParts);
-    if (fields.isEmpty()) return {};
-    const QString& field = fields.first();
+    const std::optional<QString> sizeField = duSizeField(text);
+    if (!sizeField || sizeField->isEmpty()) return {};
+    const QString& field = *sizeField;
     for (const QChar c : field) {
         if (c < u'0' || c > u'9') return {};
     }
@@ -129,9 +146,9 @@ DuSize parseDuOutput(const QString& text, int status) {
 std::optional<DuSize> du(const QString& path, double timeout) {
     if (!FileIdentity::read(path)) return std::nullopt;
     // GNU du takes the same letters: summary, kibibytes, no link following,
-    // one file system.
+    // one file system; -0 ends the record with NUL instead of a line feed.
     const SystemCommand::Output output =
-        SystemCommand::run(QStringLiteral("/usr/bin/du"), {QStringLiteral("-skPx"), path}, timeout);
+        SystemCommand::run(QStringLiteral("/usr/bin/du"), {QStringLiteral("-skPx0"), path}, timeout);
     return parseDuOutput(output.text, output.status);
 }
 

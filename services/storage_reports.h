@@ -48,9 +48,15 @@ struct DuSize {
 // that cannot run, times out or meets unreadable folders gives a lower bound.
 std::optional<DuSize> du(const QString& path, double timeout);
 
-// du's output (standard output and error as one text) and exit status: the
-// kibibytes of the last line's first field, incomplete unless du exited 0;
-// 0 bytes and incomplete when that field is no number.
+// The size field of the last record of `du -0` output (standard output and
+// error as one text): records end with NUL, so a file name holding line
+// feeds cannot pass for a record; du's own complaint lines ("du: ...")
+// that reach the pipe before the record are passed over. None when no
+// record ended.
+std::optional<QString> duSizeField(const QString& text);
+
+// du's output and exit status: the kibibytes of duSizeField(), incomplete
+// unless du exited 0; 0 bytes and incomplete when that field is no number.
 DuSize parseDuOutput(const QString& text, int status);
 
 // One entry for the items of Downloads untouched for 90 days, or none when

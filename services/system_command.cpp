@@ -62,7 +62,7 @@ Output run(const QString& path, const QStringList& arguments, std::optional<doub
     platform::ProcessRequest request{path, arguments, timeout, environmentOverrides()};
     const platform::ProcessResult result = platform::runProcess(request);
     if (result.launchError) return Output{*result.launchError, 1};
-    return Output{cleanOutput(result.output), static_cast<std::int32_t>(result.status)};
+    return Output{cleanOutput(result.output), static_cast<std::int32_t>(result.status), result.timedOut};
 }
 
 std::optional<QString> homebrew() {

@@ -12,6 +12,7 @@ namespace SystemCommand {
 struct Output {
     QString text;             // output and error as one stream, cleaned
     std::int32_t status = 1;  // exit code or signal number; 1 when the program failed to start
+    bool timedOut = false;    // the time-out ended the program
 };
 
 // Runs `path` with `arguments` (no shell, no search path) and blocks until

@@ -53,7 +53,7 @@ SystemSample SystemSample::read() {
         sample.memoryPercent = std::clamp(percent, 0.0, 100.0);
     }
     sample.pressure = platform::memoryPressureLevel(root);
-    for (const ZombieParent& parent : std::as_const(sample.zombies)) sample.zombieCount += parent.count;
+    sample.zombieCount = listing.zombieCount;
     return sample;
 }
 
@@ -65,7 +65,12 @@ QMap<QString, InterfaceBytes> SystemSample::networkCounters() {
 
 ProcessTable::Listing SystemSample::processList() {
     // The exit status says nothing useful here: whatever ps printed is read.
-    const SystemCommand::Output output = SystemCommand::run(QStringLiteral("/bin/ps"), ProcessTable::psArguments());
+    // A ps that hangs must not hold the sample: past 10 seconds it is ended
+    // and the sample has no processes.
+    constexpr double kAnswerTime = 10.0;
+    const SystemCommand::Output output =
+        SystemCommand::run(QStringLiteral("/bin/ps"), ProcessTable::psArguments(), kAnswerTime);
+    if (output.timedOut) return {};
     return ProcessTable::parse(output.text, &SystemSample::physicalFootprint);
 }
 

@@ -3,6 +3,8 @@
 #include "platform/file_name.h"
 #include "services/storage.h"
 
+#include "platform/small_file.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -93,13 +95,13 @@ QStringList parse(const QString& text, const QString& home) {
 }
 
 QStringList patterns() {
-    QFile file(url());
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return {};
+    // Bounded, and never a FIFO or device in the file's place: either would
+    // hold or exhaust the app. Such a file reads as unreadable.
+    const std::optional<QByteArray> bytes = platform::readSmallFile(url());
+    if (!bytes) return {};
     // Bytes that are not UTF-8 are kept as file names keep them, so a line
     // naming a Latin-1 path still protects that path and no line is lost.
-    return parse(platform::fileNameText(bytes), Storage::home());
+    return parse(platform::fileNameText(*bytes), Storage::home());
 }
 
 bool protects(const QString& path, const QStringList& patterns) {

@@ -7,6 +7,8 @@
 #include "workspace/symbol_button.h"
 #include "workspace/workspace_state.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -28,21 +30,65 @@ QFont brandFont() { return Kestrin::font(geist, 15, QFont::Bold); }
 
 bool inSoftwareSection(Page page) { return page == Page::apps || page == Page::startup || page == Page::packages; }
 
+// A tab is told as a page tab, selected while its page is shown: it is no
+// check box that a click could turn off.
+class NavigationTabAccessible : public QAccessibleWidget {
+public:
+    explicit NavigationTabAccessible(NavigationTab* tab) : QAccessibleWidget(tab, QAccessible::PageTab) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State result = QAccessibleWidget::state();
+        result.checkable = false;
+        result.checked = false;
+        result.selectable = true;
+        result.selected = static_cast<NavigationTab*>(widget())->isActive();
+        return result;
+    }
+
+    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString& actionName) override {
+        if (actionName == pressAction()) {
+            if (widget()->isEnabled()) static_cast<NavigationTab*>(widget())->click();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+};
+
+QAccessibleInterface* tabAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String("NavigationTab")) {
+        if (auto* tab = qobject_cast<NavigationTab*>(object)) return new NavigationTabAccessible(tab);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 NavigationTab::NavigationTab(Page page, const QString& identifier, QWidget* parent)
     : QAbstractButton(parent), page_(page) {
+    static const bool accessibilityInstalled = [] {
+        QAccessible::installFactory(tabAccessible);
+        return true;
+    }();
+    (void)accessibilityInstalled;
     setObjectName(identifier);
     setAccessibleName(rawValue(page));
     setText(rawValue(page).toUpper());
-    setCheckable(true);
+    // Not checkable: a click on the shown page's tab, or Space on it, must
+    // not turn its active look off. The look follows the shown page alone.
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void NavigationTab::setActive(bool active) {
-    setChecked(active);
+    if (active_ == active) return;
+    active_ = active;
     update();
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 QSize NavigationTab::sizeHint() const {

@@ -27,7 +27,7 @@ public:
 
     Page page() const { return page_; }
     void setActive(bool active);
-    bool isActive() const { return isChecked(); }
+    bool isActive() const { return active_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -37,6 +37,7 @@ protected:
 
 private:
     Page page_;
+    bool active_ = false;
 };
 
 // The application menu's label: the product mark and "Velmoret". A click

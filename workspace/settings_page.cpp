@@ -106,7 +106,14 @@ QWidget* SettingsPage::generalPanel() {
     fullDiskAccess->setObjectName(QStringLiteral("Open System Settings"));
     // Linux has no such settings pane; the open then fails, and as on the
     // Mac a failed open reports nothing.
-    connect(fullDiskAccess, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(fullDiskAccessUrl()); });
+    connect(fullDiskAccess, &QPushButton::clicked, this, [] {
+#ifdef Q_OS_MACOS
+        QDesktopServices::openUrl(fullDiskAccessUrl());
+#else
+        // Only macOS has this pane. Elsewhere the address would go to the
+        // desktop's web browser, so the button does nothing.
+#endif
+    });
 
     aiLink_ = new SettingSwitch(QStringLiteral("Show the AI tools link"));
     connect(aiLink_, &QAbstractButton::clicked, this, [this](bool on) { workspace_.showAIEntry.set(on); });

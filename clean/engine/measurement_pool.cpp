@@ -2,6 +2,7 @@
 
 #include "clean/engine/clean_scanner.h"
 #include "clean/engine/scan_work.h"
+#include "services/storage_reports.h"
 #include "services/system_command.h"
 
 #include <QRegularExpression>
@@ -34,14 +35,13 @@ std::optional<DiskEntry> generalMeasure(const CleanRule& rule, const Storage::Me
     return Storage::measure(rule.url, rawValue(rule.group), budget, true, onError);
 }
 
-// The first white-space separated word of du's output as a whole count of
-// kilobytes: digits only, after an optional "+". A negative count is no size
-// at all, so it counts as no usable answer.
+// The size field of du's last record as a whole count of kilobytes: digits
+// only, after an optional "+". A negative count is no size at all, so it
+// counts as no usable answer.
 std::optional<std::int64_t> duKilobytes(const QString& output) {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
-    const QStringList words = output.split(whiteSpace, Qt::SkipEmptyParts);
-    if (words.isEmpty()) return std::nullopt;
-    QStringView digits = words.first();
+    const std::optional<QString> field = Storage::duSizeField(output);
+    if (!field) return std::nullopt;
+    QStringView digits = *field;
     if (digits.startsWith(u'+')) digits = digits.mid(1);
     if (digits.isEmpty()) return std::nullopt;
     std::int64_t value = 0;
@@ -59,10 +59,11 @@ std::optional<DiskEntry> duMeasure(const CleanRule& rule, const Storage::Measure
     const auto identity = FileIdentity::read(rule.url);
     if (!identity || identity->kind != S_IFDIR) return generalMeasure(rule, onError);
     // GNU du takes these flags with the same meaning: one total, in
-    // kilobytes, without crossing into other file systems.
-    const SystemCommand::Output output =
-        SystemCommand::run(QStringLiteral("/usr/bin/du"),
-                           {QStringLiteral("-s"), QStringLiteral("-k"), QStringLiteral("-x"), rule.url}, kDuTimeout);
+    // kilobytes, without crossing into other file systems; -0 ends the
+    // record with NUL, so a line feed in a name inside cannot forge one.
+    const SystemCommand::Output output = SystemCommand::run(
+        QStringLiteral("/usr/bin/du"),
+        {QStringLiteral("-s"), QStringLiteral("-k"), QStringLiteral("-x"), QStringLiteral("-0"), rule.url}, kDuTimeout);
     const auto kilobytes = output.status == 0 ? duKilobytes(output.text) : std::nullopt;
     if (!kilobytes || FileIdentity::read(rule.url) != identity) return generalMeasure(rule, onError);
     DiskEntry entry;

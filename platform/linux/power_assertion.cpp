@@ -4,16 +4,25 @@
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace platform {
 
 namespace {
 
 // logind answers at once; the bound keeps a hung bus from freezing the
-// window that asked.
+// window that asked. It covers connecting as well as the call: a bus that
+// accepts the connection and never answers holds the connection step.
 constexpr int inhibitTimeoutMs = 5000;
 
 testing::PowerAssertions& replacement() {
@@ -26,8 +35,11 @@ QString& busAddressOverride() {
     return address;
 }
 
+// Each request to a bus other than the system's gets a connection of its
+// own, dropped after the call, so that one left hanging holds no other.
 QString privateConnectionName(const QString& address) {
-    return QStringLiteral("velmoret-power-assertions ") + address;
+    static std::atomic<int> serial{0};
+    return QStringLiteral("velmoret-power-assertions %1 ").arg(++serial) + address;
 }
 
 // The inhibitor locks held, by the id handed out for each. A lock lives as
@@ -49,15 +61,15 @@ std::optional<QString> inhibitWhat(const QString& type) {
     return std::nullopt;
 }
 
-QDBusConnection inhibitBus() {
-    const QString& address = busAddressOverride();
-    if (address.isEmpty()) return QDBusConnection::systemBus();
-    return QDBusConnection::connectToBus(address, privateConnectionName(address));
-}
-
-// Asks logind for a blocking inhibitor lock; its descriptor, or none.
-std::optional<int> inhibit(const QString& what, const QString& name) {
-    QDBusConnection bus = inhibitBus();
+// Asks logind on the bus at `address` (empty: the system bus) for a
+// blocking inhibitor lock; its descriptor, or none.
+std::optional<int> inhibitOn(const QString& address, const QString& what, const QString& name) {
+    const QString connection = address.isEmpty() ? QString() : privateConnectionName(address);
+    QDBusConnection bus =
+        address.isEmpty() ? QDBusConnection::systemBus() : QDBusConnection::connectToBus(address, connection);
+    const auto drop = qScopeGuard([&connection] {
+        if (!connection.isEmpty()) QDBusConnection::disconnectFromBus(connection);
+    });
     if (!bus.isConnected() || !(bus.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing))
         return std::nullopt;
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -75,6 +87,39 @@ std::optional<int> inhibit(const QString& what, const QString& name) {
     const int own = ::fcntl(descriptor.fileDescriptor(), F_DUPFD_CLOEXEC, 3);
     if (own < 0) return std::nullopt;
     return own;
+}
+
+// The request handed to a worker thread, so that connecting and calling
+// share one deadline. A lock that arrives after the caller gave up is
+// released at once.
+struct InhibitRequest {
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
+    bool abandoned = false;
+    std::optional<int> descriptor;
+};
+
+std::optional<int> inhibit(const QString& what, const QString& name) {
+    auto request = std::make_shared<InhibitRequest>();
+    std::thread([request, address = busAddressOverride(), what, name] {
+        const std::optional<int> descriptor = inhibitOn(address, what, name);
+        std::lock_guard lock(request->mutex);
+        if (request->abandoned) {
+            if (descriptor) ::close(*descriptor);
+            return;
+        }
+        request->descriptor = descriptor;
+        request->done = true;
+        request->answered.notify_all();
+    }).detach();
+    std::unique_lock lock(request->mutex);
+    if (!request->answered.wait_for(lock, std::chrono::milliseconds(inhibitTimeoutMs),
+                                    [&request] { return request->done; })) {
+        request->abandoned = true;
+        return std::nullopt;
+    }
+    return request->descriptor;
 }
 
 }  // namespace
@@ -109,11 +154,7 @@ void setPowerAssertions(PowerAssertions replacementCalls) { replacement() = std:
 
 void clearPowerAssertions() { replacement() = {}; }
 
-void setPowerAssertionBus(const QString& address) {
-    QString& current = busAddressOverride();
-    if (!current.isEmpty()) QDBusConnection::disconnectFromBus(privateConnectionName(current));
-    current = address;
-}
+void setPowerAssertionBus(const QString& address) { busAddressOverride() = address; }
 
 }  // namespace testing
 

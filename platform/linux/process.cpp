@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,32 @@ int statusOf(int waitStatus) {
     if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
     if (WIFSIGNALED(waitStatus)) return WTERMSIG(waitStatus);
     return 1;
+}
+
+// Whether the child `pid` has exited (it is left unreaped) before the
+// uptime `deadline`.
+bool exitsBefore(pid_t pid, double deadline) {
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    for (;;) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+            break;
+        const double left = deadline - uptime();
+        if (left <= 0) {
+            if (pidfd >= 0) ::close(pidfd);
+            return false;
+        }
+        const int waitMs = static_cast<int>(std::ceil(std::min(left, 3600.0) * 1000.0));
+        if (pidfd >= 0) {
+            pollfd pfd{pidfd, POLLIN, 0};
+            ::poll(&pfd, 1, waitMs);
+        } else {
+            // Kernels before 5.3 have no process descriptors: look again soon.
+            ::usleep(static_cast<useconds_t>(std::min(waitMs, 20) * 1000));
+        }
+    }
+    if (pidfd >= 0) ::close(pidfd);
+    return true;
 }
 
 ProcessResult spawnAndCollect(const ProcessRequest& request) {
@@ -157,6 +184,14 @@ ProcessResult spawnAndCollect(const ProcessRequest& request) {
         }
     }
     ::close(readEnd);
+
+    // The time-out covers the whole run: a child that closed its output and
+    // goes on running is waited for only until the deadline.
+    if (timed && !terminated && !exitsBefore(pid, deadline)) {
+        ::kill(-pid, SIGTERM);
+        terminated = true;
+    }
+    result.timedOut = terminated;
 
     int waitStatus = 0;
     pid_t waited;

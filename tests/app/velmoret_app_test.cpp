@@ -1,4 +1,5 @@
 #include "app/velmoret_app.h"
+#include "design/motion_preference.h"
 #include "design/window_scheme.h"
 #include "tests/design/design_test_support.h"
 #include "tests/support/temp_home.h"
@@ -10,6 +11,7 @@
 #include "workspace/workspace_state.h"
 #include "workspace/workspace_window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSystemTrayIcon>
@@ -29,6 +31,7 @@ protected:
     }
     ~VelmoretAppTest() override {
         app.reset();
+        QGuiApplication::setQuitOnLastWindowClosed(true);
         UserDefaultsTesting::setFolder(home.root() + QStringLiteral("/gone"));
     }
 
@@ -58,6 +61,8 @@ TEST_F(VelmoretAppTest, StartsWithTheWorkspaceWindowOnTheCleanPage) {
     EXPECT_EQ(&velmoret.workspace()->tools, &velmoret.tools());
     EXPECT_EQ(&velmoret.workspace()->monitor, &velmoret.monitor());
     EXPECT_TRUE(velmoret.showMenuBar()());
+    // Known before the window showed, so the first hero draws its cube at once.
+    EXPECT_TRUE(Kestrin::MotionPreference::instance().waitForAnswer(std::chrono::seconds(10)));
 }
 
 TEST_F(VelmoretAppTest, TheFirstWindowAlreadyShowsMigratedSettings) {
@@ -112,6 +117,32 @@ TEST_F(VelmoretAppTest, TheExtraOpensItsPanelAndThePanelCanBringTheWindowBack) {
     ASSERT_TRUE(reopen);
     reopen();
     EXPECT_TRUE(app->window()->isVisible());
+}
+
+TEST_F(VelmoretAppTest, ClosingTheWindowWithTheExtraOnKeepsTheApplicationAndTheTray) {
+    VelmoretApp& velmoret = start();
+    EXPECT_EQ(QApplication::font().family(), QStringLiteral("Geist"));
+    EXPECT_EQ(QApplication::font().pixelSize(), 13);
+    ASSERT_TRUE(velmoret.menuBarExtra()->isInserted());
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+
+    velmoret.window()->close();
+    EXPECT_FALSE(velmoret.window()->isVisible());
+    EXPECT_TRUE(velmoret.menuBarExtra()->isInserted());
+    // A host that sends only the context-menu request opens the panel too.
+    emit velmoret.menuBarExtra()->trayIcon()->activated(QSystemTrayIcon::Context);
+    ASSERT_NE(velmoret.menuBarExtra()->panel(), nullptr);
+    EXPECT_TRUE(velmoret.menuBarExtra()->panel()->isVisible());
+    velmoret.openWindow(QStringLiteral("workspace"));
+    EXPECT_TRUE(velmoret.window()->isVisible());
+
+    // With the extra off, the window is the application again.
+    velmoret.workspace()->navigate(Page::settings);
+    auto* settings = qobject_cast<SettingsPage*>(velmoret.window()->currentArea()->content());
+    ASSERT_NE(settings, nullptr);
+    QTest::mouseClick(settings->menuBarSwitch(), Qt::LeftButton);
+    EXPECT_FALSE(velmoret.menuBarExtra()->isInserted());
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
 }
 
 TEST_F(VelmoretAppTest, ThePanelOpensWithoutATrayButNotWhileTheExtraIsOff) {

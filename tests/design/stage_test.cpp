@@ -345,12 +345,13 @@ TEST(MotionPreference, ReadsOnceOffTheGuiThreadAndWaitsForTheAnswer) {
     preference.start();
     preference.start();
     EXPECT_EQ(preference.reduceMotion(), std::nullopt);  // the reader is still blocked
+    EXPECT_FALSE(preference.waitForAnswer(std::chrono::milliseconds(10)));
     {
         std::lock_guard lock(mutex);
         release = true;
     }
     released.notify_all();
-    QTRY_VERIFY_WITH_TIMEOUT(preference.reduceMotion().has_value(), 2000);
+    EXPECT_TRUE(preference.waitForAnswer(std::chrono::seconds(10)));
     EXPECT_EQ(preference.reduceMotion(), true);
     EXPECT_EQ(reads.load(), 1);
 

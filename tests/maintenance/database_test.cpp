@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         TaskTest::SetUp();
         tools = [this](const platform::ProcessRequest& request) {
-            const QString statement = request.arguments.value(1);
+            const QString statement = request.arguments.value(3);
             if (statement.startsWith(QStringLiteral("PRAGMA page_count"))) return printed(counts);
             if (statement == QStringLiteral("PRAGMA integrity_check;")) return printed(integrity);
             return printed("", statement == QStringLiteral("VACUUM;") ? 0 : 1);
@@ -54,7 +54,7 @@ protected:
     QStringList vacuumed() const {
         QStringList paths;
         for (const auto& run : runsOf(kSqlite))
-            if (run.arguments.value(1) == QStringLiteral("VACUUM;")) paths.append(run.arguments.value(0));
+            if (run.arguments.value(3) == QStringLiteral("VACUUM;")) paths.append(run.arguments.value(2));
         return paths;
     }
     QString chat() const { return path(QStringLiteral("Library/Messages/chat.db")); }
@@ -71,7 +71,8 @@ TEST_F(VacuumTest, DatabasesOfAHundredMebibytesOrMoreAreLeftAlone) {
     testsupport::writeSparseFile(chat(), 104857599);
     EXPECT_EQ(OptimizeTasks::vacuumDatabases(), OptimizeOutcome::applied(QStringLiteral("Compacted 1 databases")));
     EXPECT_EQ(vacuumed(), QStringList{chat()});
-    EXPECT_EQ(runs[0].arguments, QStringList({chat(), QStringLiteral("PRAGMA page_count; PRAGMA freelist_count;")}));
+    EXPECT_EQ(runs[0].arguments, QStringList({QStringLiteral("-init"), QStringLiteral("/dev/null"), chat(),
+                                              QStringLiteral("PRAGMA page_count; PRAGMA freelist_count;")}));
     EXPECT_EQ(runs[0].timeout, 5.0);
     EXPECT_EQ(runs[1].timeout, 15.0);
     EXPECT_EQ(runs[2].timeout, 60.0);
@@ -128,13 +129,21 @@ TEST_F(VacuumTest, RunningOwnersAreNamedOnlyWhenNothingWasCompacted) {
 
 // The real sqlite3 on a fixture database.
 QString sql(const QString& database, const QString& statement) {
-    const auto output = SystemCommand::run(kSqlite, {database, statement}, 30.0);
+    const auto output =
+        SystemCommand::run(kSqlite, {QStringLiteral("-init"), QStringLiteral("/dev/null"), database, statement}, 30.0);
     EXPECT_EQ(output.status, 0) << output.text.toStdString();
     return output.text;
 }
 
+// A user's own sqlite3 settings, which would put a header line above every
+// number the tasks read.
+void writeSqliteSettings(const QString& home) {
+    testsupport::writeFile(home + QStringLiteral("/.sqliterc"), ".headers on\n.mode line\n");
+}
+
 TEST_F(TaskTest, AMessagesDatabaseFullOfFreePagesIsVacuumedForReal) {
     useRealTools();
+    writeSqliteSettings(path(QString()));
     const QString chat = path(QStringLiteral("Library/Messages/chat.db"));
     testsupport::makeFolder(QFileInfo(chat).path());
     sql(chat, QStringLiteral("CREATE TABLE message(body BLOB);"
@@ -152,6 +161,7 @@ TEST_F(TaskTest, AMessagesDatabaseFullOfFreePagesIsVacuumedForReal) {
 
 TEST_F(TaskTest, DownloadRecordsAreErasedForRealAndOnlyWhenThereAreAny) {
     useRealTools();
+    writeSqliteSettings(path(QString()));
     const QString events = path(QStringLiteral("Library/Preferences/com.apple.LaunchServices.QuarantineEventsV2"));
     EXPECT_EQ(OptimizeTasks::eraseQuarantine(), OptimizeOutcome::unchanged(QStringLiteral("No quarantine history")));
     testsupport::makeFolder(QFileInfo(events).path());
@@ -168,7 +178,7 @@ TEST_F(TaskTest, QuarantineFailuresReportTheFixedTextOrTheDeletesOutput) {
     EXPECT_EQ(OptimizeTasks::eraseQuarantine(),
               OptimizeOutcome::failed(QStringLiteral("Could not read quarantine history")));
     tools = [](const platform::ProcessRequest& request) {
-        return request.arguments.value(1).startsWith(QStringLiteral("SELECT"))
+        return request.arguments.value(3).startsWith(QStringLiteral("SELECT"))
                    ? printed("12")
                    : printed("Error: database is locked", 5);
     };
@@ -211,9 +221,9 @@ protected:
     QString groupDatabase() const {
         return path(QStringLiteral("Library/Group Containers/group.com.apple.usernoted/db2/db"));
     }
-    void answer(const QByteArray& userFolder, int sqliteStatus = 0) {
-        tools = [userFolder, sqliteStatus](const platform::ProcessRequest& request) {
-            if (request.program == QStringLiteral("/usr/bin/getconf")) return printed(userFolder);
+    void answer(const QByteArray& userFolder, int sqliteStatus = 0, int getconfStatus = 0) {
+        tools = [userFolder, sqliteStatus, getconfStatus](const platform::ProcessRequest& request) {
+            if (request.program == QStringLiteral("/usr/bin/getconf")) return printed(userFolder, getconfStatus);
             if (request.program == kSqlite)
                 return printed(sqliteStatus ? "Error: no such table: record" : "", sqliteStatus);
             return printed("");
@@ -230,8 +240,9 @@ TEST_F(NotificationTest, ALargeDatabaseLosesRecordsOlderThanThirtyDays) {
 
     const auto trims = runsOf(kSqlite);
     ASSERT_EQ(trims.size(), 1);
-    EXPECT_EQ(trims[0].arguments.value(0), groupDatabase());
-    const QString statement = trims[0].arguments.value(1);
+    EXPECT_EQ(trims[0].arguments.mid(0, 3),
+              QStringList({QStringLiteral("-init"), QStringLiteral("/dev/null"), groupDatabase()}));
+    const QString statement = trims[0].arguments.value(3);
     const QString prefix = QStringLiteral("DELETE FROM record WHERE delivered_date < ");
     ASSERT_TRUE(statement.startsWith(prefix) && statement.endsWith(QStringLiteral("; VACUUM;")))
         << statement.toStdString();
@@ -259,9 +270,16 @@ TEST_F(NotificationTest, TheUserFolderDatabaseStandsInWhenTheGroupContainerHasNo
     answer(userFolder.toUtf8(), 1);
     EXPECT_EQ(OptimizeTasks::trimNotifications(),
               OptimizeOutcome::failed(QStringLiteral("Error: no such table: record")));
-    EXPECT_EQ(runsOf(kSqlite).value(0).arguments.value(0),
+    EXPECT_EQ(runsOf(kSqlite).value(0).arguments.value(2),
               userFolder + QStringLiteral("com.apple.notificationcenter/db2/db"));
     EXPECT_TRUE(runsOf(QStringLiteral("/bin/launchctl")).isEmpty());
+
+    // The same path from a getconf that failed is not taken.
+    runs.clear();
+    answer(userFolder.toUtf8(), 0, 1);
+    EXPECT_EQ(OptimizeTasks::trimNotifications(),
+              OptimizeOutcome::unchanged(QStringLiteral("No notification database")));
+    EXPECT_TRUE(runsOf(kSqlite).isEmpty());
 }
 
 TEST_F(NotificationTest, AComplaintOfGetconfIsNoFolder) {

@@ -97,17 +97,45 @@ TEST_F(PlistRepairTest, SharedListsAreExaminedThreeLevelsDeep) {
     EXPECT_TRUE(QFileInfo::exists(list(QStringLiteral("a/b/c/Deep.sfl3"))));
 }
 
-TEST_F(PlistRepairTest, WithoutTheCheckerNoFileIsCalledDamaged) {
-    OptimizeTasks::testing::setToolPresence({});  // the tool table: plutil is macOS-only
-    EXPECT_EQ(OptimizeTasks::repairPreferences(),
-              OptimizeOutcome::unchanged(QStringLiteral("No preference files found")));
-    testsupport::makeFolder(preference(QString()));
+TEST_F(PlistRepairTest, ACheckerThatCouldNotRunJudgesNothing) {
+    testsupport::writeFile(preference(QStringLiteral("org.slow.plist")), "slow");
+    testsupport::writeFile(preference(QStringLiteral("org.gone.plist")), "gone");
+    tools = [](const platform::ProcessRequest& request) {
+        const bool slow = request.arguments.value(2).endsWith(QStringLiteral("slow.plist"));
+        platform::ProcessResult result = slow ? printed("", 15) : maintenancetest::launchFailure(request.program);
+        result.timedOut = slow;
+        return result;
+    };
     EXPECT_EQ(OptimizeTasks::repairPreferences(),
               OptimizeOutcome::unchanged(QStringLiteral("All preference files are valid")));
-    testsupport::writeFile(preference(QStringLiteral("org.one.plist")), "<plist/>");
+    EXPECT_TRUE(QFileInfo::exists(preference(QStringLiteral("org.slow.plist"))));
+    EXPECT_TRUE(QFileInfo::exists(preference(QStringLiteral("org.gone.plist"))));
+}
+
+TEST_F(TaskTest, WithoutASystemCheckerOurReaderJudgesAndOnlyMalformedFilesAreDamaged) {
+    const QString folder = path(QStringLiteral("Library/Preferences/"));
     EXPECT_EQ(OptimizeTasks::repairPreferences(),
-              OptimizeOutcome::skipped(QStringLiteral("Property list checker unavailable")));
-    EXPECT_TRUE(QFileInfo::exists(preference(QStringLiteral("org.one.plist"))));
+              OptimizeOutcome::unchanged(QStringLiteral("No preference files found")));
+    testsupport::writeFile(folder + QStringLiteral("org.xml.plist"),
+                           "<?xml version=\"1.0\"?><plist><dict><key>a</key><true/></dict></plist>");
+    testsupport::writeFile(folder + QStringLiteral("org.text.plist"), "{ a = b; }");
+    EXPECT_EQ(OptimizeTasks::repairPreferences(),
+              OptimizeOutcome::unchanged(QStringLiteral("All preference files are valid")));
+
+    testsupport::writeFile(folder + QStringLiteral("org.broken.plist"), "{ a = ; }");
+    testsupport::writeFile(folder + QStringLiteral("org.cut.plist"), "<?xml version=\"1.0\"?><plist><dict><key>a");
+    // Past the reader's limits: too big, too deep. Unjudged, so kept.
+    testsupport::writeSparseFile(folder + QStringLiteral("org.big.plist"), 17 * 1024 * 1024);
+    testsupport::writeFile(folder + QStringLiteral("org.deep.plist"), QByteArray("<plist>") +
+                                                                          QByteArray("<array>").repeated(80) +
+                                                                          QByteArray("</array>").repeated(80) +
+                                                                          QByteArray("</plist>"));
+    EXPECT_EQ(OptimizeTasks::repairPreferences(),
+              OptimizeOutcome::applied(QStringLiteral("Moved 2 damaged preference files to Trash")));
+    EXPECT_TRUE(QFileInfo::exists(trashed(QStringLiteral("org.broken.plist"))));
+    EXPECT_TRUE(QFileInfo::exists(trashed(QStringLiteral("org.cut.plist"))));
+    for (const char* kept : {"org.xml.plist", "org.text.plist", "org.big.plist", "org.deep.plist"})
+        EXPECT_TRUE(QFileInfo::exists(folder + QLatin1String(kept))) << kept;
     EXPECT_TRUE(runs.isEmpty());
 }
 

@@ -2,6 +2,8 @@
 
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
@@ -10,7 +12,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +79,27 @@ TEST(PowerAssertion, RefusedWithoutABus) {
     EXPECT_EQ(platform::createPowerAssertion(QStringLiteral("PreventUserIdleDisplaySleep"), holder), std::nullopt);
     platform::releasePowerAssertion(12345);  // an unknown id is passed over
     platform::testing::setPowerAssertionBus(QString());
+}
+
+TEST(PowerAssertion, AMuteBusIsRefusedWithinTheDeadline) {
+    // A socket that takes connections and never says a word.
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.path() + QStringLiteral("/mute"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    platform::testing::setPowerAssertionBus(QStringLiteral("unix:path=") + QString::fromUtf8(path));
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(platform::createPowerAssertion(QStringLiteral("PreventUserIdleDisplaySleep"), holder), std::nullopt);
+    EXPECT_LT(clock.elapsed(), 20000);  // the 5-second deadline, not for ever
+    platform::testing::setPowerAssertionBus(QString());
+    ::close(listener);
 }
 
 // A private message bus with the fake login manager on it, served from a

@@ -411,6 +411,41 @@ TEST(PropertyListTest, ReadsOnlyBoundedRegularFiles) {
     EXPECT_FALSE(platform::readPropertyListFile(pipe));
 }
 
+TEST(PropertyListTest, SaysWhyAFileWasRefused) {
+    using platform::PlistRefusal;
+    QTemporaryDir dir;
+    const auto why = [](const QString& path, const PlistLimits& limits = {}) {
+        const platform::PlistRead read = platform::inspectPropertyListFile(path, limits);
+        EXPECT_FALSE(read.value) << path.toStdString();
+        return read.refusal;
+    };
+    const auto file = [&dir](const char* name, const QByteArray& contents) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        testsupport::writeFile(path, contents);
+        return path;
+    };
+    EXPECT_EQ(why(file("broken.plist", "{ a = ; }")), PlistRefusal::malformed);
+    EXPECT_EQ(why(file("cut.plist", "<plist><dict><key>a")), PlistRefusal::malformed);
+    EXPECT_EQ(why(file("empty.plist", "")), PlistRefusal::malformed);
+    EXPECT_EQ(why(file("binary.plist", "bplist00garbage")), PlistRefusal::malformed);
+    EXPECT_EQ(why(file("deep.plist", nestedXml(65))), PlistRefusal::overLimit);
+    EXPECT_EQ(why(file("deep.text", QByteArray("(").repeated(65) + QByteArray(")").repeated(65))),
+              PlistRefusal::overLimit);
+    EXPECT_EQ(why(file("deep.bin", testsupport::encodeBinaryPlist(nestedArrays(65)))), PlistRefusal::overLimit);
+    PlistLimits few;
+    few.maxObjects = 3;
+    EXPECT_EQ(why(file("many.plist", "(a, b, c, d)"), few), PlistRefusal::overLimit);
+    PlistLimits small;
+    small.maxBytes = 4;
+    EXPECT_EQ(why(file("large.plist", "(a, b)"), small), PlistRefusal::overLimit);
+    EXPECT_EQ(why(dir.filePath(QStringLiteral("missing.plist"))), PlistRefusal::unreadable);
+    EXPECT_EQ(why(dir.path()), PlistRefusal::notRegularFile);
+    const QString pipe = dir.filePath(QStringLiteral("pipe.plist"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(why(pipe), PlistRefusal::notRegularFile);
+    EXPECT_EQ(platform::rawValue(PlistRefusal::overLimit), QStringLiteral("over a limit"));
+}
+
 // Counts values and the deepest container nesting of a tree.
 void measureTree(const PlistValue& value, int depth, qsizetype& count, int& deepest) {
     ++count;

@@ -39,6 +39,15 @@ const QByteArray outdatedJson = R"({
   ]
 })";
 
+TEST(PackageUpdates, ABrewThatDoesNotAnswerInTimeFailsTheCheck) {
+    platform::ProcessResult ended = brewPrints("{\"formulae\": [], \"casks\": []}", 15);
+    ended.timedOut = true;
+    FakeBrew brew(ended);
+    const PackageUpdates::Loaded loaded = PackageUpdates::load(QStringLiteral("/opt/homebrew/bin/brew"));
+    EXPECT_FALSE(loaded.updates);
+    EXPECT_EQ(loaded.error, QStringLiteral("Homebrew did not answer within 5 minutes."));
+}
+
 TEST(PackageUpdates, LoadDecodesTheObjectBetweenWarningsAndNotices) {
     FakeBrew brew(brewPrints("Warning: something odd was seen\n" + outdatedJson + "\n==> Notice: all done\n"));
     const PackageUpdates::Loaded loaded = PackageUpdates::load(QStringLiteral("/opt/homebrew/bin/brew"));
@@ -46,7 +55,7 @@ TEST(PackageUpdates, LoadDecodesTheObjectBetweenWarningsAndNotices) {
     ASSERT_EQ(brew.requests.size(), 1);
     EXPECT_EQ(brew.requests[0].program, QStringLiteral("/opt/homebrew/bin/brew"));
     EXPECT_EQ(brew.requests[0].arguments, (QStringList{QStringLiteral("outdated"), QStringLiteral("--json=v2")}));
-    EXPECT_EQ(brew.requests[0].timeout, std::nullopt);
+    EXPECT_EQ(brew.requests[0].timeout, 300.0);
 
     ASSERT_TRUE(loaded.updates) << qPrintable(loaded.error);
     EXPECT_TRUE(loaded.error.isEmpty());

@@ -19,63 +19,70 @@ constexpr int kWaitMs = 5000;
 
 // A machine whose n-th sample gives a processor load of n %, n thousand
 // bytes a second down, and optionally a graphics load of n %. Its gate, when
-// closed, holds the sampling thread until it opens.
+// closed, holds the sampling thread until it opens. The sampler shares the
+// machine's state, so a sampling thread that outlives the test (a monitor
+// never waits for it) still finds it.
 class FakeMachine {
 public:
-    explicit FakeMachine(bool reportsGpu = true) : reportsGpu_(reportsGpu) {}
+    explicit FakeMachine(bool reportsGpu = true) : state_(std::make_shared<State>(reportsGpu)) {}
 
     Monitor::Sampler sampler() {
-        return [this] { return next(); };
+        return [state = state_] { return state->next(); };
     }
 
     void close() {
-        std::lock_guard lock(mutex_);
-        open_ = false;
+        std::lock_guard lock(state_->mutex);
+        state_->open = false;
     }
     void open() {
         {
-            std::lock_guard lock(mutex_);
-            open_ = true;
+            std::lock_guard lock(state_->mutex);
+            state_->open = true;
         }
-        opened_.notify_all();
+        state_->opened.notify_all();
     }
 
-    int calls() const { return calls_; }
-    int running() const { return running_; }
-    int mostAtOnce() const { return mostAtOnce_; }
+    int calls() const { return state_->calls; }
+    int running() const { return state_->running; }
+    int mostAtOnce() const { return state_->mostAtOnce; }
 
 private:
-    SystemSample next() {
-        const int n = ++calls_;
-        const int now = ++running_;
-        int most = mostAtOnce_;
-        while (now > most && !mostAtOnce_.compare_exchange_weak(most, now)) {
-        }
-        {
-            std::unique_lock lock(mutex_);
-            opened_.wait(lock, [this] { return open_; });
-        }
-        SystemSample sample;
-        // Cumulative counters whose n-th step is n user ticks against 100 - n
-        // idle ones, and 3n thousand bytes over 3 seconds.
-        const auto triangle = [](std::uint64_t k) { return k * (k + 1) / 2; };
-        sample.cpuTicks = {static_cast<std::uint32_t>(triangle(n)), 0,
-                           static_cast<std::uint32_t>(100 * n - triangle(n)), 0};
-        sample.timestamp = 3.0 * n;
-        sample.interfaces.insert(QStringLiteral("en0"), {3000 * triangle(n), 0});
-        sample.diskRead = 600u * n;
-        if (reportsGpu_) sample.gpu = static_cast<double>(n);
-        --running_;
-        return sample;
-    }
+    struct State {
+        explicit State(bool gpu) : reportsGpu(gpu) {}
 
-    const bool reportsGpu_;
-    std::atomic<int> calls_{0};
-    std::atomic<int> running_{0};
-    std::atomic<int> mostAtOnce_{0};
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = true;
+        SystemSample next() {
+            const int n = ++calls;
+            const int now = ++running;
+            int most = mostAtOnce;
+            while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) {
+            }
+            {
+                std::unique_lock lock(mutex);
+                opened.wait(lock, [this] { return open; });
+            }
+            SystemSample sample;
+            // Cumulative counters whose n-th step is n user ticks against 100 - n
+            // idle ones, and 3n thousand bytes over 3 seconds.
+            const auto triangle = [](std::uint64_t k) { return k * (k + 1) / 2; };
+            sample.cpuTicks = {static_cast<std::uint32_t>(triangle(n)), 0,
+                               static_cast<std::uint32_t>(100 * n - triangle(n)), 0};
+            sample.timestamp = 3.0 * n;
+            sample.interfaces.insert(QStringLiteral("en0"), {3000 * triangle(n), 0});
+            sample.diskRead = 600u * n;
+            if (reportsGpu) sample.gpu = static_cast<double>(n);
+            --running;
+            return sample;
+        }
+
+        const bool reportsGpu;
+        std::atomic<int> calls{0};
+        std::atomic<int> running{0};
+        std::atomic<int> mostAtOnce{0};
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = true;
+    };
+    std::shared_ptr<State> state_;
 };
 
 // Opens the gate however the test ends, so a monitor never waits forever for
@@ -225,21 +232,23 @@ TEST(Monitor, TicksEveryThreeSecondsIntoARefresh) {
     EXPECT_TRUE(monitor.cpu());
 }
 
-TEST(Monitor, GoingAwayWaitsForTheSampleUnderWay) {
+TEST(Monitor, GoingAwayNeverWaitsForTheSampleUnderWay) {
     FakeMachine machine;
     OpenOnExit opener{machine};
     machine.close();
     auto monitor = std::make_unique<Monitor>(machine.sampler());
     ASSERT_TRUE(QTest::qWaitFor([&] { return machine.calls() == 1; }, kWaitMs));
 
+    // Were the monitor to wait, it would go only once this opens the gate.
     std::thread later([&machine] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         machine.open();
     });
     monitor.reset();
-    // No sampler outlives its monitor, and its late result reaches no one.
-    EXPECT_EQ(machine.running(), 0);
+    EXPECT_EQ(machine.running(), 1) << "the monitor waited for its sample";
     later.join();
+    // The late result reaches no one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return machine.running() == 0; }, kWaitMs));
     QTest::qWait(20);
 }
 

@@ -11,9 +11,15 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace {
+
+using namespace std::literals;
 
 using testsupport::allocatedSize;
 
@@ -21,31 +27,37 @@ constexpr double kDay = 86400;
 
 double unixNow() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
-TEST(DuOutput, TheLastLinesFirstFieldInKibibytes) {
+TEST(DuOutput, TheLastRecordsSizeInKibibytes) {
     struct Case {
-        const char* text;
+        std::string_view text;
         int status;
         std::int64_t bytes;
         bool incomplete;
     };
+    // du -0 ends its one record with NUL.
     const Case cases[] = {
-        {"2048\t/Users/u/Library", 0, 2097152, false},
-        {"du: cannot read directory '/x/private': Permission denied\n1024\t/x", 1, 1048576, true},
-        {"   77   /x with spaces", 0, 78848, false},
-        {"5\t/x\n\n", 0, 5120, false},
-        {"", 15, 0, true},  // ended by the time-out before a word
-        {"du: cannot access '/x': No such file or directory", 1, 0, true},
-        {"12abc\t/x", 0, 0, true},
-        {"-5\t/x", 0, 0, true},
-        {"+5\t/x", 0, 0, true},
-        {"99999999999999999999\t/x", 0, 0, true},
-        {"9007199254740993\t/x", 0, 0, true},  // times 1024 would overflow
-        {"0\t/x", 0, 0, false},
+        {"2048\t/Users/u/Library\0"sv, 0, 2097152, false},
+        {"du: cannot read directory '/x/private': Permission denied\n1024\t/x\0"sv, 1, 1048576, true},
+        {"du: cannot read directory '/x/a'\ndu: cannot read directory '/x/b'\n8\t/x\0"sv, 1, 8192, true},
+        {"77\t/x with spaces\0"sv, 0, 78848, false},
+        // A name with a line feed and digits in it cannot set the size.
+        {"4\t/Downloads/a\n100000000000\tb.zip\0"sv, 0, 4096, false},
+        {"4\t/x\0du: fts_read failed\n100000000000\t/y"sv, 1, 4096, true},
+        {"5\t/x\n"sv, 0, 0, true},  // no record ended
+        {""sv, 15, 0, true},          // ended by the time-out before a word
+        {"du: cannot access '/x': No such file or directory"sv, 1, 0, true},
+        {"12abc\t/x\0"sv, 0, 0, true},
+        {"-5\t/x\0"sv, 0, 0, true},
+        {"+5\t/x\0"sv, 0, 0, true},
+        {"99999999999999999999\t/x\0"sv, 0, 0, true},
+        {"9007199254740993\t/x\0"sv, 0, 0, true},  // times 1024 would overflow
+        {"0\t/x\0"sv, 0, 0, false},
     };
     for (const Case& c : cases) {
-        const Storage::DuSize size = Storage::parseDuOutput(QString::fromUtf8(c.text), c.status);
-        EXPECT_EQ(size.bytes, c.bytes) << c.text;
-        EXPECT_EQ(size.incomplete, c.incomplete) << c.text;
+        const Storage::DuSize size =
+            Storage::parseDuOutput(QString::fromUtf8(c.text.data(), static_cast<qsizetype>(c.text.size())), c.status);
+        EXPECT_EQ(size.bytes, c.bytes) << c.text.substr(0, c.text.find('\0'));
+        EXPECT_EQ(size.incomplete, c.incomplete) << c.text.substr(0, c.text.find('\0'));
     }
 }
 
@@ -111,7 +123,8 @@ protected:
             arguments = request.arguments;
             program = request.program;
             const auto found = answers.constFind(path);
-            if (found == answers.constEnd()) return platform::ProcessResult{"0\t" + path.toUtf8(), 0, std::nullopt};
+            if (found == answers.constEnd())
+                return platform::ProcessResult{"0\t" + path.toUtf8() + '\0', 0, std::nullopt};
             return platform::ProcessResult{found->first.toUtf8(), found->second, std::nullopt};
         });
     }
@@ -120,7 +133,10 @@ protected:
         platform::testing::setSystemRoot(QString());
     }
 
-    void answer(const QString& path, const QString& text, int status = 0) { answers.insert(path, {text, status}); }
+    // du -0 ends the text's last line, its record, with NUL.
+    void answer(const QString& path, const QString& text, int status = 0) {
+        answers.insert(path, {text + QChar(u'\0'), status});
+    }
     QString system(const char* path) const { return platform::systemPath(QString::fromUtf8(path)); }
 
     void writeCache(const QByteArray& contents) { testsupport::writeFile(Storage::overviewCache(), contents); }
@@ -186,7 +202,7 @@ TEST_F(OverviewTest, ListsTheLocationsThatExistWithTheirGroupsAndWritesTheCache)
     EXPECT_TRUE(report.entries[4].isDirectory);
 
     EXPECT_EQ(program, QStringLiteral("/usr/bin/du"));
-    EXPECT_EQ(arguments.first(), QStringLiteral("-skPx"));
+    EXPECT_EQ(arguments.first(), QStringLiteral("-skPx0"));
     EXPECT_EQ(calls.value(home.path()), 60);
     EXPECT_EQ(calls.value(home.file(QStringLiteral("Library"))), 60);
     EXPECT_EQ(calls.value(system("/Applications")), 20);
@@ -259,6 +275,34 @@ TEST_F(OverviewTest, AnUnreadableCacheIsIgnoredAndOverwritten) {
         EXPECT_EQ(readCache().size(), report.entries.size()) << contents.constData();
         EXPECT_FALSE(readCache().isEmpty());
     }
+    // A pipe or a device in the cache's place reads as no cache, at once.
+    for (const bool pipe : {true, false}) {
+        calls.clear();
+        QFile::remove(Storage::overviewCache());
+        if (pipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(Storage::overviewCache()).constData(), 0600), 0);
+        } else {
+            testsupport::makeSymlink(QStringLiteral("/dev/zero"), Storage::overviewCache());
+        }
+        const DiskReport report = Storage::overview(false);
+        EXPECT_TRUE(calls.contains(home.path())) << pipe;
+        EXPECT_EQ(readCache().size(), report.entries.size()) << pipe;
+    }
+}
+
+TEST_F(OverviewTest, ANameWithALineFeedCannotSetTheSizeOfOldDownloads) {
+    platform::testing::clearProcessRunner();  // the system's own du
+    const QString downloads = home.file(QStringLiteral("Downloads"));
+    const QString forged = downloads + QStringLiteral("/a\n102400000000\tb.zip");
+    testsupport::writeAllocatedFile(forged, 4096);
+    testsupport::setTimes(forged, static_cast<std::int64_t>(unixNow() - 100 * kDay));
+
+    const DiskReport report = Storage::overview(false);
+    ASSERT_FALSE(report.entries.isEmpty());
+    const DiskEntry& old = report.entries.last();
+    EXPECT_EQ(old.name, QStringLiteral("Old Downloads (90d+)"));
+    EXPECT_EQ(old.bytes, allocatedSize(forged));
+    EXPECT_FALSE(old.partial);
 }
 
 TEST_F(OverviewTest, OldDownloadsFollowTheLocationsAndStayOutOfTheCache) {

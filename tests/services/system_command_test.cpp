@@ -100,6 +100,15 @@ TEST(SystemCommand, TimeOutAlsoEndsAGrandchildThatHoldsThePipe) {
     EXPECT_LT(platform::uptime() - start, 30.0);
 }
 
+TEST(SystemCommand, TimeOutCoversAChildThatClosedItsOutput) {
+    const double start = platform::uptime();
+    const auto output =
+        shell(QStringLiteral("echo before; exec >/dev/null 2>&1; exec /bin/sleep 60"), 1.0);
+    EXPECT_EQ(output.status, 15);
+    EXPECT_EQ(output.text, QStringLiteral("before"));
+    EXPECT_LT(platform::uptime() - start, 30.0);  // bounded by the time-out, not by the sleep
+}
+
 TEST(SystemCommand, ChildThatEndsInTimeIsNotSignalled) {
     const auto output = shell(QStringLiteral("echo quick"), 30.0);
     EXPECT_EQ(output.status, 0);

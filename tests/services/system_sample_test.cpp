@@ -247,10 +247,12 @@ protected:
         platform::testing::setSystemRoot(system_);
         platform::testing::setProcessRunner([this](const platform::ProcessRequest& request) {
             requests_.append(request.program + u' ' + request.arguments.join(u' '));
+            timeouts_.append(request.timeout);
             platform::ProcessResult result;
             if (psOutput_) {
                 result.output = *psOutput_;
-                result.status = 0;
+                result.status = psHangs_ ? 15 : 0;
+                result.timedOut = psHangs_;
             } else {
                 result.launchError = QStringLiteral("no ps");
             }
@@ -271,8 +273,21 @@ protected:
     testsupport::TempHome home_;
     QString system_;
     std::optional<QByteArray> psOutput_;
+    bool psHangs_ = false;  // ps printed this much and was ended by the time-out
     QStringList requests_;
+    QList<std::optional<double>> timeouts_;
 };
+
+TEST_F(SampleOfFixtureMachine, APsThatHangsLeavesTheSampleWithoutProcesses) {
+    psOutput_ = QByteArray("  1 0 S 90.0 20480 /sbin/init\n  2 1 Z 0.0 0 gone\n");
+    EXPECT_EQ(SystemSample::read().processes.size(), 1);
+    EXPECT_EQ(timeouts_.value(0), 10.0);
+    psHangs_ = true;
+    const SystemSample sample = SystemSample::read();
+    EXPECT_TRUE(sample.processes.isEmpty());
+    EXPECT_TRUE(sample.zombies.isEmpty());
+    EXPECT_EQ(sample.zombieCount, 0);
+}
 
 TEST_F(SampleOfFixtureMachine, ReadsEveryPart) {
     write("/proc/stat", "cpu  4294967396 3 50 800 20 1 2 3 0 0\n");
@@ -328,11 +343,11 @@ TEST_F(SampleOfFixtureMachine, ReadsEveryPart) {
     EXPECT_EQ(sample.diskWritten, 20u * 512);
     ASSERT_EQ(sample.processes.size(), 1);
     EXPECT_EQ(sample.processes[0].name, QStringLiteral("init"));
-    // Four parents have zombies; only the three named count.
+    // Four parents have zombies; three are named, and every zombie counts.
     ASSERT_EQ(sample.zombies.size(), 3);
     EXPECT_EQ(sample.zombies[0].name, QStringLiteral("init"));
     EXPECT_EQ(sample.zombies[1].name, QStringLiteral("tiny"));
-    EXPECT_EQ(sample.zombieCount, 4);
+    EXPECT_EQ(sample.zombieCount, 5);
     EXPECT_GT(sample.diskTotal, 0);
     EXPECT_GE(sample.diskFree, 0);
     EXPECT_LE(sample.diskFree, sample.diskTotal);

@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,14 @@ TEST(TirnWhitelist, ReadsTheHomesFileKeepingLinesThatAreNotUtf8) {
     EXPECT_TRUE(TirnWhitelist::protects(platform::fileNameText(QFile::encodeName(home.path()) + "/caf\xe9/x"),
                                         patterns));
     EXPECT_FALSE(TirnWhitelist::protects(home.path() + QStringLiteral("/caf\u00e9"), patterns));
+
+    // A pipe or a device in the file's place reads as unreadable, at once.
+    QFile::remove(file);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    EXPECT_TRUE(TirnWhitelist::patterns().isEmpty());
+    QFile::remove(file);
+    testsupport::makeSymlink(QStringLiteral("/dev/zero"), file);
+    EXPECT_TRUE(TirnWhitelist::patterns().isEmpty());
 }
 
 TEST(TirnWhitelist, ProtectsMatchesInsidesAndHolders) {

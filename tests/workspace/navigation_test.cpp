@@ -9,6 +9,7 @@
 
 #include "design/window_scheme.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -109,7 +110,7 @@ TEST_F(NavigationTest, TheAppsTabIsActiveOnEverySoftwarePage) {
         workspace().navigate(c.shown);
         for (const NavigationBar::TabEntry& entry : NavigationBar::tabs) {
             const bool expected = c.active && QString::fromLatin1(c.active) == QString::fromLatin1(entry.identifier);
-            EXPECT_EQ(tab(entry.identifier)->isChecked(), expected)
+            EXPECT_EQ(tab(entry.identifier)->isActive(), expected)
                 << rawValue(c.shown).toStdString() << " " << entry.identifier;
         }
     }
@@ -126,6 +127,30 @@ TEST_F(NavigationTest, TabsAndButtonsOfTheBarNavigate) {
     QTest::mouseClick(window().navigationBar()->findChild<QAbstractButton*>(QStringLiteral("Settings")),
                       Qt::LeftButton);
     EXPECT_EQ(workspace().page(), Page::settings);
+}
+
+TEST_F(NavigationTest, TheShownPagesTabStaysActiveWhenClickedAgainOrPressed) {
+    window();
+    NavigationTab* clean = tab("tab.clean");
+    workspace().navigate(Page::clean);
+    ASSERT_TRUE(clean->isActive());
+    QTest::mouseClick(clean, Qt::LeftButton);
+    QTest::mouseClick(clean, Qt::LeftButton);
+    EXPECT_TRUE(clean->isActive());
+    clean->setFocus();
+    QTest::keyClick(clean, Qt::Key_Space);
+    EXPECT_TRUE(clean->isActive());
+    EXPECT_EQ(workspace().page(), Page::clean);
+
+    // Told as a selected page tab, not as a check box.
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(clean);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->role(), QAccessible::PageTab);
+    EXPECT_TRUE(told->state().selected);
+    EXPECT_FALSE(told->state().checkable);
+    QAccessibleInterface* other = QAccessible::queryAccessibleInterface(tab("tab.status"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->state().selected);
 }
 
 TEST_F(NavigationTest, TheApplicationMenuLeadsToTheOtherPagesAndTheDoctor) {

@@ -123,7 +123,7 @@ TEST_F(SettingsPageTest, ASettingChangedElsewhereIsShownAtOnce) {
     EXPECT_EQ(settings.awakeModePicker()->currentText(), QStringLiteral("Background tasks"));
 }
 
-TEST_F(SettingsPageTest, FullDiskAccessAsksForTheSystemSettingsPane) {
+TEST_F(SettingsPageTest, FullDiskAccessAsksForTheSystemSettingsPaneOnlyOnMacOs) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("x-apple.systempreferences"), &catcher, "open");
     SettingsPage& settings = page();
@@ -131,10 +131,16 @@ TEST_F(SettingsPageTest, FullDiskAccessAsksForTheSystemSettingsPane) {
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("x-apple.systempreferences"));
+    EXPECT_EQ(button->text(), QStringLiteral("Open System Settings"));
+#ifdef Q_OS_MACOS
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(
         catcher.opened.first().toString(),
         QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?Privacy_AllFiles"));
+#else
+    // Linux has no such pane: nothing is handed to the desktop.
+    EXPECT_TRUE(catcher.opened.isEmpty());
+#endif
 }
 
 }  // namespace

@@ -138,15 +138,19 @@ TEST(CleanMeasurementPool, ProjectFoldersAreSizedByDuWhenItsAnswerHolds) {
         QByteArray output;
         std::int64_t bytes;  // -1: measured by the walk
     };
+    // du -0 ends its record with NUL.
     const Case cases[] = {
-        {0, "2048\t" + QFile::encodeName(folder) + "\n", 2'097'152},
-        {0, "  +2048 x", 2'097'152},
-        {0, "9007199254740991", 9'007'199'254'740'991LL * 1024},
-        {0, "9007199254740992", -1},
-        {0, "-2048", -1},
-        {0, "20k48", -1},
+        {0, "2048\t" + QFile::encodeName(folder) + '\0', 2'097'152},
+        {0, QByteArrayLiteral("  +2048 x\0"), 2'097'152},
+        {0, QByteArrayLiteral("9007199254740991\0"), 9'007'199'254'740'991LL * 1024},
+        // A line feed in the folder's name cannot forge the size.
+        {0, QByteArrayLiteral("4\tapp/x\n999999\ty\0"), 4096},
+        {0, QByteArrayLiteral("9007199254740992\0"), -1},
+        {0, QByteArrayLiteral("-2048\0"), -1},
+        {0, QByteArrayLiteral("20k48\0"), -1},
+        {0, "2048\t" + QFile::encodeName(folder) + '\n', -1},  // no record ended
         {0, "", -1},
-        {1, "2048", -1},
+        {1, QByteArrayLiteral("2048\0"), -1},
     };
     for (const Case& c : cases) {
         QList<platform::ProcessRequest> requests;
@@ -157,7 +161,7 @@ TEST(CleanMeasurementPool, ProjectFoldersAreSizedByDuWhenItsAnswerHolds) {
         const auto result = CleanScanner::measure({project}, {}, 22.0);
         ASSERT_EQ(requests.size(), 1);
         EXPECT_EQ(requests[0].program, QStringLiteral("/usr/bin/du"));
-        EXPECT_EQ(requests[0].arguments, (QStringList{"-s", "-k", "-x", folder}));
+        EXPECT_EQ(requests[0].arguments, (QStringList{"-s", "-k", "-x", "-0", folder}));
         EXPECT_EQ(requests[0].timeout, 5.0);
         ASSERT_EQ(result.candidates.size(), 1) << c.output.constData();
         EXPECT_EQ(result.candidates[0].bytes, c.bytes < 0 ? walked : c.bytes) << c.output.constData();
@@ -173,7 +177,7 @@ TEST(CleanMeasurementPool, AFolderReplacedWhileDuRanIsWalkedInstead) {
     ProcessRunnerScope runner([&](const platform::ProcessRequest&) {
         QDir(device).removeRecursively();
         testsupport::writeAllocatedFile(device, 4096);
-        return exited(0, "999999");
+        return exited(0, QByteArrayLiteral("999999\0"));
     });
     const auto result =
         CleanScanner::measure({ruleAt(device, CleanSafety::review, CleanRule::Simulator{device})}, {}, 22.0);

@@ -136,9 +136,14 @@ QJsonValue toJson(const platform::PlistValue& value) {
 // plist PATH: the file read by the property-list reader, as JSON, or null.
 int plistCommand(const QStringList& arguments) {
     if (arguments.size() != 1) return usageError(QStringLiteral("plist: one file"));
-    const auto value = platform::readPropertyListFile(arguments[0]);
-    printJson({{QStringLiteral("value"), value ? toJson(*value) : QJsonValue()}});
-    return value ? 0 : 1;
+    // {"value": ...} when read; {"value": null, "refused": REASON} when not,
+    // the reason one of "malformed", "over a limit", "unreadable", "not a
+    // regular file".
+    const platform::PlistRead read = platform::inspectPropertyListFile(arguments[0]);
+    QJsonObject out{{QStringLiteral("value"), read.value ? toJson(*read.value) : QJsonValue()}};
+    if (!read.value) out.insert(QStringLiteral("refused"), platform::rawValue(read.refusal));
+    printJson(out);
+    return read.value ? 0 : 1;
 }
 
 }  // namespace

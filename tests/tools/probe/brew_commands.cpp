@@ -54,19 +54,34 @@ int brewCheckCommand(const QStringList& arguments) {
     return 0;
 }
 
+// The brew named by "--brew PATH", or none when no brew is named; false when
+// the arguments are anything else.
+bool namedBrew(const QStringList& arguments, std::optional<QString>& brew) {
+    if (arguments.isEmpty()) return true;
+    if (arguments.size() != 2 || arguments[0] != QStringLiteral("--brew")) return false;
+    brew = arguments[1];
+    return true;
+}
+
+// brew-formulae [--brew PATH]: the formulae the brew found, or the one named, lists.
 int brewFormulaeCommand(const QStringList& arguments) {
-    if (!arguments.isEmpty()) return usageError(QStringLiteral("brew-formulae takes no arguments"));
+    std::optional<QString> brew;
+    if (!namedBrew(arguments, brew)) return usageError(QStringLiteral("brew-formulae [--brew PATH]"));
     QStringList objects;
-    for (const InstalledCommandLineTool& tool : InstalledCommandLineTool::installedWithHomebrew())
+    const QList<InstalledCommandLineTool> installed = brew ? InstalledCommandLineTool::installedWithHomebrew(*brew)
+                                                           : InstalledCommandLineTool::installedWithHomebrew();
+    for (const InstalledCommandLineTool& tool : installed)
         objects.append(
             QStringLiteral("{\"name\":%1,\"versions\":%2}").arg(jsonString(tool.name), jsonStrings(tool.versions)));
     printLine(u'[' + objects.join(u',') + u']');
     return 0;
 }
 
+// brew-casks [--brew PATH]: the cask of each app, from the brew found or the one named.
 int brewCasksCommand(const QStringList& arguments) {
-    if (!arguments.isEmpty()) return usageError(QStringLiteral("brew-casks takes no arguments"));
-    const QHash<QString, QString> tokens = HomebrewCasks::appTokens();
+    std::optional<QString> brew;
+    if (!namedBrew(arguments, brew)) return usageError(QStringLiteral("brew-casks [--brew PATH]"));
+    const QHash<QString, QString> tokens = brew ? HomebrewCasks::appTokens(*brew) : HomebrewCasks::appTokens();
     QStringList apps = tokens.keys();
     std::sort(apps.begin(), apps.end());
     QStringList entries;
@@ -80,8 +95,8 @@ int brewCasksCommand(const QStringList& arguments) {
 void addBrewCommands(std::vector<Command>& commands) {
     commands.push_back({"brew-outdated", "[BREW]", brewOutdatedCommand});
     commands.push_back({"brew-check", "NAME...", brewCheckCommand});
-    commands.push_back({"brew-formulae", "", brewFormulaeCommand});
-    commands.push_back({"brew-casks", "", brewCasksCommand});
+    commands.push_back({"brew-formulae", "[--brew PATH]", brewFormulaeCommand});
+    commands.push_back({"brew-casks", "[--brew PATH]", brewCasksCommand});
 }
 
 }  // namespace probe

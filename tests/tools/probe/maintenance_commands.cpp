@@ -1,6 +1,7 @@
 #include "tests/tools/probe/commands.h"
 
 #include "maintenance/optimize_task.h"
+#include "maintenance/task_environment.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,12 +36,20 @@ int optimizeTasksCommand(const QStringList& arguments) {
 // of HOME, and prints each outcome with the root command it hands back. The
 // root commands are never run.
 int optimizePerformCommand(const QStringList& arguments) {
-    if (arguments.isEmpty()) return usageError(QStringLiteral("optimize-perform: one or more task names, or all"));
+    QStringList names = arguments;
+    if (names.size() >= 2 && names[0] == QStringLiteral("--pressure")) {
+        bool ok = false;
+        const int level = names[1].toInt(&ok);
+        if (!ok || level < 0) return usageError(QStringLiteral("--pressure needs a level (1, 2 or 4)"));
+        OptimizeTasks::testing::setMemoryPressure(level);
+        names = names.mid(2);
+    }
+    if (names.isEmpty()) return usageError(QStringLiteral("optimize-perform: one or more task names, or all"));
     QList<OptimizeTask> tasks;
-    if (arguments == QStringList{QStringLiteral("all")}) {
+    if (names == QStringList{QStringLiteral("all")}) {
         tasks = QList<OptimizeTask>(allOptimizeTasks.begin(), allOptimizeTasks.end());
     } else {
-        for (const QString& name : arguments) {
+        for (const QString& name : std::as_const(names)) {
             const auto task = fromRaw<OptimizeTask>(name);
             if (!task) return usageError(QStringLiteral("no task named %1").arg(name));
             tasks.append(*task);
@@ -62,7 +71,8 @@ int optimizePerformCommand(const QStringList& arguments) {
 
 void addMaintenanceCommands(std::vector<Command>& commands) {
     commands.push_back({"optimize-tasks", "", optimizeTasksCommand});
-    commands.push_back({"optimize-perform", "TASK... | all   (acts on $HOME; root commands are only printed)",
+    commands.push_back({"optimize-perform",
+                        "[--pressure N] TASK... | all   (acts on $HOME; root commands are only printed)",
                         optimizePerformCommand});
 }
 

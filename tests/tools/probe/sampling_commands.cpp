@@ -1,7 +1,10 @@
 #include "tests/tools/probe/commands.h"
 
+#include "platform/process.h"
+#include "platform/system_root.h"
 #include "services/system_sample.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,6 +62,13 @@ QJsonObject sampleJson(const SystemSample& sample) {
                                      {QStringLiteral("cpu"), row.cpu},
                                      {QStringLiteral("memory"), static_cast<qint64>(row.memory)}});
     }
+    QJsonArray rows;
+    for (const ProcessRow& row : sample.processes) {
+        rows.append(QJsonObject{{QStringLiteral("pid"), static_cast<qint64>(row.pid)},
+                                {QStringLiteral("name"), row.name},
+                                {QStringLiteral("cpu"), row.cpu},
+                                {QStringLiteral("memory"), static_cast<qint64>(row.memory)}});
+    }
     QJsonArray zombies;
     for (const ZombieParent& parent : sample.zombies) {
         zombies.append(QJsonObject{{QStringLiteral("parent"), static_cast<qint64>(parent.parent)},
@@ -80,6 +90,7 @@ QJsonObject sampleJson(const SystemSample& sample) {
         {QStringLiteral("sent"), counter(sample.sent)},
         {QStringLiteral("processCount"), sample.processes.size()},
         {QStringLiteral("largestProcesses"), processes},
+        {QStringLiteral("processes"), rows},
         {QStringLiteral("timestamp"), sample.timestamp},
         {QStringLiteral("interfaces"), interfaces},
         {QStringLiteral("load"), load},
@@ -92,17 +103,66 @@ QJsonObject sampleJson(const SystemSample& sample) {
     };
 }
 
-// sample [--rates S]: one sample; with --rates, a second one S seconds later
-// and the rates and health score between the two.
+void ratesJson(const std::optional<double>& cpu, const std::optional<NetworkRates>& network,
+               const std::optional<DiskRates>& disk, QJsonObject* out) {
+    out->insert(QStringLiteral("cpu"), optionalValue(cpu));
+    out->insert(QStringLiteral("network"),
+                network ? QJsonValue(QJsonObject{{QStringLiteral("down"), static_cast<qint64>(network->down)},
+                                                 {QStringLiteral("up"), static_cast<qint64>(network->up)}})
+                        : QJsonValue(QJsonValue::Null));
+    out->insert(QStringLiteral("diskIO"), disk ? QJsonValue(QJsonObject{{QStringLiteral("read"), disk->read},
+                                                                        {QStringLiteral("write"), disk->write}})
+                                               : QJsonValue(QJsonValue::Null));
+}
+
+QJsonObject healthJson(const HealthScore& health) {
+    QJsonArray factors;
+    for (const HealthFactor& factor : health.factors)
+        factors.append(QJsonObject{{QStringLiteral("name"), factor.name}, {QStringLiteral("penalty"), factor.penalty}});
+    return QJsonObject{{QStringLiteral("score"), health.score},
+                       {QStringLiteral("label"), health.label},
+                       {QStringLiteral("factors"), factors}};
+}
+
+// sample [--rates S] [--root DIR] [--ps-file FILE]: one sample; with --rates,
+// a second one S seconds later and the rates and health score between the
+// two. --root reads /proc and /sys under DIR; --ps-file answers ps with the
+// text of FILE.
 int sampleCommand(const QStringList& arguments) {
     std::optional<double> interval;
-    if (arguments.size() == 2 && arguments[0] == QStringLiteral("--rates")) {
-        bool ok = false;
-        interval = arguments[1].toDouble(&ok);
-        if (!ok || !std::isfinite(*interval) || *interval <= 0 || *interval > 600)
-            return usageError(QStringLiteral("--rates needs seconds (up to 600)"));
-    } else if (!arguments.isEmpty()) {
-        return usageError(QStringLiteral("sample [--rates S]"));
+    std::optional<QString> root;
+    std::optional<QString> psFile;
+    for (qsizetype i = 0; i < arguments.size(); i += 2) {
+        if (i + 1 >= arguments.size()) return usageError(QStringLiteral("%1 needs a value").arg(arguments[i]));
+        const QString& value = arguments[i + 1];
+        if (arguments[i] == QStringLiteral("--rates")) {
+            bool ok = false;
+            interval = value.toDouble(&ok);
+            if (!ok || !std::isfinite(*interval) || *interval <= 0 || *interval > 600)
+                return usageError(QStringLiteral("--rates needs seconds (up to 600)"));
+        } else if (arguments[i] == QStringLiteral("--root")) {
+            root = value;
+        } else if (arguments[i] == QStringLiteral("--ps-file")) {
+            psFile = value;
+        } else {
+            return usageError(QStringLiteral("sample [--rates S] [--root DIR] [--ps-file FILE]"));
+        }
+    }
+    if (root) platform::testing::setSystemRoot(*root);
+    if (psFile) {
+        QFile file(*psFile);
+        if (!file.open(QIODevice::ReadOnly)) return usageError(QStringLiteral("cannot read %1").arg(*psFile));
+        const QByteArray text = file.readAll();
+        platform::testing::setProcessRunner([text](const platform::ProcessRequest& request) {
+            platform::ProcessResult result;
+            if (request.program == QStringLiteral("/bin/ps")) {
+                result.output = text;
+                result.status = 0;
+            } else {
+                result.launchError = request.program + QStringLiteral(": not run with --ps-file");
+            }
+            return result;
+        });
     }
 
     const SystemSample first = SystemSample::read();
@@ -113,33 +173,109 @@ int sampleCommand(const QStringList& arguments) {
     QThread::usleep(static_cast<unsigned long>(*interval * 1e6));
     const SystemSample second = SystemSample::read();
     const auto cpu = second.cpuPercent(first);
-    const auto network = second.networkRates(first);
     const auto disk = second.diskRates(first);
-    const HealthScore health = second.health(cpu, disk);
-
-    QJsonArray factors;
-    for (const HealthFactor& factor : health.factors)
-        factors.append(QJsonObject{{QStringLiteral("name"), factor.name}, {QStringLiteral("penalty"), factor.penalty}});
     QJsonObject out = sampleJson(second);
-    out.insert(QStringLiteral("cpu"), optionalValue(cpu));
-    out.insert(QStringLiteral("network"),
-               network ? QJsonValue(QJsonObject{{QStringLiteral("down"), static_cast<qint64>(network->down)},
-                                                {QStringLiteral("up"), static_cast<qint64>(network->up)}})
-                       : QJsonValue(QJsonValue::Null));
-    out.insert(QStringLiteral("diskIO"), disk ? QJsonValue(QJsonObject{{QStringLiteral("read"), disk->read},
-                                                                       {QStringLiteral("write"), disk->write}})
-                                              : QJsonValue(QJsonValue::Null));
-    out.insert(QStringLiteral("health"), QJsonObject{{QStringLiteral("score"), health.score},
-                                                     {QStringLiteral("label"), health.label},
-                                                     {QStringLiteral("factors"), factors}});
+    ratesJson(cpu, second.networkRates(first), disk, &out);
+    out.insert(QStringLiteral("health"), healthJson(second.health(cpu, disk)));
     printLine(QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact)));
+    return 0;
+}
+
+// The sample fields the rates and the health score read, from the shape
+// `sample` prints; missing fields keep their neutral values.
+SystemSample sampleFromJson(const QJsonObject& object) {
+    SystemSample sample;
+    for (const QJsonValue tick : object.value(QStringLiteral("cpuTicks")).toArray())
+        sample.cpuTicks.push_back(static_cast<std::uint32_t>(tick.toInteger()));
+    sample.memoryUsed = object.value(QStringLiteral("memoryUsed")).toInteger();
+    sample.memoryTotal = object.value(QStringLiteral("memoryTotal")).toInteger();
+    if (object.value(QStringLiteral("swap")).isDouble()) sample.swap = object.value(QStringLiteral("swap")).toInteger();
+    if (object.value(QStringLiteral("gpu")).isDouble()) sample.gpu = object.value(QStringLiteral("gpu")).toDouble();
+    sample.diskFree = object.value(QStringLiteral("diskFree")).toInteger();
+    sample.diskTotal = object.value(QStringLiteral("diskTotal")).toInteger();
+    sample.uptime = object.value(QStringLiteral("uptime")).toDouble();
+    sample.timestamp = object.value(QStringLiteral("timestamp")).toDouble();
+    const QJsonObject interfaces = object.value(QStringLiteral("interfaces")).toObject();
+    for (auto it = interfaces.begin(); it != interfaces.end(); ++it) {
+        const QJsonArray counters = it->toArray();
+        sample.interfaces.insert(it.key(), {static_cast<std::uint64_t>(counters.at(0).toInteger()),
+                                            static_cast<std::uint64_t>(counters.at(1).toInteger())});
+        sample.received += static_cast<std::uint64_t>(counters.at(0).toInteger());
+        sample.sent += static_cast<std::uint64_t>(counters.at(1).toInteger());
+    }
+    for (const QJsonValue value : object.value(QStringLiteral("load")).toArray()) sample.load.push_back(value.toDouble());
+    sample.memoryPercent = object.value(QStringLiteral("memoryPercent")).toDouble();
+    sample.pressure = object.value(QStringLiteral("pressure")).toInt();
+    sample.diskRead = static_cast<std::uint64_t>(object.value(QStringLiteral("diskRead")).toInteger());
+    sample.diskWritten = static_cast<std::uint64_t>(object.value(QStringLiteral("diskWritten")).toInteger());
+    sample.zombieCount = object.value(QStringLiteral("zombieCount")).toInteger();
+    const QJsonValue battery = object.value(QStringLiteral("battery"));
+    if (battery.isObject()) {
+        const QJsonObject b = battery.toObject();
+        BatteryReading reading;
+        reading.charge = b.value(QStringLiteral("charge")).toInt();
+        if (b.value(QStringLiteral("cycles")).isDouble()) reading.cycles = b.value(QStringLiteral("cycles")).toInt();
+        if (b.value(QStringLiteral("health")).isDouble()) reading.health = b.value(QStringLiteral("health")).toInt();
+        reading.connected = b.value(QStringLiteral("connected")).toBool();
+        reading.charging = b.value(QStringLiteral("charging")).toBool();
+        if (b.value(QStringLiteral("temperature")).isDouble())
+            reading.temperature = b.value(QStringLiteral("temperature")).toDouble();
+        sample.battery = reading;
+    }
+    return sample;
+}
+
+std::optional<QJsonDocument> readStandardInput() {
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly)) return std::nullopt;
+    QJsonParseError error{};
+    QJsonDocument document = QJsonDocument::fromJson(input.readAll(), &error);
+    if (error.error != QJsonParseError::NoError) return std::nullopt;
+    return document;
+}
+
+// rates: two samples as a JSON array [earlier, later] on standard input (the
+// shape `sample` prints); prints the processor load, network and disk rates.
+int ratesCommand(const QStringList& arguments) {
+    if (!arguments.isEmpty()) return usageError(QStringLiteral("rates takes its two samples on standard input"));
+    const auto document = readStandardInput();
+    if (!document || !document->isArray() || document->array().size() != 2)
+        return usageError(QStringLiteral("rates: standard input must be a JSON array of two samples"));
+    const SystemSample earlier = sampleFromJson(document->array().at(0).toObject());
+    const SystemSample later = sampleFromJson(document->array().at(1).toObject());
+    QJsonObject out;
+    ratesJson(later.cpuPercent(earlier), later.networkRates(earlier), later.diskRates(earlier), &out);
+    printLine(QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact)));
+    return 0;
+}
+
+// health: one sample on standard input, with "cpu" (percent or null) and
+// "diskIO" ({"read","write"} in bytes a second, or null) beside its fields;
+// prints the health score.
+int healthCommand(const QStringList& arguments) {
+    if (!arguments.isEmpty()) return usageError(QStringLiteral("health takes its sample on standard input"));
+    const auto document = readStandardInput();
+    if (!document || !document->isObject())
+        return usageError(QStringLiteral("health: standard input must be a JSON sample object"));
+    const QJsonObject object = document->object();
+    const SystemSample sample = sampleFromJson(object);
+    std::optional<double> cpu;
+    if (object.value(QStringLiteral("cpu")).isDouble()) cpu = object.value(QStringLiteral("cpu")).toDouble();
+    std::optional<DiskRates> disk;
+    if (object.value(QStringLiteral("diskIO")).isObject()) {
+        const QJsonObject io = object.value(QStringLiteral("diskIO")).toObject();
+        disk = DiskRates{io.value(QStringLiteral("read")).toDouble(), io.value(QStringLiteral("write")).toDouble()};
+    }
+    printLine(QString::fromUtf8(QJsonDocument(healthJson(sample.health(cpu, disk))).toJson(QJsonDocument::Compact)));
     return 0;
 }
 
 }  // namespace
 
 void addSamplingCommands(std::vector<Command>& commands) {
-    commands.push_back({"sample", "[--rates S]", sampleCommand});
+    commands.push_back({"sample", "[--rates S] [--root DIR] [--ps-file FILE]", sampleCommand});
+    commands.push_back({"rates", "(two samples as a JSON array on standard input)", ratesCommand});
+    commands.push_back({"health", "(a sample with cpu and diskIO as JSON on standard input)", healthCommand});
 }
 
 }  // namespace probe

@@ -53,6 +53,8 @@ struct Scene {
     int samples = 2;
     // Grabs the menu-bar panel's content instead of the window.
     bool panel = false;
+    // The window's size when not the standard one.
+    QSize windowSize = {};
 };
 
 bool save(QWidget* widget, const QString& folder, const QString& name, const QRect& closeUp = {}) {
@@ -125,6 +127,11 @@ int main(int argc, char** argv) {
              ws.navigate(Page::settings);
          }},
         {QStringLiteral("settings-empty"), [](Workspace& ws) { ws.navigate(Page::settings); }},
+        // The smallest window: the page scrolls, with the design's thin scroll bar.
+        {QStringLiteral("settings-scrolled"), [](Workspace& ws) { ws.navigate(Page::settings); }, false, {}, 2, false,
+         QSize(880, 610)},
+        {QStringLiteral("settings-combo-box"), [](Workspace& ws) { ws.navigate(Page::settings); }, false,
+         QRect(990, 205, 180, 70)},
         {QStringLiteral("overview-working"),
          [](Workspace& ws) {
              ws.navigate(Page::overview);
@@ -202,6 +209,7 @@ int main(int argc, char** argv) {
                 Binding<bool>{[&menuBar] { return menuBar; }, [&menuBar](const bool& on) { menuBar = on; }, {}});
             workspace.appearance.set(appearance);
             WorkspaceWindow window(workspace, appViews().pages);
+            if (scene.windowSize.isValid()) window.resize(scene.windowSize);
             window.show();
             if (!QTest::qWaitForWindowExposed(&window)) return 1;
             if (scene.samples > 0 && !statusfixture::publish(monitor, scene.samples)) {
