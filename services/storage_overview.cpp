@@ -17,6 +17,7 @@
 #include <QSaveFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -75,6 +76,15 @@ QHash<QString, Cached> freshRecords(double now) {
 void writeCache(const QList<Cached>& records) {
     const QString path = overviewCache();
     if (!QDir().mkpath(QFileInfo(path).path())) return;
+    // The save replaces whatever a link in the cache's place points at; as
+    // root that could be any file, a device included. Our cache is never a
+    // link, a pipe or a device, so such an entry goes and the cache is
+    // written in its own place.
+    struct stat st {};
+    const QByteArray encoded = platform::fileNameBytes(path);
+    if (::lstat(encoded.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        ::unlink(encoded.constData());
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return;
     file.write(encodeOverviewCache(records));

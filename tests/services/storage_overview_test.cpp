@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -287,7 +288,12 @@ TEST_F(OverviewTest, AnUnreadableCacheIsIgnoredAndOverwritten) {
         const DiskReport report = Storage::overview(false);
         EXPECT_TRUE(calls.contains(home.path())) << pipe;
         EXPECT_EQ(readCache().size(), report.entries.size()) << pipe;
+        EXPECT_FALSE(QFileInfo(Storage::overviewCache()).isSymLink()) << pipe;
     }
+    // The new cache is written in its own place, never through a link.
+    struct stat zero {};
+    ASSERT_EQ(::stat("/dev/zero", &zero), 0);
+    EXPECT_TRUE(S_ISCHR(zero.st_mode));
 }
 
 TEST_F(OverviewTest, ANameWithALineFeedCannotSetTheSizeOfOldDownloads) {
