@@ -77,7 +77,7 @@ TEST(TirnWhitelist, ProtectsMatchesInsidesAndHolders) {
         {"/a/b/", "/a/b/c", true}, {"/a//b", "/a/b/c", true}, {"/a/./b", "/a/b", true},
         {"/a/b", "/a//b/c/", true}, {"/a/b//", "/a/bc", false},
         // "/" holds every absolute path.
-        {"/", "/", true}, {"/", "/home/u/.cache", true}, {"//", "/x", true},
+        {"/", "/", true}, {"/", "/home/u/.cache", true}, {"//", "/x", true}, {"/", "x", false},
         // A wildcard may lead inside: "*" matches "/" too.
         {"/x/*.log", "/x/y.txt", true}, {"/h/.cache/*.keep", "/h/.cache/a", true},
         {"/h/.cache/*/keep", "/h/.cache/prettier", true}, {"/h/.cache/*.keep", "/h/.cachet", false},
