@@ -1,6 +1,8 @@
 #include "clean/review/path_patterns.h"
 
-#include <QFile>
+#include "platform/file_name.h"
+
+#include <QDir>
 
 #include <fnmatch.h>
 
@@ -17,39 +19,61 @@ bool beginsWithFolder(const QString& text, const QString& head) {
 
 PathPatterns::PathPatterns(const QStringList& patterns) {
     patterns_.reserve(patterns.size());
-    for (QString text : patterns) {
-        while (text.size() > 1 && text.endsWith(u'/')) text.chop(1);
+    for (const QString& written : patterns) {
+        // Compared as a careless hand may write them: doubled, trailing or
+        // "/./" slashes mean nothing.
+        QString text = QDir::cleanPath(written);
+        if (text.isEmpty()) continue;
         if (text == QStringLiteral("/")) {
             coversEverything_ = true;
             continue;
         }
         Pattern pattern;
-        qsizetype literal = 0;
-        while (literal < text.size() && !isSpecial(text[literal])) ++literal;
-        pattern.literalPrefix = text.left(literal);
-        pattern.hasWildcard = literal < text.size();
-        if (pattern.hasWildcard) {
-            pattern.encoded = QFile::encodeName(text);
-            pattern.encodedInside = QFile::encodeName(text + QStringLiteral("/*"));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (!isSpecial(c)) {
+                pattern.literalPrefix.append(c);
+                continue;
+            }
+            pattern.special = true;
+            if (c == u'\\' && i + 1 < text.size()) {
+                pattern.literalPrefix.append(text[++i]);
+                continue;
+            }
+            if (c != u'\\') {
+                pattern.wildcard = true;
+                break;
+            }
+        }
+        if (pattern.special) {
+            pattern.encoded = platform::fileNameBytes(text);
+            pattern.encodedInside = platform::fileNameBytes(text + QStringLiteral("/*"));
         }
         pattern.text = std::move(text);
         patterns_.append(std::move(pattern));
     }
 }
 
-bool PathPatterns::protects(const QString& path) const {
+bool PathPatterns::protects(const QString& written) const {
+    const QString path = QDir::cleanPath(written);
     if (coversEverything_ && path.startsWith(u'/')) return true;
     QByteArray encodedPath;
+    const QString folder = path + u'/';
     for (const Pattern& pattern : patterns_) {
         if (beginsWithFolder(path, pattern.text) || beginsWithFolder(pattern.text, path)) return true;
-        if (!pattern.hasWildcard) {
-            // Without wildcards a shell match is equality, and a match of
-            // the pattern followed by "/*" lies inside it.
+        if (!pattern.special) {
+            // Without wildcards or escapes a shell match is equality, and a
+            // match of the pattern followed by "/*" lies inside it.
             if (path == pattern.text) return true;
             continue;
         }
+        // A "*" matches "/" too, so a wildcard may lead inside `path`.
+        if (pattern.wildcard &&
+            (pattern.literalPrefix.startsWith(folder) || folder.startsWith(pattern.literalPrefix)))
+            return true;
+        // No path that lacks the literal text can match.
         if (!path.startsWith(pattern.literalPrefix)) continue;
-        if (encodedPath.isNull()) encodedPath = QFile::encodeName(path);
+        if (encodedPath.isNull()) encodedPath = platform::fileNameBytes(path);
         if (::fnmatch(pattern.encoded.constData(), encodedPath.constData(), 0) == 0 ||
             ::fnmatch(pattern.encodedInside.constData(), encodedPath.constData(), 0) == 0)
             return true;

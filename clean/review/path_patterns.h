@@ -19,9 +19,10 @@ public:
 
 private:
     struct Pattern {
-        QString text;           // without trailing "/"
-        QString literalPrefix;  // the text before its first wildcard or escape
-        bool hasWildcard = false;
+        QString text;           // as QDir::cleanPath leaves it
+        QString literalPrefix;  // the text before its first unescaped wildcard, escapes undone
+        bool special = false;   // holds a wildcard or an escape, so fnmatch decides
+        bool wildcard = false;  // holds a wildcard that is not escaped
         QByteArray encoded;         // the text as fnmatch takes it
         QByteArray encodedInside;   // the text followed by "/*"
     };
