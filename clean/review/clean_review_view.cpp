@@ -33,7 +33,7 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Kestrin::rule(Kestrin::schemeOf(this))); }
 };
 
-QWidget* emptyState() {
+QWidget* makeEmptyState() {
     auto* block = new QWidget;
     block->setObjectName(QStringLiteral("nothingToClean"));
     auto* column = new QVBoxLayout(block);
@@ -63,7 +63,7 @@ CleanReviewView::CleanReviewView(InputSource source, QWidget* parent) : QWidget(
     column->addWidget(new RuleLine(Qt::Horizontal));
 
     main_ = new QStackedWidget;
-    empty_ = emptyState();
+    empty_ = makeEmptyState();
     main_->addWidget(empty_);
     content_ = new QWidget;
     auto* row = new QHBoxLayout(content_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clean/review/clean_review_model.h"
+#include "clean/review/scan_details_sheet.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +15,6 @@ class QStackedWidget;
 class ReviewFooter;
 class ReviewSidebar;
 class ReviewTopBar;
-class ScanDetailsSheet;
 class Workspace;
 
 // The Clean review screen: the top bar, the groups at the side, the table

@@ -124,7 +124,7 @@ void PresetButton::setActive(bool active) {
 }
 
 QSize PresetButton::sizeHint() const {
-    return {std::max(minimumWidth, fontMetrics().horizontalAdvance(text()) + 12), height};
+    return {std::max(minimumWidth, fontMetrics().horizontalAdvance(text()) + 12), buttonHeight};
 }
 
 void PresetButton::paintEvent(QPaintEvent*) {

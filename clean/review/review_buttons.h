@@ -53,7 +53,7 @@ class PresetButton : public ReviewButton {
 
 public:
     static constexpr int minimumWidth = 32;
-    static constexpr int height = 40;
+    static constexpr int buttonHeight = 40;
     static constexpr int barHeight = 2;
     static constexpr int barRaise = 8;
 

@@ -13,9 +13,11 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+
 ReviewFooter::ReviewFooter(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("reviewFooter"));
-    setFixedHeight(height);
+    setFixedHeight(footerHeight);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(24, 0, 24, 0);
     row->setSpacing(6);
@@ -35,7 +37,6 @@ ReviewFooter::ReviewFooter(QWidget* parent) : QWidget(parent) {
 
     progress_ = new QWidget;
     progress_->setObjectName(QStringLiteral("removalProgress"));
-    progress_->setMaximumWidth(progressWidth);
     auto* progressRow = new QHBoxLayout(progress_);
     progressRow->setContentsMargins(0, 0, 0, 0);
     progressRow->setSpacing(8);
@@ -45,8 +46,7 @@ ReviewFooter::ReviewFooter(QWidget* parent) : QWidget(parent) {
     progressText_->setObjectName(QStringLiteral("progressLine"));
     progressRow->addWidget(indicator_, 0, Qt::AlignVCenter);
     progressRow->addWidget(progressText_, 1, Qt::AlignVCenter);
-    progress_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    row->addWidget(progress_, 1, Qt::AlignVCenter | Qt::AlignTrailing);
+    row->addWidget(progress_, 0, Qt::AlignVCenter);
 
     remove_ = new QPushButton;
     remove_->setObjectName(QStringLiteral("removeSelected"));
@@ -67,6 +67,10 @@ void ReviewFooter::sync(const CleanReviewModel& model) {
     progress_->setVisible(busy);
     const QString line = CleanReviewText::progressLine(model.inputs().outcome);
     progressText_->setText(line);
+    // As wide as the line needs, up to the limit; the stretch before it
+    // keeps it at the trailing edge, and a longer line is cut in the middle.
+    progress_->setFixedWidth(std::min(progressWidth, BusyIndicator::side + 8 +
+                                                         progressText_->fontMetrics().horizontalAdvance(line) + 1));
     // The indicator and the line read as one element.
     progress_->setAccessibleName(line);
     remove_->setVisible(!busy);

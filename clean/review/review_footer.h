@@ -17,7 +17,7 @@ class ReviewFooter : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int height = 64;
+    static constexpr int footerHeight = 64;
     static constexpr int progressWidth = 420;
 
     explicit ReviewFooter(QWidget* parent = nullptr);

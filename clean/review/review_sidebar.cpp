@@ -85,7 +85,7 @@ void SidebarRow::paintEvent(QPaintEvent*) {
 
 ReviewSidebar::ReviewSidebar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("reviewSidebar"));
-    setFixedWidth(width);
+    setFixedWidth(sideWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

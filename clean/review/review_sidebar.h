@@ -72,7 +72,7 @@ class ReviewSidebar : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int width = 290;
+    static constexpr int sideWidth = 290;
 
     explicit ReviewSidebar(QWidget* parent = nullptr);
 

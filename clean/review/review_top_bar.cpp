@@ -17,7 +17,7 @@
 
 ReviewTopBar::ReviewTopBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("reviewTopBar"));
-    setFixedHeight(height);
+    setFixedHeight(barHeight);
     auto* row = new QHBoxLayout(this);
     // The leading room keeps the window's own buttons clear, as the title bar is hidden.
     row->setContentsMargins(84, 0, 24, 0);
@@ -32,6 +32,7 @@ ReviewTopBar::ReviewTopBar(QWidget* parent) : QWidget(parent) {
 
     auto* titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(4);
+    titleBlock->addStretch(1);
     title_ = new KestrinText(CleanReviewText::title(false), Kestrin::font(Kestrin::Family::silkscreen, 24),
                              Kestrin::text);
     title_->setObjectName(QStringLiteral("reviewTitle"));
@@ -54,6 +55,7 @@ ReviewTopBar::ReviewTopBar(QWidget* parent) : QWidget(parent) {
     summaryRow->addWidget(free_);
     summaryRow->addStretch(1);
     titleBlock->addWidget(summary_);
+    titleBlock->addStretch(1);
     row->addLayout(titleBlock);
     row->addStretch(1);
 

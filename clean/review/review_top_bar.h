@@ -18,7 +18,7 @@ class ReviewTopBar : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int height = 76;
+    static constexpr int barHeight = 76;
 
     explicit ReviewTopBar(QWidget* parent = nullptr);
 

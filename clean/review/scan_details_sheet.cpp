@@ -94,7 +94,7 @@ protected:
 ScanDetailsSheet::ScanDetailsSheet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("scanDetails"));
     setWindowTitle(QStringLiteral("Scan details"));
-    setFixedSize(size);
+    setFixedSize(sheetSize);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(16);

@@ -16,7 +16,7 @@ class ScanDetailsSheet : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr QSize size{560, 420};
+    static constexpr QSize sheetSize{560, 420};
 
     explicit ScanDetailsSheet(QWidget* parent = nullptr);
 

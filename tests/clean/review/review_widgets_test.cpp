@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -40,7 +41,7 @@ QList<CleanCandidate> fixture() {
          true, std::nullopt, std::nullopt, QStringLiteral("npm Cache")},
         {home() + QStringLiteral("/Library/Caches/com.example.editor"), CleanGroup::app, CleanSafety::safe, 1'500'000,
          false, true, kEditor, std::nullopt, QStringLiteral("Editor")},
-        {home() + QStringLiteral("/Library/Logs/editor.log.1"), CleanGroup::app, CleanSafety::safe, 40'000, false,
+        {home() + QStringLiteral("/Library/Logs/editor.log.1"), CleanGroup::app, CleanSafety::safe, 400'000, false,
          true, std::nullopt, std::nullopt, QStringLiteral("editor.log.1")},
         {home() + QStringLiteral("/Parallels/win.pvm"), CleanGroup::managed, CleanSafety::managed, 9'000'000, false,
          true, std::nullopt, QStringLiteral("Parallels"), QStringLiteral("Parallels VM")},
@@ -86,14 +87,14 @@ TEST(ReviewScreen, TopBarSummaryFollowsTheSelectionAndTheRemoval) {
     ASSERT_NE(summary, nullptr);
     auto* selected = summary->findChild<KestrinText*>(QStringLiteral("selectedSummary"));
     auto* free = summary->findChild<KestrinText*>(QStringLiteral("freeSummary"));
-    EXPECT_EQ(selected->text(), QStringLiteral("3.04 MB selected"));
+    EXPECT_EQ(selected->text(), QStringLiteral("3.4 MB selected"));
     EXPECT_EQ(free->text(), QStringLiteral("10 GB free afterwards"));
     EXPECT_TRUE(free->isVisible());
 
     screen.removal = CleanRemoval::trash;
     screen.sync();
     EXPECT_EQ(free->text(), QStringLiteral("10 GB free now"));
-    EXPECT_EQ(screen.view().footer()->removeButton()->text(), QStringLiteral("Move to Trash 3.04 MB"));
+    EXPECT_EQ(screen.view().footer()->removeButton()->text(), QStringLiteral("Move to Trash 3.4 MB"));
 
     screen.free.reset();
     screen.sync();
@@ -133,7 +134,7 @@ TEST(ReviewScreen, SidebarCountsValuesAndFocus) {
     SidebarRow* managed = sidebar->row(CleanGroup::managed);
     EXPECT_FALSE(sidebar->row(CleanGroup::trash)->isVisible());
     EXPECT_EQ(app->focusButton()->countText()->text(), QStringLiteral("3 items"));
-    EXPECT_EQ(app->focusButton()->bytesText()->text(), QStringLiteral("40 KB"));
+    EXPECT_EQ(app->focusButton()->bytesText()->text(), QStringLiteral("400 KB"));
     EXPECT_EQ(accessible(app->focusButton(), QAccessible::Name), QStringLiteral("App caches"));
     EXPECT_EQ(accessible(app->focusButton(), QAccessible::Value), QStringLiteral("1 of 1 selected"));
     EXPECT_EQ(app->checkBox()->state(), SelectionState::checked);
@@ -260,7 +261,7 @@ TEST(ReviewScreen, FooterPresetsAndRemoveButton) {
     EXPECT_TRUE(footer->preset(CleanPreset::suggested)->isActive());
     EXPECT_FALSE(footer->preset(CleanPreset::none)->isActive());
     EXPECT_EQ(footer->count()->text(), QStringLiteral("2 selected"));
-    EXPECT_EQ(footer->removeButton()->text(), QStringLiteral("Delete 3.04 MB"));
+    EXPECT_EQ(footer->removeButton()->text(), QStringLiteral("Delete 3.4 MB"));
     QTest::mouseClick(footer->removeButton(), Qt::LeftButton);
     ASSERT_EQ(screen.harness.removals.size(), 1);
     EXPECT_EQ(urls(screen.harness.removals.first()), screen.harness.selection);

@@ -49,7 +49,7 @@ TEST(ScanDetailsSheet, BlockedLocationsOpenTheAccessSettingsOnReturnAndCloseOnEs
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->objectName(), QStringLiteral("scanDetails"));
     EXPECT_EQ(sheet->size(), QSize(560, 420));
-    EXPECT_TRUE(sheet->isWindowModal() || sheet->windowModality() == Qt::WindowModal);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet->findChild<KestrinText*>(QStringLiteral("scanDetailsHeading"))->text(),
               QStringLiteral("macOS blocked 2 locations"));
     EXPECT_EQ(sheet->cardTitles(), (QStringList{QStringLiteral("Needs Full Disk Access · 2"),
