@@ -20,4 +20,9 @@ CancellationScope::~CancellationScope() { currentToken = previous_; }
 
 bool isCurrentJobCancelled() { return currentToken && currentToken->isCancelled(); }
 
+std::optional<CancellationToken> currentJob() {
+    if (!currentToken) return std::nullopt;
+    return *currentToken;
+}
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -33,5 +34,10 @@ private:
 // Whether the job that runs on this thread has been cancelled; false outside
 // any scope.
 bool isCurrentJobCancelled();
+
+// The token of the job that runs on this thread, none outside any scope:
+// work that the job hands to other threads takes it along, so a cancelled
+// job's helpers see it too.
+std::optional<CancellationToken> currentJob();
 
 }  // namespace platform

@@ -71,7 +71,14 @@ QStringList patterns() {
 }
 
 bool protects(const QString& path, const QStringList& patterns) {
-    for (const QString& pattern : patterns) {
+    for (QString pattern : patterns) {
+        // "~/work/" means the folder "~/work", and "/" every absolute path;
+        // taken literally, both would protect nothing.
+        while (pattern.size() > 1 && pattern.endsWith(u'/')) pattern.chop(1);
+        if (pattern == QStringLiteral("/")) {
+            if (path.startsWith(u'/')) return true;
+            continue;
+        }
         if (matches(pattern, path)) return true;
         if (path.startsWith(pattern + u'/')) return true;
         if (pattern.startsWith(path + u'/')) return true;

@@ -19,7 +19,8 @@ QStringList patterns();
 QStringList parse(const QString& text, const QString& home);
 
 // Whether `path` matches, lies inside, or holds something named by one of
-// the patterns.
+// the patterns. A trailing "/" on a pattern is ignored, and "/" covers every
+// absolute path.
 bool protects(const QString& path, const QStringList& patterns);
 
 }  // namespace TirnWhitelist

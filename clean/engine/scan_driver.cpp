@@ -109,12 +109,19 @@ CleanReport assembleReport(const CleanDiscoveryPlan::Result& discovered, const C
 CleanReport scan(const QList<CleanDiscoveryLocation>& locations, const QList<CleanActiveApp>& active,
                  const ScanLimits& limits) {
     const CleanDiscoveryPlan::Result discovered = discover(locations, limits.discovery);
-    const CleanMeasurementPool::Result measured = measure(measuringOrder(discovered.rules), active, limits.measurement);
+    // A cancelled scan measures nothing: its report is dropped anyway.
+    const QList<CleanRule> rules = platform::isCurrentJobCancelled() ? QList<CleanRule>{} : measuringOrder(discovered.rules);
+    const CleanMeasurementPool::Result measured = measure(rules, active, limits.measurement);
     return assembleReport(discovered, measured);
 }
 
 CleanReport scan(const QList<CleanActiveApp>& active, bool includeInstallers) {
     return scan(discoveryLocations(active, includeInstallers), active, ScanLimits{});
+}
+
+CleanReport scan(const QList<CleanActiveApp>& active, bool includeInstallers, const platform::CancellationToken& task) {
+    const platform::CancellationScope job(task);
+    return scan(active, includeInstallers);
 }
 
 }  // namespace CleanScanner

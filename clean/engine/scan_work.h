@@ -5,8 +5,10 @@
 // handle that the waiting scan blocks on until a collector resumes it or
 // the collector's deadline passes.
 
+#include "platform/cancellation.h"
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -20,6 +22,7 @@ namespace CleanScanWork {
 // that nobody joins: an item still running when the scan has moved on runs
 // to its end and its result is dropped by its collector. Probes may block
 // for seconds on outside tools, so they are never queued behind each other.
+// The item runs as part of the caller's current job (its cancellation).
 void async(std::function<void()> work);
 
 }  // namespace CleanScanWork
@@ -42,10 +45,12 @@ public:
     }
 
     // Blocks until the continuation is called. When the uptime reaches
-    // `deadline` first, runs `onDeadline` once (the collector's complete(),
-    // which resumes the scan unless a worker is resuming it already) and
-    // goes on waiting for the value.
+    // `deadline` first, or the calling job is cancelled, runs `onDeadline`
+    // once (the collector's complete(), which resumes the scan unless a
+    // worker is resuming it already) and goes on waiting for the value.
     T wait(double deadline, const std::function<void()>& onDeadline) {
+        // How often a waiting scan looks whether its job was cancelled.
+        constexpr double cancellationPoll = 0.05;
         std::unique_lock lock(state_->mutex);
         bool deadlineRun = false;
         while (!state_->value) {
@@ -54,14 +59,14 @@ public:
                 continue;
             }
             const double left = deadline - platform::uptime();
-            if (left <= 0) {
+            if (left <= 0 || platform::isCurrentJobCancelled()) {
                 deadlineRun = true;
                 lock.unlock();
                 onDeadline();
                 lock.lock();
                 continue;
             }
-            state_->resumed.wait_for(lock, std::chrono::duration<double>(left));
+            state_->resumed.wait_for(lock, std::chrono::duration<double>(std::min(left, cancellationPoll)));
         }
         return std::move(*state_->value);
     }

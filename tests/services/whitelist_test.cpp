@@ -54,7 +54,11 @@ TEST(TirnWhitelist, ProtectsMatchesInsidesAndHolders) {
         {"/a/b", "/a/b", true},   {"/a/b", "/a/b/c", true},     {"/a/b", "/a", true},
         {"/a/b", "/a/bc", false}, {"/x/*.log", "/x/y.log", true}, {"/x/*.log", "/x/y.log/z", true},
         {"/x/*.log", "/x/sub/y.log", true}, {"/x/*.log", "/x/y.txt", false},
-        {"/a/b/", "/a/b", true},  {"/a/b/", "/a", true},        {"/a/b/", "/a/b/c", false},
+        // A trailing "/" is ignored: the folder and what it holds are kept.
+        {"/a/b/", "/a/b", true},  {"/a/b/", "/a", true},        {"/a/b/", "/a/b/c", true},
+        {"/a/b//", "/a/b/c", true}, {"/a/b/", "/a/bc", false},
+        // "/" covers every absolute path, and nothing relative.
+        {"/", "/", true}, {"/", "/home/u/.cache/pip", true}, {"//", "/x", true}, {"/", "x", false},
         {"/a/B", "/a/b", false},  {"/a/[bc]", "/a/c", true},    {"/a/\\*", "/a/x", false},
         {"/h/.cache", "/h/.cache/x", true}, {"/h/*", "/h/.hidden", true},
     };

@@ -4,7 +4,16 @@
 #include "tests/support/fixture_tree.h"
 #include "tests/support/temp_home.h"
 
+#include "clean/engine/scan_work.h"
+#include "platform/cancellation.h"
+#include "platform/clock.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -111,6 +120,62 @@ TEST(CleanScanDriver, AScanRunsEveryStageAndLeavesALateProbeOut) {
     EXPECT_EQ(report.issues[0].path, QStringLiteral("~/Late"));
     EXPECT_EQ(report.issues[0].phase, QStringLiteral("Discover"));
     EXPECT_TRUE(report.limitReached);
+}
+
+TEST(CleanScanDriver, ACancelledScanEndsItsProbesAndStopsWaiting) {
+    TempHome home;
+    std::atomic<bool> probeSawCancel = false;
+    Gate probeEnded;
+    const QList<CleanDiscoveryLocation> locations{
+        {QStringLiteral("~/Slow"),
+         [&](Discovery&) {
+             // Stands for a walk: it polls its job's flag, as the walks do.
+             const double giveUp = platform::uptime() + 10.0;
+             while (!platform::isCurrentJobCancelled() && platform::uptime() < giveUp)
+                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+             probeSawCancel = platform::isCurrentJobCancelled();
+             probeEnded.open();
+         }},
+    };
+    const platform::CancellationToken task;
+    std::optional<CleanReport> report;
+    std::thread scanning([&] {
+        const platform::CancellationScope job(task);
+        report = CleanScanner::scan(locations, {}, {600.0, 600.0});
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    task.cancel();
+    scanning.join();
+    probeEnded.wait();
+
+    EXPECT_TRUE(probeSawCancel);
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->candidates.isEmpty());
+}
+
+TEST(CleanScanDriver, WorkHandedToOtherThreadsBelongsToTheCallersJob) {
+    const platform::CancellationToken task;
+    task.cancel();
+    std::atomic<int> seen = -1;
+    Gate done;
+    {
+        const platform::CancellationScope job(task);
+        CleanScanWork::async([&] {
+            seen = platform::isCurrentJobCancelled() ? 1 : 0;
+            done.open();
+        });
+    }
+    done.wait();
+    EXPECT_EQ(seen, 1);
+
+    std::atomic<int> outside = -1;
+    Gate outsideDone;
+    CleanScanWork::async([&] {
+        outside = platform::isCurrentJobCancelled() ? 1 : 0;
+        outsideDone.open();
+    });
+    outsideDone.wait();
+    EXPECT_EQ(outside, 0);
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "clean/engine/clean_records.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// The group's name in "group:" exclusion entries: "App Caches & Logs",
+// "Developer Tools", "AI Tools", "Installers", "Uninstalled App Leftovers",
+// "System Data", "Trash", "Manage Separately". These differ from the names
+// on screen on purpose; an entry with an on-screen name hides nothing.
+QString exclusionTitle(CleanGroup group);
+
+// The candidates that no exclusion entry and no pattern hides, in their
+// order. An entry "type:T" hides the candidates whose rule has type T,
+// "group:G" those of the group whose exclusion title is G. A candidate's
+// path is hidden when it matches, lies inside or holds one of the
+// protected patterns, the whitelist patterns or the entries beginning with
+// "/"; the system logs are never hidden by a path. Pure: the callers read
+// the exclusions and the whitelist.
+QList<CleanCandidate> filterCandidates(const QList<CleanCandidate>& candidates, const QSet<QString>& exclusions,
+                                       const QStringList& whitelist, const QStringList& protectedPatterns);

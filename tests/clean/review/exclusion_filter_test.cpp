@@ -1,0 +1,119 @@
+#include "clean/review/exclusion_filter.h"
+#include "clean/review/path_patterns.h"
+#include "services/whitelist.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CleanCandidate candidate(const QString& url, CleanGroup group, std::optional<QString> type = std::nullopt,
+                         CleanRule::Validation validation = CleanRule::File{}) {
+    CleanCandidate made;
+    made.rule.url = url;
+    made.rule.title = url.section(u'/', -1);
+    made.rule.group = group;
+    made.rule.type = std::move(type);
+    made.rule.validation = std::move(validation);
+    made.bytes = 1000;
+    return made;
+}
+
+QStringList urls(const QList<CleanCandidate>& candidates) {
+    QStringList list;
+    for (const CleanCandidate& c : candidates) list << c.rule.url;
+    return list;
+}
+
+TEST(ExclusionFilter, EachEntryFormHidesWhatItNamesAndTheOrderIsKept) {
+    const QList<CleanCandidate> report{
+        candidate("/h/Library/Developer/Xcode/DerivedData", CleanGroup::developer, "xcodeDerivedData"),
+        candidate("/h/.npm/_cacache", CleanGroup::developer, "npm"),
+        candidate("/h/Library/Caches/com.google.Chrome", CleanGroup::app),
+        candidate("/h/Library/Logs/editor.log.1", CleanGroup::app, "rotatedLog"),
+        candidate("/h/Downloads/setup.dmg", CleanGroup::installers),
+        candidate("/private/var/log", CleanGroup::system, "systemLogs", CleanRule::SystemLogs{}),
+        candidate("/h/.local/share/Trash/files", CleanGroup::trash),
+    };
+    struct Case {
+        const char* what;
+        QSet<QString> exclusions;
+        QStringList whitelist;
+        QStringList protectedPatterns;
+        QStringList shown;
+    };
+    const QString derived = "/h/Library/Developer/Xcode/DerivedData";
+    const QString npm = "/h/.npm/_cacache";
+    const QString chrome = "/h/Library/Caches/com.google.Chrome";
+    const QString log = "/h/Library/Logs/editor.log.1";
+    const QString dmg = "/h/Downloads/setup.dmg";
+    const QString system = "/private/var/log";
+    const QString trash = "/h/.local/share/Trash/files";
+    const QStringList all{derived, npm, chrome, log, dmg, system, trash};
+    const Case cases[] = {
+        {"nothing excluded", {}, {}, {}, all},
+        {"a type", {"type:npm"}, {}, {}, {derived, chrome, log, dmg, system, trash}},
+        {"a type that no rule has", {"type:pip"}, {}, {}, all},
+        {"a group by its exclusion title", {"group:Developer Tools"}, {}, {}, {chrome, log, dmg, system, trash}},
+        {"a group by its name on screen hides nothing", {"group:Developer caches"}, {}, {}, all},
+        {"the system logs by their group", {"group:System Data"}, {}, {}, {derived, npm, chrome, log, dmg, trash}},
+        {"a path entry equal to the item", {log}, {}, {}, {derived, npm, chrome, dmg, system, trash}},
+        {"a path entry inside the item", {"/h/.npm/_cacache/index-v5"}, {}, {},
+         {derived, chrome, log, dmg, system, trash}},
+        {"a path entry holding items", {"/h/Library"}, {}, {}, {npm, dmg, system, trash}},
+        {"a path entry with a trailing slash", {"/h/Library/Caches/"}, {}, {},
+         {derived, npm, log, dmg, system, trash}},
+        {"a wildcard entry", {"/h/Downloads/*.dmg"}, {}, {}, {derived, npm, chrome, log, system, trash}},
+        {"the root hides every path but the system logs", {"/"}, {}, {}, {system}},
+        {"relative entries are not paths", {"Library", "h/.npm"}, {}, {}, all},
+        {"the whitelist", {}, {"/h/.npm"}, {}, {derived, chrome, log, dmg, system, trash}},
+        {"a whitelist over the system log folder", {}, {"/private/var/log"}, {}, all},
+        {"the protected patterns", {}, {}, {"/h/Library/Caches/com.google.*"}, {derived, npm, log, dmg, system, trash}},
+        {"all three together", {"type:rotatedLog"}, {"/h/Downloads"}, {"/h/.local/share/Trash"},
+         {derived, npm, chrome, system}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(urls(filterCandidates(report, c.exclusions, c.whitelist, c.protectedPatterns)), c.shown) << c.what;
+}
+
+TEST(ExclusionFilter, ExclusionTitlesDifferFromTheGroupNames) {
+    QStringList titles;
+    for (const CleanGroup group : allCleanGroups) titles << exclusionTitle(group);
+    EXPECT_EQ(titles, (QStringList{"App Caches & Logs", "Developer Tools", "AI Tools", "Installers",
+                                   "Uninstalled App Leftovers", "System Data", "Trash", "Manage Separately"}));
+}
+
+// The quick matcher must answer as the whitelist's own rule does, for
+// every pattern form against paths that equal, hold, lie inside, or only
+// resemble them.
+TEST(PathPatterns, AnswersAsTheWhitelistRuleOnAGeneratedTable) {
+    const QStringList patternForms{
+        "/", "//", "/a", "/a/", "/a/b", "/a/b/", "/a/b//", "/a/bc", "/a/b c", "/a/*", "/a/*/", "/a/*.log",
+        "/a/b*", "/a/?", "/a/[bc]", "/a/[b", "/a/\\*", "/a/\\b", "/*", "*", "/a/b/*/d", "/a/.b", "/a/é",
+        "/a/b/c/d/e", "", "a/b", "/A/B"};
+    QStringList paths{"/", "", "a", "/a", "/a/", "/A", "/a/b", "/a/B", "/a/bc", "/a/b c", "/a/b/c", "/a/b/c/d",
+                      "/a/b/c/d/e", "/a/b/c/d/e/f", "/a/x.log", "/a/x.log/y", "/a/s/x.log", "/a/x.txt", "/a/*",
+                      "/a/\\*", "/a/[b", "/a/.b", "/a/.b/c", "/a/é", "/a/é/x", "/ab", "/b", "/a/b/x/d", "/a/b/x/d/e",
+                      "a/b", "/a/c", "/a/d"};
+    int checked = 0;
+    for (const QString& pattern : patternForms) {
+        for (const QString& path : paths) {
+            const QStringList alone{pattern};
+            EXPECT_EQ(PathPatterns(alone).protects(path), TirnWhitelist::protects(path, alone))
+                << qPrintable(pattern) << " vs " << qPrintable(path);
+            ++checked;
+        }
+    }
+    // Pattern lists: every pair, so one pattern's answer never leaks into
+    // another's.
+    for (const QString& first : patternForms) {
+        for (const QString& second : patternForms) {
+            const QStringList both{first, second};
+            for (const QString& path : paths)
+                EXPECT_EQ(PathPatterns(both).protects(path), TirnWhitelist::protects(path, both))
+                    << qPrintable(first) << ", " << qPrintable(second) << " vs " << qPrintable(path);
+        }
+    }
+    EXPECT_GT(checked, 800);
+}
+
+}  // namespace
