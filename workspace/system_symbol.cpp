@@ -143,6 +143,19 @@ void arrowUp(QPainter& painter) {
     painter.drawPolyline(QPolygonF{QPointF(6, 10), QPointF(12, 4), QPointF(18, 10)});
 }
 
+void chevronLeft(QPainter& painter) {
+    painter.drawPolyline(QPolygonF{QPointF(15, 5), QPointF(8, 12), QPointF(15, 19)});
+}
+
+void ellipsis(QPainter& painter) {
+    // Three filled dots in the stroke colour.
+    painter.save();
+    painter.setBrush(painter.pen().color());
+    painter.setPen(Qt::NoPen);
+    for (const double x : {5.0, 12.0, 19.0}) painter.drawEllipse(QPointF(x, 12), 1.7, 1.7);
+    painter.restore();
+}
+
 const std::map<QString, Drawing>& drawings() {
     static const std::map<QString, Drawing> table{
         {QStringLiteral("clock.arrow.circlepath"), clockArrow},
@@ -157,6 +170,10 @@ const std::map<QString, Drawing>& drawings() {
         {QStringLiteral("internaldrive"), drive},
         {QStringLiteral("arrow.down"), arrowDown},
         {QStringLiteral("arrow.up"), arrowUp},
+}
+
+        {QStringLiteral("chevron.left"), chevronLeft},
+        {QStringLiteral("ellipsis"), ellipsis},
     };
     return table;
 }
