@@ -10,7 +10,10 @@
 #include "workspace/workspace_state.h"
 #include "workspace/workspace_window.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
@@ -61,6 +64,10 @@ void VelmoretApp::start() {
     menuBarExtra_ = std::make_unique<MenuBarExtra>(
         showMenuBar_.binding(), tools(), monitor(), std::move(panel),
         [this] { openWindow(QStringLiteral("workspace")); }, trayAvailable);
+    // The application menu's Quit (Ctrl+Q here): nothing is saved or
+    // stopped first.
+    auto* quit = new QShortcut(QKeySequence::Quit, window_.get());
+    connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     window_->show();
 }
 
