@@ -9,6 +9,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <vector>
 #include <sys/stat.h>
 
 namespace AppList {
@@ -52,52 +53,72 @@ NameRanks::NameRanks(const QList<AppRecord>& apps) {
     }
 }
 
-int NameRanks::compareNames(const AppRecord& lhs, const AppRecord& rhs) const {
-    const auto left = ranks_.constFind(lhs.url);
-    const auto right = ranks_.constFind(rhs.url);
-    if (left != ranks_.cend() && right != ranks_.cend()) return threeWay(*left, *right);
-    return FinderOrder::compare(lhs.name, rhs.name);
+namespace {
+
+// What one app is sorted by, looked up once: a re-sort of a long list then
+// compares numbers instead of hashing paths and running the collator.
+struct SortKey {
+    const AppRecord* app;
+    std::int64_t size;
+    int rank;  // the name's rank, or -1 for the collator
+};
+
+SortKey keyOf(const AppRecord& app, const QHash<QString, AppFootprint>* footprints, const NameRanks* names) {
+    return SortKey{&app, totalSize(footprints, app), names ? names->rankOf(app) : -1};
 }
 
-bool NameRanks::nameBefore(const AppRecord& lhs, const AppRecord& rhs) const { return compareNames(lhs, rhs) < 0; }
+int compareNames(const SortKey& lhs, const SortKey& rhs) {
+    if (lhs.rank >= 0 && rhs.rank >= 0) return threeWay(lhs.rank, rhs.rank);
+    return FinderOrder::compare(lhs.app->name, rhs.app->name);
+}
 
-bool Ordering::operator()(const AppRecord& lhs, const AppRecord& rhs) const {
-    const auto compareNames = [this](const AppRecord& a, const AppRecord& b) {
-        return names ? names->compareNames(a, b) : FinderOrder::compare(a.name, b.name);
-    };
+bool comesFirst(const SortKey& lhs, const SortKey& rhs, AppSort sort, bool ascending) {
     int order = 0;
     switch (sort) {
     case AppSort::name:
         order = compareNames(lhs, rhs);
         break;
     case AppSort::size:
-        order = threeWay(totalSize(footprints, lhs), totalSize(footprints, rhs));
+        order = threeWay(lhs.size, rhs.size);
         break;
     case AppSort::used:
-        order = compareDates(lhs.lastUsed, rhs.lastUsed);
+        order = compareDates(lhs.app->lastUsed, rhs.app->lastUsed);
         break;
     case AppSort::installed:
-        order = compareDates(lhs.installed, rhs.installed);
+        order = compareDates(lhs.app->installed, rhs.app->installed);
         break;
     }
     if (order != 0) return ascending ? order < 0 : order > 0;
     return compareNames(lhs, rhs) < 0;
 }
 
+}  // namespace
+
+int NameRanks::rankOf(const AppRecord& app) const { return ranks_.value(app.url, -1); }
+
+bool Ordering::operator()(const AppRecord& lhs, const AppRecord& rhs) const {
+    return comesFirst(keyOf(lhs, footprints, names), keyOf(rhs, footprints, names), sort, ascending);
+}
+
 QList<AppRecord> displayedApps(const QList<AppRecord>& apps, const QHash<QString, AppFootprint>& footprints,
                                const Query& query, const NameRanks* names) {
     const QString ownBundle = QDir::cleanPath(query.ownBundle);
-    QList<AppRecord> shown;
-    shown.reserve(apps.size());
+    std::vector<SortKey> keys;
+    keys.reserve(apps.size());
     for (const AppRecord& app : apps) {
         if (!isMeasurable(app)) continue;
         if (!ownBundle.isEmpty() && QDir::cleanPath(app.url) == ownBundle) continue;
         if (!query.search.isEmpty() && !app.name.contains(query.search, Qt::CaseInsensitive) &&
             !app.bundleID.value_or(QString()).contains(query.search, Qt::CaseInsensitive))
             continue;
-        shown.append(app);
+        keys.push_back(keyOf(app, &footprints, names));
     }
-    std::stable_sort(shown.begin(), shown.end(), Ordering{query.sort, query.ascending, &footprints, names});
+    std::stable_sort(keys.begin(), keys.end(), [&query](const SortKey& lhs, const SortKey& rhs) {
+        return comesFirst(lhs, rhs, query.sort, query.ascending);
+    });
+    QList<AppRecord> shown;
+    shown.reserve(qsizetype(keys.size()));
+    for (const SortKey& key : keys) shown.append(*key.app);
     return shown;
 }
 

@@ -31,10 +31,9 @@ public:
     NameRanks() = default;
     explicit NameRanks(const QList<AppRecord>& apps);
 
-    // The rank of the app's name; the collator decides for an app that was
-    // not in the inventory the ranks were made from.
-    bool nameBefore(const AppRecord& lhs, const AppRecord& rhs) const;
-    int compareNames(const AppRecord& lhs, const AppRecord& rhs) const;
+    // The rank of the app's name; -1 for an app that was not in the
+    // inventory the ranks were made from (the collator then decides).
+    int rankOf(const AppRecord& app) const;
 
 private:
     QHash<QString, int> ranks_;

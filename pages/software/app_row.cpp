@@ -102,6 +102,18 @@ AppRow::AppRow(Workspace& workspace, QWidget* parent) : QWidget(parent), workspa
 
 void AppRow::display(const AppRecord& app, const std::optional<AppFootprint>& footprint, bool openNow,
                   const QString& lastOpened, const QString& added, const QIcon& icon) {
+    // Sizes pour in one by one; most rows stay as they were.
+    const auto same = [](const std::optional<AppFootprint>& a, const std::optional<AppFootprint>& b) {
+        if (!a || !b) return a.has_value() == b.has_value();
+        return a->bundle == b->bundle && a->data == b->data && a->partial == b->partial;
+    };
+    if (shown_ && app_.url == app.url && app_.name == app.name && app_.version == app.version &&
+        same(footprint_, footprint) && openNow_ == openNow && lastOpened_->text() == lastOpened &&
+        added_->text() == added)
+        return;
+    shown_ = true;
+    footprint_ = footprint;
+    openNow_ = openNow;
     app_ = app;
     setAccessibleName(app.name);
     name_->setText(app.name);

@@ -40,6 +40,9 @@ protected:
 private:
     Workspace& workspace_;
     AppRecord app_;
+    bool shown_ = false;
+    std::optional<AppFootprint> footprint_;
+    bool openNow_ = false;
     QLabel* icon_;
     KestrinText* name_;
     KestrinText* version_;
