@@ -181,3 +181,19 @@ TEST(AppListTexts, DatesAndEmptyTexts) {
     EXPECT_EQ(AppList::emptyText(false, {}),
               QStringLiteral("No removable applications found in /Applications or ~/Applications."));
 }
+
+TEST(AppListRowMenu, RevealStaysEnabledWhileAJobRuns) {
+    const AppRecord foo = app(QStringLiteral("Foo"));
+    for (const bool busy : {false, true}) {
+        const QList<AppList::RowMenuItem> items = AppList::appRowMenu(foo, busy);
+        ASSERT_EQ(items.size(), 3);
+        EXPECT_EQ(items[0].title, QStringLiteral("Reveal in Finder"));
+        EXPECT_EQ(items[1].title, QStringLiteral("Remove App…"));
+        EXPECT_EQ(items[2].title, QStringLiteral("Remove Data, Keep App…"));
+        EXPECT_TRUE(items[0].enabled);
+        EXPECT_FALSE(items[0].destructive);
+        EXPECT_EQ(items[1].enabled, !busy);
+        EXPECT_EQ(items[2].enabled, !busy);
+        EXPECT_TRUE(items[1].destructive && items[2].destructive);
+    }
+}

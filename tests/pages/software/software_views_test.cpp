@@ -14,7 +14,10 @@
 #include "workspace/state_presentation.h"
 #include "workspace/symbol_button.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -128,6 +131,21 @@ TEST_F(SoftwareViewsTest, TheAppsListShowsRowsTitleAndSortsByHeader) {
     EXPECT_EQ(workspace().appSort(), AppSort::name);
     EXPECT_TRUE(workspace().ascendingApps());
     EXPECT_EQ(page->list()->visibleRows()[0]->accessibleName(), QStringLiteral("Bar"));
+
+    // The row's context menu opens the review of the data alone.
+    AppRow* bar = page->list()->visibleRows()[0];
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10), bar->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(bar, &menuEvent);
+    auto* menu = bar->findChild<QMenu*>(QStringLiteral("appRowMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 3);
+    menu->actions()[2]->trigger();
+    menu->close();
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_TRUE(workspace().appReview().has_value());
+    EXPECT_TRUE(workspace().appReview()->clearOnly);
+    EXPECT_EQ(workspace().appReview()->app.name, QStringLiteral("Bar"));
+    workspace().appReview.set(std::nullopt);
 
     // A search that keeps nothing shows the one-line text.
     workspace().search.set(QStringLiteral("zzz"));
