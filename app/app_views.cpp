@@ -1,6 +1,7 @@
 #include "app/app_views.h"
 
 #include "clean/review/clean_page.h"
+#include "pages/software/software_pages.h"
 #include "pages/status/doctor_view.h"
 #include "pages/status/menu_panel.h"
 #include "pages/status/overview_page.h"
@@ -11,6 +12,7 @@ VelmoretApp::Options appViews() {
     VelmoretApp::Options options;
     // Each page library registers its views here, one call each.
     registerCleanPage(options.pages);
+    addSoftwarePages(options.pages);
     options.pages.setPage(Page::status, [](Workspace& ws) -> QWidget* { return new StatusDashboard(ws); });
     options.pages.setPage(Page::overview, [](Workspace& ws) -> QWidget* { return new OverviewPage(ws); });
     options.pages.setPage(Page::tools, [](Workspace& ws) -> QWidget* { return new ToolsPage(ws); });

@@ -39,6 +39,21 @@ void clockArrow(QPainter& painter) {
     painter.drawLine(centre, QPointF(15, 14));
 }
 
+// A ring open at the upper right, turning clockwise into an arrow head there.
+void clockwiseArrow(QPainter& painter) {
+    const QPointF centre(12, 12);
+    const QRectF ring(4.5, 4.5, 15, 15);
+    QPainterPath arc;
+    arc.arcMoveTo(ring, 60);
+    arc.arcTo(ring, 60, 300);
+    painter.drawPath(arc);
+    // At the end (60 degrees) the turn heads right and down; the head's two
+    // strokes trail back from the tip at 40 degrees to either side.
+    const QPointF tip = polar(centre, 7.5, 60);
+    const double heading = -30;  // the clockwise tangent at 60 degrees, in screen degrees
+    for (const double side : {140.0, -140.0}) painter.drawLine(tip, polar(tip, 4, heading + side));
+}
+
 void gear(QPainter& painter) {
     const QPointF centre(12, 12);
     QPainterPath outline;
@@ -159,6 +174,7 @@ void ellipsis(QPainter& painter) {
 const std::map<QString, Drawing>& drawings() {
     static const std::map<QString, Drawing> table{
         {QStringLiteral("clock.arrow.circlepath"), clockArrow},
+        {QStringLiteral("arrow.clockwise"), clockwiseArrow},
         {QStringLiteral("gearshape"), gear},
         {QStringLiteral("plus"), plus},
         {QStringLiteral("magnifyingglass"), magnifier},

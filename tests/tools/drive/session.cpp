@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -192,6 +193,23 @@ std::optional<QString> Session::page() {
     return std::nullopt;
 }
 
+namespace {
+
+// The one visible, enabled text field named `name`, else none.
+QLineEdit* textField(const QList<QWidget*>& roots, const QString& name) {
+    QList<QLineEdit*> fields;
+    for (QWidget* root : roots) {
+        for (QWidget* widget : drive::visibleWidgets(root)) {
+            auto* field = qobject_cast<QLineEdit*>(widget);
+            if (field && field->isEnabled() && (drive::accessibleName(field) == name || field->objectName() == name))
+                fields.append(field);
+        }
+    }
+    return fields.size() == 1 ? fields.first() : nullptr;
+}
+
+}  // namespace
+
 std::optional<QString> Session::click(bool scoped) {
     std::optional<QString> scope;
     if (scoped && !(scope = take())) return QStringLiteral("missing SCOPE");
@@ -204,7 +222,16 @@ std::optional<QString> Session::click(bool scoped) {
         roots = {std::get<QWidget*>(found)};
     }
     const auto picked = pick(controlsIn(roots), *text);
-    if (const auto* reason = std::get_if<QString>(&picked)) return *reason;
+    if (const auto* reason = std::get_if<QString>(&picked)) {
+        // A text field is clicked into, so that the next step can type there.
+        if (QLineEdit* field = textField(roots, *text)) {
+            field->activateWindow();
+            QTest::mouseClick(field, Qt::LeftButton);
+            field->setFocus(Qt::MouseFocusReason);
+            return std::nullopt;
+        }
+        return *reason;
+    }
     return press(std::get<Control>(picked));
 }
 

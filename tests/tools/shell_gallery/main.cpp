@@ -3,7 +3,8 @@
 // Renders the main window, with the application's own views (appViews()),
 // offscreen at 1200 x 772, in the light and the dark
 // appearance, on each page the shell builds (and a placeholder page), the
-// Clean page before, during and after a scan with its confirmation, and
+// Clean page before, during and after a scan with its confirmation, the
+// software pages with six apps and three formulae, the app review sheet,
 // its History sheet and confirmation alert, the live pages with the Doctor
 // sheet and the menu-bar panel, to DIR/NAME-light.png and DIR/NAME-dark.png.
 // Settings and the operations log come from a fixture home in a temporary
@@ -40,6 +41,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -128,6 +130,75 @@ void showCleanReport(Workspace& ws) {
     ws.selected.set(CleanActions::preselection(CleanActions::cleanCandidates(ws, report)));
 }
 
+// Six applications, one running and one still being measured, and three
+// Homebrew formulae, set straight into the state: the fixture home is
+// empty, so the list is marked loaded and never read from it.
+void softwareFixture(Workspace& ws) {
+    struct Fixture {
+        const char* name;
+        const char* id;
+        const char* version;
+        std::optional<AppFootprint> footprint;
+        int addedDaysAgo;
+    };
+    const Fixture fixtures[] = {
+        {"Nimbus Notes", "com.example.nimbus", "4.2.1", AppFootprint{612000000, 1840000000, false}, 420},
+        {"Pixel Forge", "com.example.pixelforge", "2024.3", AppFootprint{2310000000, 96000000, true}, 35},
+        {"Quill & Ink", "com.example.quill", "1.9", AppFootprint{84200000, 0, false}, 900},
+        {"Sonar", "com.example.sonar", "0.14", AppFootprint{23100000, 512000, false}, 3},
+        {"Tally", "com.example.tally", "7.0", std::nullopt, 12},
+        {"Waypoint", "com.example.waypoint", "3.3", AppFootprint{151000000, 7300000, false}, 200},
+    };
+    QList<AppRecord> apps;
+    QHash<QString, AppFootprint> footprints;
+    std::uint64_t inode = 100;
+    for (const Fixture& fixture : fixtures) {
+        AppRecord app;
+        app.name = QString::fromUtf8(fixture.name);
+        app.url = QStringLiteral("/Applications/") + app.name + QStringLiteral(".app");
+        app.bundleID = QString::fromLatin1(fixture.id);
+        app.version = QString::fromLatin1(fixture.version);
+        app.location = QStringLiteral("Applications");
+        app.identity = FileIdentity{1, inode++, S_IFDIR};
+        app.installed = QDateTime::currentDateTime().addDays(-fixture.addedDaysAgo);
+        if (fixture.footprint) footprints.insert(app.url, *fixture.footprint);
+        apps.append(app);
+    }
+    ws.loadedApplications.set(true);
+    ws.applications.set(apps);
+    ws.appFootprints.set(footprints);
+    ws.activeApps.set({QStringLiteral("com.example.sonar")});
+    ws.commandLineTools.set({{QStringLiteral("jq"), {QStringLiteral("1.7.1")}},
+                             {QStringLiteral("python@3.12"), {QStringLiteral("3.12.1"), QStringLiteral("3.12.4")}},
+                             {QStringLiteral("wget"), {QStringLiteral("1.24.5")}}});
+    ws.showingCommandLineTools.set(true);
+}
+
+// The review of Nimbus Notes with its cache (rebuildable) and its data.
+void reviewFixture(Workspace& ws, bool clearOnly) {
+    softwareFixture(ws);
+    ws.navigate(Page::apps);
+    const AppRecord app = ws.applications().first();
+    const QString library = QDir::homePath() + QStringLiteral("/Library/");
+    const auto entry = [&](const QString& relative, const QString& group, std::int64_t bytes, bool preselected) {
+        DiskEntry data;
+        data.url = library + relative;
+        data.name = Storage::lastPathComponent(data.url);
+        data.group = group;
+        data.bytes = bytes;
+        data.isDirectory = true;
+        data.preselected = preselected;
+        return data;
+    };
+    ws.appReview.set(AppReview{app,
+                               {entry(QStringLiteral("Caches/com.example.nimbus"), QStringLiteral("Cache"), 245000000, true),
+                                entry(QStringLiteral("Application Support/Nimbus Notes"), QStringLiteral("App support"),
+                                      1210000000, false),
+                                entry(QStringLiteral("Preferences/com.example.nimbus.plist"), QStringLiteral("Preferences"),
+                                      8192, false)},
+                               clearOnly});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,6 +277,18 @@ int main(int argc, char** argv) {
          }},
         {QStringLiteral("optimize-landing"), [](Workspace& ws) { ws.navigate(Page::optimize); }},
         {QStringLiteral("startup-software"), [](Workspace& ws) { ws.navigate(Page::startup); }},
+        {QStringLiteral("apps"),
+         [](Workspace& ws) {
+             softwareFixture(ws);
+             ws.navigate(Page::apps);
+         }},
+        {QStringLiteral("apps-empty"),
+         [](Workspace& ws) {
+             ws.loadedApplications.set(true);
+             ws.navigate(Page::apps);
+         }},
+        {QStringLiteral("app-review"), [](Workspace& ws) { reviewFixture(ws, false); }, true},
+        {QStringLiteral("app-review-clear"), [](Workspace& ws) { reviewFixture(ws, true); }, true},
         {QStringLiteral("status"), [](Workspace& ws) { ws.navigate(Page::status); }},
         {QStringLiteral("status-waiting"), [](Workspace& ws) { ws.navigate(Page::status); }, false, {}, 0},
         {QStringLiteral("overview"), [](Workspace& ws) { ws.navigate(Page::overview); }},

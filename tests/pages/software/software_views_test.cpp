@@ -1,0 +1,237 @@
+#include "tests/pages/software/software_fixture.h"
+
+#include "design/kestrin_eyebrow.h"
+#include "design/kestrin_text.h"
+#include "design/selection_button.h"
+#include "design/selection_mark.h"
+#include "pages/software/app_review_sheet.h"
+#include "pages/software/app_row.h"
+#include "pages/software/apps_page.h"
+#include "pages/software/formulae_panel.h"
+#include "pages/software/software_bar.h"
+#include "pages/software/software_pages.h"
+#include "workspace/page_area.h"
+#include "workspace/state_presentation.h"
+#include "workspace/symbol_button.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using shelltest::find;
+using softwaretest::SoftwareTest;
+
+class SoftwareViewsTest : public SoftwareTest {
+protected:
+    WorkspaceWindow& softwareWindow() {
+        PageCatalog catalog = PageCatalog::standard();
+        addSoftwarePages(catalog);
+        return window(std::move(catalog));
+    }
+    SoftwareBar* bar() {
+        PageArea* area = softwareWindow().currentArea();
+        return area ? area->findChild<SoftwareBar*>() : nullptr;
+    }
+    AppsPage* appsPage() { return softwareWindow().pageArea(Page::apps)->findChild<AppsPage*>(); }
+
+    static QStringList texts(QWidget* root) {
+        QStringList shown;
+        for (KestrinText* text : root->findChildren<KestrinText*>()) {
+            if (text->isVisibleTo(root)) shown << text->text();
+        }
+        return shown;
+    }
+};
+
+TEST_F(SoftwareViewsTest, TheBarFollowsThePage) {
+    softwareWindow();
+    Workspace& ws = workspace();
+    ws.navigate(Page::apps);
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_NE(bar(), nullptr);
+    EXPECT_TRUE(bar()->tabs()[0]->isChecked());
+    EXPECT_FALSE(bar()->tabs()[1]->isChecked());
+    EXPECT_NE(find<QLineEdit>(bar(), QStringLiteral("Find an app")), nullptr);
+    EXPECT_EQ(find<QPushButton>(bar(), QStringLiteral("Check for updates")), nullptr);
+
+    // The tab of the page shown changes nothing: the search stays.
+    ws.search.set(QStringLiteral("foo"));
+    QTest::mouseClick(bar()->tabs()[0], Qt::LeftButton);
+    EXPECT_EQ(ws.search(), QStringLiteral("foo"));
+    EXPECT_TRUE(bar()->tabs()[0]->isChecked());
+
+    QTest::mouseClick(bar()->tabs()[1], Qt::LeftButton);
+    EXPECT_EQ(ws.page(), Page::packages);
+    EXPECT_TRUE(ws.search().isEmpty());
+    EXPECT_TRUE(bar()->tabs()[1]->isChecked());
+    QPushButton* check = find<QPushButton>(bar(), QStringLiteral("Check for updates"));
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(find<QLineEdit>(bar(), QStringLiteral("Find an app")), nullptr);
+    // Without Homebrew both Refresh and the check say so, and nothing else changes.
+    QTest::mouseClick(bar()->refreshButton(), Qt::LeftButton);
+    EXPECT_EQ(ws.statusLine(), QStringLiteral("Homebrew was not found in /opt/homebrew/bin or /usr/local/bin."));
+    ws.statusLine.set(std::nullopt);
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_EQ(ws.statusLine(), QStringLiteral("Homebrew was not found in /opt/homebrew/bin or /usr/local/bin."));
+
+    QTest::mouseClick(bar()->tabs()[2], Qt::LeftButton);
+    EXPECT_EQ(ws.page(), Page::startup);
+    EXPECT_NE(find<QPushButton>(bar(), QStringLiteral("Open Login Items")), nullptr);
+    EXPECT_NE(find<QLineEdit>(bar(), QStringLiteral("Find a launch item")), nullptr);
+
+    // Refresh is disabled while a job runs.
+    ws.busy.set(true);
+    EXPECT_FALSE(bar()->refreshButton()->isEnabled());
+    ws.busy.set(false);
+    EXPECT_TRUE(bar()->refreshButton()->isEnabled());
+}
+
+TEST_F(SoftwareViewsTest, OpenLoginItemsOpensTheAutostartFolderOnlyWhenItExists) {
+    QStringList opened;
+    SoftwareActionsTesting::setFolderOpener([&opened](const QString& folder) { opened << folder; });
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.file(QStringLiteral("config"))));
+    actions().openLoginItems();
+    EXPECT_TRUE(opened.isEmpty());
+    QDir().mkpath(home.file(QStringLiteral("config/autostart")));
+    actions().openLoginItems();
+    EXPECT_EQ(opened, QStringList{home.file(QStringLiteral("config/autostart"))});
+    qunsetenv("XDG_CONFIG_HOME");
+    SoftwareActionsTesting::setFolderOpener({});
+}
+
+TEST_F(SoftwareViewsTest, TheAppsListShowsRowsTitleAndSortsByHeader) {
+    writeApp(home.file(QStringLiteral("Applications")), QStringLiteral("Foo"), QStringLiteral("com.example.foo"));
+    writeApp(home.file(QStringLiteral("Applications")), QStringLiteral("Bar"), QStringLiteral("com.example.bar"), QStringLiteral("3.0"));
+    softwareWindow();
+    workspace().navigate(Page::apps);
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !actions().measurement().running(); }, 10000));
+    QCoreApplication::processEvents();
+    AppsPage* page = appsPage();
+    ASSERT_NE(page, nullptr);
+    const QList<AppRow*> rows = page->list()->visibleRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->accessibleName().isEmpty(), false);
+    EXPECT_TRUE(page->title()->text().startsWith(QStringLiteral("APPLICATIONS · 2 · ")));
+    const QStringList rowTexts = texts(rows[0]) + texts(rows[1]);
+    EXPECT_TRUE(rowTexts.contains(QStringLiteral("3.0")));
+    EXPECT_TRUE(rowTexts.contains(QStringLiteral("Unknown")));
+    EXPECT_FALSE(rowTexts.contains(QStringLiteral("…")));
+
+    SortHeader* byName = page->headers()[0];
+    EXPECT_EQ(byName->accessibleName(), QStringLiteral("Sort by Name"));
+    EXPECT_FALSE(byName->isChecked());
+    QTest::mouseClick(byName, Qt::LeftButton);
+    EXPECT_TRUE(byName->isChecked());
+    EXPECT_EQ(workspace().appSort(), AppSort::name);
+    EXPECT_TRUE(workspace().ascendingApps());
+    EXPECT_EQ(page->list()->visibleRows()[0]->accessibleName(), QStringLiteral("Bar"));
+
+    // The row's context menu opens the review of the data alone.
+    AppRow* bar = page->list()->visibleRows()[0];
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10), bar->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(bar, &menuEvent);
+    auto* menu = bar->findChild<QMenu*>(QStringLiteral("appRowMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 3);
+    menu->actions()[2]->trigger();
+    menu->close();
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_TRUE(workspace().appReview().has_value());
+    EXPECT_TRUE(workspace().appReview()->clearOnly);
+    EXPECT_EQ(workspace().appReview()->app.name, QStringLiteral("Bar"));
+    workspace().appReview.set(std::nullopt);
+
+    // A search that keeps nothing shows the one-line text.
+    workspace().search.set(QStringLiteral("zzz"));
+    EXPECT_TRUE(page->emptyText()->isVisibleTo(page));
+    EXPECT_EQ(page->emptyText()->text(),
+              QStringLiteral("No app matches “zzz”. Try the bundle identifier, such as com.example.app."));
+    EXPECT_EQ(page->title()->text(), QStringLiteral("APPLICATIONS · 0"));
+}
+
+TEST_F(SoftwareViewsTest, TheReviewSheetStartsFromThePreselectedEntries) {
+    writeApp(home.file(QStringLiteral("Applications")), QStringLiteral("Foo"), QStringLiteral("com.example.foo"));
+    writeHomeFile(QStringLiteral("Library/Caches/com.example.foo/c"));
+    writeHomeFile(QStringLiteral("Library/Application Support/Foo/s"));
+    softwareWindow();
+    workspace().navigate(Page::apps);
+    ASSERT_TRUE(waitUntilIdle());
+    actions().reviewApp(workspace().applications().value(0), false);
+    ASSERT_TRUE(waitUntilIdle());
+    QDialog* dialog = softwareWindow().appReviewSheet()->dialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* sheet = dialog->findChild<AppReviewSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->width(), AppReviewSheet::sheetWidth);
+    EXPECT_TRUE(texts(sheet).contains(QStringLiteral("Remove Foo?")));
+    auto* cache = sheet->findChild<SelectionButton*>(QStringLiteral("Select Cache"));
+    auto* support = sheet->findChild<SelectionButton*>(QStringLiteral("Select App support"));
+    ASSERT_TRUE(cache && support);
+    EXPECT_EQ(cache->state(), SelectionState::checked);
+    EXPECT_EQ(support->state(), SelectionState::unchecked);
+    EXPECT_TRUE(cache->accessibleDescription().endsWith(QStringLiteral("Library/Caches/com.example.foo")));
+
+    // Unticking everything disables only "Remove data, keep app".
+    QTest::mouseClick(cache, Qt::LeftButton);
+    EXPECT_EQ(cache->state(), SelectionState::unchecked);
+    EXPECT_EQ(cache->findChild<SelectionMark*>()->state(), SelectionState::unchecked);
+    EXPECT_FALSE(sheet->clearButton()->isEnabled());
+    EXPECT_TRUE(sheet->trashButton()->isEnabled());
+
+    // Cancel closes it; opened again, the choice starts over.
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("Cancel")), Qt::LeftButton);
+    EXPECT_FALSE(workspace().appReview().has_value());
+    actions().reviewApp(workspace().applications().value(0), true);
+    ASSERT_TRUE(waitUntilIdle());
+    sheet = softwareWindow().appReviewSheet()->dialog()->findChild<AppReviewSheet*>();
+    EXPECT_TRUE(texts(sheet).contains(QStringLiteral("Clear Foo data?")));
+    EXPECT_EQ(sheet->findChild<SelectionButton*>(QStringLiteral("Select Cache"))->state(), SelectionState::checked);
+    EXPECT_EQ(sheet->trashButton(), nullptr);  // clear-only: the app stays
+}
+
+TEST_F(SoftwareViewsTest, AnAppWithoutDataOffersOnlyCancelWhenClearing) {
+    AppRecord app;
+    app.url = home.file(QStringLiteral("Applications/Lone.app"));
+    app.name = QStringLiteral("Lone");
+    AppReviewSheet sheet(AppReview{app, {}, true}, [](const QList<DiskEntry>&, bool) {}, [] {});
+    EXPECT_EQ(sheet.clearButton(), nullptr);
+    EXPECT_EQ(sheet.trashButton(), nullptr);
+    EXPECT_NE(sheet.findChild<QPushButton*>(QStringLiteral("Cancel")), nullptr);
+    AppReviewSheet full(AppReview{app, {}, false}, [](const QList<DiskEntry>&, bool) {}, [] {});
+    EXPECT_EQ(full.clearButton(), nullptr);
+    ASSERT_NE(full.trashButton(), nullptr);
+}
+
+TEST_F(SoftwareViewsTest, TheFormulaePanelFollowsSearchAndKeepsItsExpansion) {
+    Workspace& ws = workspace();
+    FormulaePanel panel(ws);
+    EXPECT_TRUE(panel.isHidden());
+    ws.commandLineTools.set({{QStringLiteral("jq"), {QStringLiteral("1.7")}},
+                             {QStringLiteral("wget"), {QStringLiteral("1.21"), QStringLiteral("1.24")}}});
+    EXPECT_FALSE(panel.isHidden());
+    EXPECT_EQ(panel.disclosure()->accessibleName(), QStringLiteral("Homebrew formulae · 2"));
+    EXPECT_FALSE(panel.rows()->isVisibleTo(&panel));
+    QTest::mouseClick(panel.disclosure(), Qt::LeftButton);
+    EXPECT_TRUE(ws.showingCommandLineTools());
+    EXPECT_TRUE(panel.rows()->isVisibleTo(&panel));
+
+    ws.search.set(QStringLiteral("W"));
+    EXPECT_EQ(panel.disclosure()->accessibleName(), QStringLiteral("Homebrew formulae · 1"));
+    ws.search.set(QStringLiteral("zzz"));
+    EXPECT_TRUE(panel.isHidden());
+    ws.search.set(QString());
+    EXPECT_FALSE(panel.isHidden());
+    EXPECT_TRUE(panel.rows()->isVisibleTo(&panel));
+
+    ws.busy.set(true);
+    for (QPushButton* remove : panel.findChildren<QPushButton*>(QStringLiteral("Remove"))) EXPECT_FALSE(remove->isEnabled());
+    ws.busy.set(false);
+}
+
+}  // namespace
