@@ -193,11 +193,9 @@ QWidget* AnalyzePage::toolbar() {
     segments->setSpacing(0);
     auto* group = new QButtonGroup(display);
     group->setExclusive(true);
-    mapChoice_ = new LabelButton(QStringLiteral("Map"), QStringLiteral("rectangle.split.3x3"));
-    listChoice_ = new LabelButton(QStringLiteral("List"), QStringLiteral("list.bullet"));
-    for (QPushButton* choice : {mapChoice_, listChoice_}) {
-        choice->setCheckable(true);
-        choice->setAutoDefault(false);
+    mapChoice_ = RowWidgets::segment(QStringLiteral("Map"), QStringLiteral("rectangle.split.3x3"));
+    listChoice_ = RowWidgets::segment(QStringLiteral("List"), QStringLiteral("list.bullet"));
+    for (QAbstractButton* choice : {mapChoice_, listChoice_}) {
         group->addButton(choice);
         segments->addWidget(choice, 1);
     }

@@ -51,8 +51,8 @@ private:
     QVBoxLayout* column_ = nullptr;
     QAbstractButton* parentButton_ = nullptr;
     QLabel* path_ = nullptr;
-    QPushButton* mapChoice_ = nullptr;
-    QPushButton* listChoice_ = nullptr;
+    QAbstractButton* mapChoice_ = nullptr;
+    QAbstractButton* listChoice_ = nullptr;
     QPushButton* overviewButton_ = nullptr;
     QPushButton* scanButton_ = nullptr;
     QWidget* overview_ = nullptr;

@@ -74,14 +74,14 @@ private:
 QList<DiskMap::Tile> DiskMap::layout(const QList<DiskEntry>& entries, const QRectF& rect) {
     QList<Tile> tiles;
     if (entries.isEmpty()) return tiles;
-    tiles.resize(entries.size());
+    std::vector<QRectF> frames(std::size_t(entries.size()));
     const Splitter splitter(entries);
     std::vector<Range> work{{0, entries.size(), rect}};
     while (!work.empty()) {
         const Range range = work.back();
         work.pop_back();
         if (range.end - range.begin == 1) {
-            tiles[range.begin] = Tile{entries[range.begin], range.rect};
+            frames[std::size_t(range.begin)] = range.rect;
             continue;
         }
         const double total = splitter.sum(range.begin, range.end);
@@ -103,6 +103,8 @@ QList<DiskMap::Tile> DiskMap::layout(const QList<DiskEntry>& entries, const QRec
         work.push_back({range.begin + k, range.end, second});
         work.push_back({range.begin, range.begin + k, first});
     }
+    tiles.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) tiles.append(Tile{entries[i], frames[std::size_t(i)]});
     return tiles;
 }
 

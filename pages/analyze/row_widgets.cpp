@@ -58,6 +58,44 @@ protected:
     }
 };
 
+class SegmentButton : public QAbstractButton {
+public:
+    SegmentButton(const QString& title, const QString& symbol) : symbol_(symbol) {
+        setText(title);
+        setObjectName(title);
+        setAccessibleName(title);
+        setCheckable(true);
+        setFont(KestrinButtonMetrics::font());
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(text()) + 14 + 6 + 16, KestrinButtonMetrics::height};
+    }
+    QSize minimumSizeHint() const override { return {0, KestrinButtonMetrics::height}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const Kestrin::Scheme scheme = Kestrin::schemeOf(this);
+        painter.fillRect(rect(), isChecked() ? Kestrin::raised(scheme) : Kestrin::surface(scheme));
+        painter.setPen(Kestrin::rule(scheme));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        QColor ink = Kestrin::text(scheme);
+        if (!isChecked()) ink = Kestrin::copy(scheme);
+        if (!isEnabled()) ink = Kestrin::withOpacity(ink, 0.4);
+        const int textWidth = fontMetrics().horizontalAdvance(text());
+        const int left = (width() - (14 + 6 + textWidth)) / 2;
+        SystemSymbol::paint(painter, symbol_, QRectF(left, (height() - 14) / 2.0, 14, 14), ink);
+        painter.setPen(ink);
+        painter.drawText(QRect(left + 20, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    QString symbol_;
+};
+
 // A tool button drawn as its symbol alone: the symbol holds its own
 // circle, so neither a frame nor Qt's menu arrow is drawn.
 class SymbolMenuButton : public QToolButton {
@@ -87,6 +125,8 @@ QAbstractButton* plainButton(const QString& name, QWidget* content, std::functio
     });
     return button;
 }
+
+QAbstractButton* segment(const QString& title, const QString& symbol) { return new SegmentButton(title, symbol); }
 
 QAbstractButton* linkButton(const QString& title, std::function<void()> action) {
     auto* link = new LinkButton(title);

@@ -22,6 +22,10 @@ QPushButton* button(const QString& title, std::function<void()> action, bool des
 // A plain text button drawn in the accent colour ("Hide").
 QAbstractButton* linkButton(const QString& title, std::function<void()> action);
 
+// One checkable half of a segmented control: symbol and title, the checked
+// half filled. Its title is its accessible name.
+QAbstractButton* segment(const QString& title, const QString& symbol);
+
 // The borderless "ellipsis.circle" menu button, named `name`, that opens `menu`.
 QToolButton* menuButton(const QString& name, QMenu* menu);
 
