@@ -80,7 +80,8 @@ struct Scene {
 };
 
 void analyzeListScroll(benchmark::State& state) {
-    static Scene scene;
+    // Kept to the end of the process: the window must not outlive the application object.
+    static Scene& scene = *new Scene;
     QImage image(scene.window->size(), QImage::Format_ARGB32_Premultiplied);
     QScrollBar* bar = scene.scrollBar();
     double worst = 0;

@@ -10,6 +10,7 @@
 #include "pages/analyze/large_files.h"
 #include "pages/analyze/lazy_rows.h"
 #include "pages/analyze/row_widgets.h"
+#include "workspace/disclosure.h"
 #include "workspace/label_button.h"
 #include "workspace/page_blocks.h"
 #include "workspace/page_catalog.h"
@@ -107,6 +108,9 @@ AnalyzePage::AnalyzePage(Workspace& workspace, QWidget* parent)
     note_ = holder(QStringLiteral("analysisNote"));
     column_->addWidget(note_);
     largeFiles_ = holder(QStringLiteral("largeFiles"));
+    largeFiles_->layout()->setContentsMargins(4, 0, 4, 0);
+    disclosure_ = new Disclosure(LargeFiles::title(0));
+    largeFiles_->layout()->addWidget(disclosure_);
     column_->addWidget(largeFiles_);
     empty_ = PageBlocks::empty(QStringLiteral("No measured entries"),
                                QStringLiteral("Choose another folder or adjust disk permissions in System Settings."),
@@ -316,8 +320,12 @@ void AnalyzePage::refreshAnalysis() {
 }
 
 void AnalyzePage::refreshLargeFiles() {
-    // PENDING-DISCLOSURE
-    replace(largeFiles_, workspace_.largeFiles().isEmpty() ? nullptr : LargeFiles::rows(workspace_, actions_));
+    const QList<DiskEntry>& files = workspace_.largeFiles();
+    largeFiles_->setVisible(!files.isEmpty());
+    if (files.isEmpty()) return;
+    // The group keeps being opened or closed as the user left it.
+    disclosure_->setTitle(LargeFiles::title(files.size()));
+    disclosure_->setContent(LargeFiles::rows(workspace_, actions_));
 }
 
 QWidget* AnalyzePage::makeRow(qsizetype index) {

@@ -10,6 +10,7 @@
 
 class AnalyzeActions;
 class AnalysisRow;
+class Disclosure;
 class DiskMap;
 class LazyRows;
 class QAbstractButton;
@@ -33,6 +34,7 @@ public:
 
     DiskMap* map() const { return map_; }
     LazyRows* list() const { return rows_; }
+    Disclosure* largeFiles() const { return disclosure_; }
 
 private:
     QWidget* toolbar();
@@ -61,6 +63,7 @@ private:
     QList<QPushButton*> selectionButtons_;
     QWidget* note_ = nullptr;
     QWidget* largeFiles_ = nullptr;
+    Disclosure* disclosure_ = nullptr;
     QWidget* empty_ = nullptr;
     DiskMap* map_ = nullptr;
     QWidget* listPanel_ = nullptr;

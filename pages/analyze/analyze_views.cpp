@@ -7,6 +7,8 @@
 #include "workspace/page_catalog.h"
 
 void addAnalyzeViews(PageCatalog& catalog) {
+    // The landings call `analyze` and `scanAI` before either page exists.
+    catalog.addActions([](Workspace& workspace) { AnalyzeActions::of(workspace); });
     catalog.setPage(Page::analyze, [](Workspace& workspace) { return new AnalyzePage(workspace); });
     catalog.setPage(Page::ai, [](Workspace& workspace) { return new AiToolsPage(workspace); });
     catalog.setView(PageCatalog::View::folderNoteSheet,

@@ -8,6 +8,7 @@
 #include "design/selection_button.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/workspace/shell_test_support.h"
+#include "workspace/disclosure.h"
 #include "workspace/workspace_state.h"
 
 #include <QAbstractButton>
@@ -134,6 +135,44 @@ TEST_F(AnalyzePageTest, ParentFolderStopsAtTheRoot) {
     EXPECT_TRUE(button(QStringLiteral("Parent folder"))->isEnabled());
     workspace().folder.set(QStringLiteral("/"));
     EXPECT_FALSE(button(QStringLiteral("Parent folder"))->isEnabled());
+}
+
+// The metadata index that finds large files does not exist here, so the
+// block is shown with files put in place by hand.
+TEST_F(AnalyzePageTest, LargeFilesOpenFromACollapsedBlock) {
+    fixture();
+    show(Page::analyze);
+    analyze(home.file(QStringLiteral("Documents")));
+    auto* page = window().findChild<AnalyzePage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->largeFiles()->isVisible());
+
+    DiskEntry movable = workspace().analysis()->entries.value(1);  // b.bin
+    ASSERT_EQ(movable.name, QStringLiteral("b.bin"));
+    DiskEntry kept = movable;
+    kept.url = home.file(QStringLiteral("Documents/.hidden"));
+    kept.name = QStringLiteral(".hidden");
+    workspace().largeFiles.set({movable, kept});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->largeFiles()->isVisible());
+    EXPECT_EQ(page->largeFiles()->title(), QStringLiteral("Large files · 2"));
+    EXPECT_FALSE(page->largeFiles()->isExpanded());
+
+    page->largeFiles()->setExpanded(true);
+    QCoreApplication::processEvents();
+    QWidget* rows = page->largeFiles()->content();
+    ASSERT_NE(rows, nullptr);
+    int trashButtons = 0;
+    for (QAbstractButton* b : rows->findChildren<QAbstractButton*>()) trashButtons += b->accessibleName() == QStringLiteral("Move to Trash");
+    EXPECT_EQ(trashButtons, 1);  // .hidden may not go
+
+    // A job keeps the reveal on and the move off, and the block stays open.
+    workspace().busy.set(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->largeFiles()->isExpanded());
+    for (QAbstractButton* b : page->largeFiles()->content()->findChildren<QAbstractButton*>())
+        EXPECT_EQ(b->isEnabled(), b->accessibleName() != QStringLiteral("Move to Trash")) << b->accessibleName().toStdString();
+    workspace().busy.set(false);
 }
 
 TEST_F(AnalyzePageTest, ALongListMakesOnlyTheRowsInView) {
