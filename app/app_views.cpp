@@ -5,3 +5,5 @@ VelmoretApp::Options appViews() {
     // Each page library registers its views here, one call each.
     return options;
 }
+
+QString appVersion() { return QStringLiteral(VELMORET_VERSION); }

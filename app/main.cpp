@@ -6,6 +6,7 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmoret"));
+    QApplication::setApplicationVersion(appVersion());
     VelmoretApp velmoret(appViews());
     velmoret.start();
     application.exec();

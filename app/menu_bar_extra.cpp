@@ -50,10 +50,11 @@ void MenuBarExtra::refresh() {
     if (!wanted && panel_) panel_->hide();
 }
 
-void MenuBarExtra::togglePanel() {
+bool MenuBarExtra::togglePanel() {
+    if (!shown_()) return false;
     if (panel_ && panel_->isVisible()) {
         panel_->hide();
-        return;
+        return true;
     }
     if (!panel_) {
         panel_ = new QWidget(nullptr, Qt::Popup);
@@ -73,4 +74,5 @@ void MenuBarExtra::togglePanel() {
     }
     panel_->move(at);
     panel_->show();
+    return true;
 }

@@ -34,8 +34,10 @@ public:
     // The popup panel, once it has been opened.
     QWidget* panel() const { return panel_; }
 
-    // Opens the panel under the pointer, or closes it when it is open.
-    void togglePanel();
+    // Opens the panel under the pointer, or closes it when it is open, as
+    // a click on the tray icon does; it works without a tray too. Refused
+    // (false, nothing changes) while "showMenuBar" is off.
+    bool togglePanel();
 
 private:
     void refresh();

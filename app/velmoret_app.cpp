@@ -10,7 +10,10 @@
 #include "workspace/workspace_state.h"
 #include "workspace/workspace_window.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
@@ -61,6 +64,11 @@ void VelmoretApp::start() {
     menuBarExtra_ = std::make_unique<MenuBarExtra>(
         showMenuBar_.binding(), tools(), monitor(), std::move(panel),
         [this] { openWindow(QStringLiteral("workspace")); }, trayAvailable);
+    // The application menu's Quit: nothing is saved or stopped first. Ctrl+Q
+    // written out, since QKeySequence::Quit is empty under keyboard schemes
+    // that have no quit key (the offscreen platform's among them).
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window_.get());
+    connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     window_->show();
 }
 

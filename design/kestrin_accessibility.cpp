@@ -1,5 +1,6 @@
 #include "design/kestrin_accessibility.h"
 
+#include "design/kestrin_index_row.h"
 #include "design/kestrin_stage_canvas.h"
 #include "design/kestrin_text.h"
 #include "design/selection_button.h"
@@ -71,6 +72,24 @@ public:
     }
 };
 
+// A list line: its title is the name, its value (when shown) the value.
+class IndexRowAccessible : public QAccessibleWidget {
+public:
+    explicit IndexRowAccessible(KestrinIndexRow* row) : QAccessibleWidget(row, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override {
+        const auto* row = static_cast<KestrinIndexRow*>(widget());
+        switch (kind) {
+        case QAccessible::Name:
+            return row->accessibleName().isEmpty() ? row->title() : row->accessibleName();
+        case QAccessible::Value:
+            return row->value().value_or(QString());
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+};
+
 QAccessibleInterface* designAccessible(const QString& key, QObject* object) {
     if (key == QLatin1String("SelectionButton")) {
         if (auto* button = qobject_cast<SelectionButton*>(object)) return new SelectionButtonAccessible(button);
@@ -78,6 +97,8 @@ QAccessibleInterface* designAccessible(const QString& key, QObject* object) {
         if (auto* mark = qobject_cast<SelectionMark*>(object)) return new DecorationAccessible(mark);
     } else if (key == QLatin1String("KestrinStageCanvas")) {
         if (auto* canvas = qobject_cast<KestrinStageCanvas*>(object)) return new DecorationAccessible(canvas);
+    } else if (key == QLatin1String("KestrinIndexRow")) {
+        if (auto* row = qobject_cast<KestrinIndexRow*>(object)) return new IndexRowAccessible(row);
     } else if (key == QLatin1String("KestrinText")) {
         if (auto* text = qobject_cast<KestrinText*>(object)) return new TextAccessible(text);
     }

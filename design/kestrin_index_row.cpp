@@ -1,5 +1,6 @@
 #include "design/kestrin_index_row.h"
 
+#include "design/kestrin_accessibility.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_tokens.h"
 #include "design/window_scheme.h"
@@ -34,11 +35,19 @@ int wrappedHeight(const QFont& font, const QString& text, int width) {
 KestrinIndexRow::KestrinIndexRow(int index, const QString& title, const QString& detail, std::optional<QString> value,
                                  QWidget* parent)
     : QWidget(parent), index_(index), title_(title), detail_(detail), value_(std::move(value)) {
+    Kestrin::installAccessibility();
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAccessibleName(title);
-    setAccessibleDescription(value_ ? detail + u' ' + *value_ : detail);
+    setAccessibleDescription(detail);
+}
+
+void KestrinIndexRow::setValue(std::optional<QString> value) {
+    if (value == value_) return;
+    value_ = std::move(value);
+    updateGeometry();
+    update();
 }
 
 QString KestrinIndexRow::numberText(int index) { return QString::asprintf("%02d", index); }

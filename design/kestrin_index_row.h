@@ -9,7 +9,8 @@
 // wrapping detail, and an optional value at the right, all standing on the
 // title's first baseline. A hairline of rule lies over the row's top edge
 // without adding height, so a list of rows has a line above each row and
-// none below the last.
+// none below the last. Assistive technology reads the title as its name
+// and the value as its value.
 class KestrinIndexRow : public QWidget {
     Q_OBJECT
 
@@ -22,6 +23,11 @@ public:
 
     KestrinIndexRow(int index, const QString& title, const QString& detail, std::optional<QString> value,
                     QWidget* parent = nullptr);
+
+    const QString& title() const { return title_; }
+    const std::optional<QString>& value() const { return value_; }
+    // Shows `value` at the right (none: no value) and lays the row out again.
+    void setValue(std::optional<QString> value);
 
     // Where everything stands at one width.
     struct Layout {

@@ -31,4 +31,17 @@ QString homePath() {
     return QString::fromLocal8Bit(raw.c_str());
 }
 
+QString loginName() {
+    passwd entry{};
+    passwd* result = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &result) == 0 && result && result->pw_name &&
+        *result->pw_name)
+        return QString::fromLocal8Bit(result->pw_name);
+    for (const char* name : {"USER", "LOGNAME"}) {
+        if (const char* env = std::getenv(name); env && *env) return QString::fromLocal8Bit(env);
+    }
+    return {};
+}
+
 }  // namespace platform

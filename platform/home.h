@@ -9,4 +9,8 @@ namespace platform {
 // Falls back to the password database when HOME is unset or unusable.
 QString homePath();
 
+// The current user's login name, from the password database; $USER, then
+// $LOGNAME, when the database has no entry; empty when nothing tells.
+QString loginName();
+
 }  // namespace platform

@@ -36,6 +36,15 @@ std::optional<MemoryUsage> memoryUsage(const QString& root);
 // counters cannot be read.
 std::int64_t physicalMemory();
 
+// The processors the system is configured with, and those online now (at
+// least 1 each).
+int processorCount();
+int activeProcessorCount();
+
+// The operating system's name and version as the system itself writes it
+// ("Debian GNU/Linux 12 (bookworm)").
+QString operatingSystemVersion();
+
 // Bytes of swap in use; none when the swap counters cannot be read.
 std::optional<std::int64_t> swapUsed(const QString& root);
 

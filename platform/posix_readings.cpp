@@ -1,13 +1,21 @@
 #include "platform/machine_readings.h"
 
 #include <QFile>
+#include <QSysInfo>
 
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform {
+
+int processorCount() { return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_CONF))); }
+
+int activeProcessorCount() { return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN))); }
+
+QString operatingSystemVersion() { return QSysInfo::prettyProductName(); }
 
 std::int64_t physicalMemory() {
     const long pages = ::sysconf(_SC_PHYS_PAGES);

@@ -15,6 +15,14 @@ void PageCatalog::setPage(Page page, Factory factory) { pages_.insert(page, std:
 
 void PageCatalog::setView(View view, Factory factory) { views_.insert(view, std::move(factory)); }
 
+void PageCatalog::addActions(Actions actions) { actions_.append(std::move(actions)); }
+
+void PageCatalog::installActions(Workspace& workspace) const {
+    for (const Actions& actions : actions_) {
+        if (actions) actions(workspace);
+    }
+}
+
 QWidget* PageCatalog::makePage(Page page, Workspace& workspace) const {
     const auto factory = pages_.constFind(page);
     if (factory != pages_.constEnd() && *factory) return (*factory)(workspace);

@@ -3,6 +3,7 @@
 #include "workspace/page.h"
 
 #include <QHash>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -17,6 +18,7 @@ class Workspace;
 class PageCatalog {
 public:
     using Factory = std::function<QWidget*(Workspace& workspace)>;
+    using Actions = std::function<void(Workspace& workspace)>;
 
     // Views the window hosts beyond the pages.
     enum class View {
@@ -35,6 +37,13 @@ public:
     void setPage(Page page, Factory factory);
     void setView(View view, Factory factory);
 
+    // Installs a page library's actions (`workspace.actions.…`): the window
+    // runs every one, in the order added, when it is made and before it
+    // shows its first page, so the shell can start them before the page's
+    // own view exists.
+    void addActions(Actions actions);
+    void installActions(Workspace& workspace) const;
+
     QWidget* makePage(Page page, Workspace& workspace) const;
     QWidget* makeView(View view, Workspace& workspace) const;
 
@@ -43,6 +52,7 @@ public:
 private:
     QHash<Page, Factory> pages_;
     QHash<View, Factory> views_;
+    QList<Actions> actions_;
 };
 
 inline size_t qHash(PageCatalog::View view, size_t seed = 0) { return qHash(static_cast<int>(view), seed); }

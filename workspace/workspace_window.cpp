@@ -22,6 +22,8 @@ WorkspaceWindow::WorkspaceWindow(Workspace& workspace, PageCatalog catalog, QWid
     // The canvas under everything comes from the palette of the scheme.
     setAutoFillBackground(true);
     Kestrin::setWindowAppearance(this, workspace_.appearance());
+    // Before any page exists: a landing may start its page's action at once.
+    catalog_.installActions(workspace_);
 
     main_ = new QWidget;
     main_->setObjectName(QStringLiteral("mainLayout"));

@@ -143,6 +143,12 @@ struct CleanCandidate {
     bool selectable(CleanRemoval mode) const;
 };
 
+// The bytes of `candidates` with a candidate that lies inside another one
+// of the same list (its path below the other's, at a path component
+// boundary) or repeats its path counted once: removing the outer folder
+// frees the inner one too. Items that share no folder add up as usual.
+std::int64_t bytesCountedOnce(const QList<CleanCandidate>& candidates);
+
 // A place the scan failed to read or did not finish.
 struct CleanScanIssue {
     QString path;                   // display form, or a discovery location's label
@@ -160,6 +166,10 @@ struct CleanScanIssue {
     // in `phase`: the path in display form and the error's description,
     // domain and code.
     static CleanScanIssue access(const QString& path, const QString& phase, int error);
+
+    // Whether the system refused the reading for want of Full Disk Access:
+    // a POSIX error EPERM (1) or EACCES (13). An issue without a code never does.
+    bool needsFullDiskAccess() const;
 
     // A JSON object with "path", "phase", "reason" and, when present,
     // "domain" and "code" (never written as null).

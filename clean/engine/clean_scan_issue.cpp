@@ -4,6 +4,7 @@
 
 #include <QJsonValue>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,10 @@ CleanScanIssue CleanScanIssue::access(const QString& path, const QString& phase,
     const char* text = ::strerror_r(error, buffer, sizeof buffer);
     return CleanScanIssue{CleanScanner::displayPath(path), phase, QString::fromLocal8Bit(text), posixErrorDomain(),
                           error};
+}
+
+bool CleanScanIssue::needsFullDiskAccess() const {
+    return domain == posixErrorDomain() && code && (*code == EPERM || *code == EACCES);
 }
 
 QJsonObject CleanScanIssue::toJson() const {

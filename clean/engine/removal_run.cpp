@@ -169,10 +169,12 @@ void RemovalRun::finishItem(const std::optional<QString>& failure) {
 }
 
 CleanOutcome RemovalRun::finish() {
-    std::int64_t bytes = 0;
+    // An item found inside a removed folder was freed with it: counted once.
+    QList<CleanCandidate> removed;
     for (const CleanCandidate& candidate : items_) {
-        if (removed_.contains(candidate.rule.url)) bytes += candidate.bytes;
+        if (removed_.contains(candidate.rule.url)) removed.append(candidate);
     }
+    const std::int64_t bytes = bytesCountedOnce(removed);
     const QList<OperationLog::Entry> lines = lines_;
     OperationLog::session(QStringLiteral("clean"), removed_.size(), bytes, [lines] { return lines; });
 

@@ -24,6 +24,32 @@ std::optional<int> parentProcessId(const QByteArray& stat) {
     return parent;
 }
 
+namespace {
+
+// The fields after the command name: [0] is field 3 (the state).
+QList<QByteArray> fieldsAfterName(const QByteArray& stat) {
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0) return {};
+    return stat.mid(close + 1).simplified().split(' ');
+}
+
+}  // namespace
+
+std::optional<char> processState(const QByteArray& stat) {
+    const QList<QByteArray> fields = fieldsAfterName(stat);
+    if (fields.isEmpty() || fields[0].size() != 1) return std::nullopt;
+    return fields[0][0];
+}
+
+std::optional<quint64> startTime(const QByteArray& stat) {
+    const QList<QByteArray> fields = fieldsAfterName(stat);
+    if (fields.size() < 20) return std::nullopt;
+    bool ok = false;
+    const quint64 ticks = fields[19].toULongLong(&ok);
+    if (!ok) return std::nullopt;
+    return ticks;
+}
+
 std::optional<QString> desktopIdFromEnvironment(const QByteArray& environ, int pid) {
     if (const auto flatpak = environmentValue(environ, "FLATPAK_ID"); flatpak && !flatpak->isEmpty())
         return QString::fromUtf8(*flatpak);

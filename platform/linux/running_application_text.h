@@ -19,6 +19,12 @@ std::optional<QByteArray> environmentValue(const QByteArray& environ, const QByt
 // are counted after its last ")".
 std::optional<int> parentProcessId(const QByteArray& stat);
 
+// The state letter ('R', 'S', 'Z', …) and the start time (field 22: clock
+// ticks after boot) from the same text. A pid and its start time name one
+// process for good, even after the pid is reused.
+std::optional<char> processState(const QByteArray& stat);
+std::optional<quint64> startTime(const QByteArray& stat);
+
 // The desktop-file id a process was launched with: its Flatpak id, else the
 // name (without ".desktop") of the desktop file that GIO launched when GIO
 // says it launched this very process. Children inherit the GIO variables

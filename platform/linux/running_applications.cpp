@@ -8,11 +8,13 @@
 #include <QHash>
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
 
 namespace platform {
 
@@ -72,7 +74,7 @@ std::optional<RunningApplication> applicationOf(const QString& process, int pid)
                 auto name = bundle->localizedString(u"CFBundleDisplayName");
                 if (!name || name->isEmpty()) name = bundle->localizedString(u"CFBundleName");
                 if (name && name->isEmpty()) name.reset();
-                return RunningApplication{pid, *identifier, name};
+                return RunningApplication{pid, *identifier, name, std::nullopt};
             }
         }
     }
@@ -87,7 +89,7 @@ std::optional<RunningApplication> applicationOf(const QString& process, int pid)
     if ((!flatpak || flatpak->isEmpty()) && desktopFile) {
         if (const auto text = readText(QFile::decodeName(*desktopFile))) name = proc::desktopEntryName(*text);
     }
-    return RunningApplication{pid, *desktopId, name};
+    return RunningApplication{pid, *desktopId, name, std::nullopt};
 }
 
 }  // namespace
@@ -108,7 +110,10 @@ std::vector<RunningApplication> runningApplications(const QString& procRoot) {
         auto application = applicationOf(process, *pid);
         if (!application) continue;
         std::optional<int> parent;
-        if (const auto stat = readText(process + QStringLiteral("/stat"))) parent = proc::parentProcessId(*stat);
+        if (const auto stat = readText(process + QStringLiteral("/stat"))) {
+            parent = proc::parentProcessId(*stat);
+            application->startTime = proc::startTime(*stat);
+        }
         identifierByPid.insert(*pid, application->bundleIdentifier);
         entries.push_back(ProcessEntry{*pid, parent, std::move(*application)});
     }
@@ -126,6 +131,95 @@ std::vector<RunningApplication> runningApplications(const QString& procRoot) {
     return applications;
 }
 
-std::vector<RunningApplication> runningApplications() { return runningApplications(processTableRoot()); }
+namespace {
+
+struct Seams {
+    std::mutex lock;
+    testing::ApplicationList list;
+    testing::ApplicationCheck terminate;
+    testing::ApplicationCheck isTerminated;
+};
+
+Seams& seams() {
+    static Seams instance;
+    return instance;
+}
+
+template <typename Member>
+Member seam(Member Seams::*member) {
+    Seams& all = seams();
+    const std::lock_guard guard(all.lock);
+    return all.*member;
+}
+
+// The process as the table shows it now.
+struct ProcessNow {
+    uid_t user = 0;
+    std::optional<char> state;
+    std::optional<quint64> startTime;
+};
+
+std::optional<ProcessNow> readProcess(int pid) {
+    const QString process = processTableRoot() + u'/' + QString::number(pid);
+    struct stat st {};
+    if (::stat(QFile::encodeName(process).constData(), &st) != 0) return std::nullopt;
+    const auto text = readText(process + QStringLiteral("/stat"));
+    if (!text) return std::nullopt;
+    return ProcessNow{st.st_uid, proc::processState(*text), proc::startTime(*text)};
+}
+
+bool ended(const ProcessNow& now) { return now.state == 'Z' || now.state == 'X' || now.state == 'x'; }
+
+}  // namespace
+
+std::vector<RunningApplication> runningApplications() {
+    if (const auto list = seam(&Seams::list)) return list();
+    return runningApplications(processTableRoot());
+}
+
+std::vector<RunningApplication> runningApplicationsWithBundleIdentifier(const QString& bundleIdentifier) {
+    std::vector<RunningApplication> instances;
+    for (RunningApplication& application : runningApplications()) {
+        if (application.bundleIdentifier == bundleIdentifier) instances.push_back(std::move(application));
+    }
+    return instances;
+}
+
+bool terminate(const RunningApplication& application) {
+    if (const auto replaced = seam(&Seams::terminate)) return replaced(application);
+    // A fixture table's pids belong to nobody here: never signal them.
+    if (processTableRoot() != QLatin1String("/proc")) return false;
+    if (application.pid <= 0 || !application.startTime) return false;
+    const auto now = readProcess(application.pid);
+    if (!now || now->user != ::getuid() || ended(*now) || now->startTime != application.startTime) return false;
+    return ::kill(application.pid, SIGTERM) == 0;
+}
+
+bool isTerminated(const RunningApplication& application) {
+    if (const auto replaced = seam(&Seams::isTerminated)) return replaced(application);
+    if (application.pid <= 0) return true;
+    const auto now = readProcess(application.pid);
+    if (!now || ended(*now)) return true;
+    return application.startTime && now->startTime && *now->startTime != *application.startTime;
+}
+
+namespace testing {
+
+void setRunningApplications(ApplicationList list) {
+    const std::lock_guard guard(seams().lock);
+    seams().list = std::move(list);
+}
+
+void setTerminate(ApplicationCheck terminate) {
+    const std::lock_guard guard(seams().lock);
+    seams().terminate = std::move(terminate);
+}
+
+void setIsTerminated(ApplicationCheck isTerminated) {
+    const std::lock_guard guard(seams().lock);
+    seams().isTerminated = std::move(isTerminated);
+}
+
+}  // namespace testing
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,42 @@ TEST_F(VelmoretAppTest, TheExtraOpensItsPanelAndThePanelCanBringTheWindowBack) {
     ASSERT_TRUE(reopen);
     reopen();
     EXPECT_TRUE(app->window()->isVisible());
+}
+
+TEST_F(VelmoretAppTest, ThePanelOpensWithoutATrayButNotWhileTheExtraIsOff) {
+    VelmoretApp::Options options;
+    options.sampler = [] { return SystemSample{}; };
+    options.trayAvailable = [] { return false; };
+    app = std::make_unique<VelmoretApp>(std::move(options));
+    app->start();
+    MenuBarExtra* extra = app->menuBarExtra();
+    EXPECT_EQ(extra->trayIcon(), nullptr);
+    ASSERT_TRUE(extra->togglePanel());
+    ASSERT_NE(extra->panel(), nullptr);
+    EXPECT_TRUE(extra->panel()->isVisible());
+    ASSERT_TRUE(extra->togglePanel());
+    EXPECT_FALSE(extra->panel()->isVisible());
+
+    UserDefaults::standard().setValue(QStringLiteral("showMenuBar"), false);
+    EXPECT_FALSE(extra->togglePanel());
+    EXPECT_FALSE(extra->panel()->isVisible());
+}
+
+TEST_F(VelmoretAppTest, CtrlQInTheWindowQuitsTheApplication) {
+    VelmoretApp& velmoret = start();
+    int quits = 0;
+    // quit() acts only inside exec(): run one and press the keys from it.
+    QTimer::singleShot(0, velmoret.window(), [&velmoret] {
+        velmoret.window()->activateWindow();
+        QTest::keyClick(velmoret.window(), Qt::Key_Q, Qt::ControlModifier);
+    });
+    const QMetaObject::Connection counting =
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&quits] { ++quits; });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(7); });
+    const int code = QCoreApplication::exec();
+    QObject::disconnect(counting);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(quits, 1);
 }
 
 }  // namespace

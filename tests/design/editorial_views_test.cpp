@@ -6,6 +6,7 @@
 #include "tests/design/design_test_support.h"
 #include "tests/support/fixture_tree.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QTemporaryDir>
@@ -61,6 +62,32 @@ TEST_F(EditorialViews, NumberTitleAndValueStandOnOneBaselineEvenWhenTheDetailWra
         EXPECT_EQ(value, title);
         EXPECT_EQ(number + 1, layout.baseline);
     }
+}
+
+TEST_F(EditorialViews, ASetValueIsLaidOutDrawnAndAnnounced) {
+    auto* row = new KestrinIndexRow(3, QStringLiteral("App caches"), QStringLiteral("Caches."), std::nullopt);
+    Host host(Appearance::light, row, QSize(420, row->heightForWidth(420)));
+    const QImage before = host.grab();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(row);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("App caches"));
+    EXPECT_EQ(face->text(QAccessible::Value), QString());
+    EXPECT_FALSE(row->layoutFor(420).value);
+
+    row->setValue(QStringLiteral("3.1 MB"));
+    EXPECT_EQ(row->title(), QStringLiteral("App caches"));
+    EXPECT_EQ(row->value(), QStringLiteral("3.1 MB"));
+    const KestrinIndexRow::Layout layout = row->layoutFor(420);
+    ASSERT_TRUE(layout.value);
+    EXPECT_EQ(layout.value->right(), 419);
+    EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("3.1 MB"));
+    const QImage after = host.grab();
+    EXPECT_NE(after, before);
+    EXPECT_GE(lowestInk(after, layout.value->left(), 420, Kestrin::text(Scheme::light)), 0);
+
+    row->setValue(std::nullopt);
+    EXPECT_FALSE(row->layoutFor(420).value);
+    EXPECT_EQ(host.grab(), before);
 }
 
 TEST_F(EditorialViews, TheHairlineLiesOverTheTopAndAddsNoHeight) {

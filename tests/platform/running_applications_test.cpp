@@ -1,10 +1,19 @@
 #include "platform/running_applications.h"
 
 #include "platform/linux/running_application_text.h"
+#include "platform/home.h"
+#include "platform/machine_readings.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/plist_writer.h"
 #include "tests/support/temp_home.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <sys/wait.h>
+#include <pwd.h>
 
 #include <unistd.h>
 
@@ -22,6 +31,16 @@ TEST(RunningApplicationText, ParentIdIsCountedAfterTheLastParenthesis) {
         {"42 (cut", std::nullopt},        {"42 (x) S", std::nullopt},           {"42 (x) S -3 1", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::proc::parentProcessId(c.stat), c.parent) << c.stat.constData();
+}
+
+TEST(RunningApplicationText, StateAndStartTimeAreFieldsThreeAndTwentyTwo) {
+    const QByteArray full = "42 (a (b) c) S 1 42 42 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0 123456 5000 10 rest";
+    EXPECT_EQ(platform::proc::processState(full), 'S');
+    EXPECT_EQ(platform::proc::startTime(full), 123456u);
+    EXPECT_EQ(platform::proc::processState("42 (x) Z 1 0"), 'Z');
+    EXPECT_EQ(platform::proc::startTime("42 (x) Z 1 0"), std::nullopt);
+    EXPECT_EQ(platform::proc::processState("42 (cut"), std::nullopt);
+    EXPECT_EQ(platform::proc::startTime("42 (x) S 1 42 42 0 -1 0 0 0 0 0 0 0 0 0 0 0 1 0 -7 0"), std::nullopt);
 }
 
 TEST(RunningApplicationText, DesktopIdComesFromFlatpakOrFromGioForThisVeryProcess) {
@@ -80,6 +99,125 @@ TEST(RunningApplications, GioLaunchNamesTheApplicationAndOtherUsersAreLeftOut) {
     EXPECT_EQ(applications[0].bundleIdentifier, QStringLiteral("org.example.Editor"));
     EXPECT_EQ(applications[0].localizedName, QStringLiteral("Example Editor"));
     EXPECT_TRUE(platform::runningApplications(fixture.root() + QStringLiteral("/missing")).empty());
+}
+
+// A copy of /bin/sleep inside Run.app, with its identifier, running for a
+// minute unless a test ends it; killed and reaped at the end.
+class RunningBundle : public ::testing::Test {
+protected:
+    RunningBundle() {
+        const QString contents = home.file(QStringLiteral("Applications/Run.app/Contents"));
+        testsupport::writeFile(contents + QStringLiteral("/Info.plist"),
+                               testsupport::encodeXmlPlist(testsupport::plistDict({
+                                   {QStringLiteral("CFBundleIdentifier"), platform::PlistValue{QStringLiteral("com.example.run")}},
+                                   {QStringLiteral("CFBundleName"), platform::PlistValue{QStringLiteral("Run")}},
+                               })));
+        executable = contents + QStringLiteral("/MacOS/Run");
+        testsupport::makeFolder(contents + QStringLiteral("/MacOS"));
+        QFile::copy(QStringLiteral("/bin/sleep"), executable);
+        QFile::setPermissions(executable, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    ~RunningBundle() override {
+        platform::testing::setRunningApplications({});
+        platform::testing::setTerminate({});
+        platform::testing::setIsTerminated({});
+        process.kill();
+        process.waitForFinished();
+    }
+
+    std::optional<platform::RunningApplication> start() {
+        process.start(executable, {QStringLiteral("60")});
+        if (!process.waitForStarted()) return std::nullopt;
+        // The kernel names the new executable once exec is done.
+        for (int tries = 0; tries < 200; ++tries) {
+            for (const auto& application :
+                 platform::runningApplicationsWithBundleIdentifier(QStringLiteral("com.example.run"))) {
+                if (application.pid == process.processId()) return application;
+            }
+            QThread::msleep(10);
+        }
+        return std::nullopt;
+    }
+
+    testsupport::TempHome home;
+    QString executable;
+    QProcess process;
+};
+
+TEST_F(RunningBundle, TerminateEndsTheSameProcessAndIsTerminatedSeesIt) {
+    const auto application = start();
+    ASSERT_TRUE(application);
+    EXPECT_EQ(application->localizedName, QStringLiteral("Run"));
+    ASSERT_TRUE(application->startTime);
+    EXPECT_FALSE(platform::isTerminated(*application));
+    EXPECT_TRUE(platform::runningApplicationsWithBundleIdentifier(QStringLiteral("COM.EXAMPLE.RUN")).empty());
+
+    // Another start time behind the same pid: refused, and the process lives.
+    platform::RunningApplication other = *application;
+    other.startTime = *application->startTime + 1;
+    EXPECT_TRUE(platform::isTerminated(other));
+    EXPECT_FALSE(platform::terminate(other));
+    platform::RunningApplication unknown = *application;
+    unknown.startTime.reset();
+    EXPECT_FALSE(platform::terminate(unknown));
+    EXPECT_EQ(process.state(), QProcess::Running);
+    EXPECT_FALSE(process.waitForFinished(100));
+
+    ASSERT_TRUE(platform::terminate(*application));
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(process.exitCode(), SIGTERM);
+    EXPECT_TRUE(platform::isTerminated(*application));
+    EXPECT_FALSE(platform::terminate(*application));
+}
+
+TEST_F(RunningBundle, AZombieCountsAsTerminatedAndIsNeverSignalled) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    // Not reaped yet: the table shows it as a zombie.
+    QElapsedTimer clock;
+    clock.start();
+    platform::RunningApplication zombie{static_cast<int>(child), QStringLiteral("com.example.z"), {}, std::nullopt};
+    while (!platform::isTerminated(zombie) && clock.elapsed() < 5000) QThread::msleep(5);
+    EXPECT_TRUE(platform::isTerminated(zombie));
+    zombie.startTime = 0;
+    EXPECT_FALSE(platform::terminate(zombie));
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+}
+
+TEST_F(RunningBundle, TheSeamsStandInForTheTableAndTheSignal) {
+    const platform::RunningApplication played{4242, QStringLiteral("com.example.run"), QStringLiteral("Played"), 7};
+    platform::testing::setRunningApplications([&] {
+        return std::vector{played, platform::RunningApplication{4243, QStringLiteral("other"), {}, 8}};
+    });
+    QList<int> asked;
+    platform::testing::setTerminate([&asked](const platform::RunningApplication& application) {
+        asked.append(application.pid);
+        return false;
+    });
+    platform::testing::setIsTerminated([](const platform::RunningApplication&) { return true; });
+
+    const auto found = platform::runningApplicationsWithBundleIdentifier(QStringLiteral("com.example.run"));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].localizedName, QStringLiteral("Played"));
+    EXPECT_FALSE(platform::terminate(found[0]));
+    EXPECT_EQ(asked, QList<int>{4242});
+    EXPECT_TRUE(platform::isTerminated(found[0]));
+
+    platform::testing::setRunningApplications({});
+    EXPECT_TRUE(platform::runningApplicationsWithBundleIdentifier(QStringLiteral("other")).empty());
+}
+
+TEST(MachineFacts, ProcessorsLoginNameAndSystemVersion) {
+    EXPECT_GE(platform::processorCount(), platform::activeProcessorCount());
+    EXPECT_GE(platform::activeProcessorCount(), 1);
+    EXPECT_FALSE(platform::operatingSystemVersion().isEmpty());
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(platform::loginName(), QString::fromLocal8Bit(entry->pw_name));
 }
 
 }  // namespace

@@ -233,3 +233,60 @@ TEST(CleanActiveAppList, CurrentListsEachRunningApplicationInProcessOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CleanRecords, BytesCountedOnceSkipsWhatLiesInsideAnotherCandidate) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::int64_t>> items;
+        std::int64_t bytes;
+    };
+    const Case cases[] = {
+        {"nothing", {}, 0},
+        {"apart", {{"/h/.cache/pip", 3}, {"/h/.npm/_cacache", 2}}, 5},
+        {"inside, outer first",
+         {{"/h/Library/Caches/Homebrew/downloads", 100}, {"/h/Library/Caches/Homebrew/downloads/x.dmg", 40}},
+         100},
+        {"inside, inner first",
+         {{"/h/Library/Caches/Homebrew/downloads/x.dmg", 40}, {"/h/Library/Caches/Homebrew/downloads", 100}},
+         100},
+        {"deeper", {{"/h/a", 10}, {"/h/a/b/c/d", 7}, {"/h/a/b", 5}}, 10},
+        {"a name that only starts alike", {{"/h/a/b", 10}, {"/h/a/bc", 7}, {"/h/a/b.old", 1}}, 18},
+        {"trailing slash", {{"/h/a/", 10}, {"/h/a/b", 7}}, 10},
+        {"the same path twice", {{"/h/a", 10}, {"/h/a", 10}}, 10},
+        {"the root holds everything", {{"/h/a", 10}, {"/", 1}}, 1},
+    };
+    for (const Case& c : cases) {
+        QList<CleanCandidate> candidates;
+        for (const auto& [path, bytes] : c.items) {
+            CleanCandidate candidate;
+            candidate.rule.url = QString::fromUtf8(path);
+            candidate.bytes = bytes;
+            candidates.append(candidate);
+        }
+        EXPECT_EQ(bytesCountedOnce(candidates), c.bytes) << c.name;
+    }
+}
+
+TEST(CleanRecords, FullDiskAccessIsNeededForPosixPermissionErrorsOnly) {
+    const QString posix = CleanScanIssue::posixErrorDomain();
+    struct Case {
+        std::optional<QString> domain;
+        std::optional<int> code;
+        bool needed;
+    };
+    const Case cases[] = {
+        {posix, EPERM, true},  {posix, EACCES, true},           {posix, ENOENT, false},
+        {posix, {}, false},    {QStringLiteral("Other"), 13, false}, {{}, 13, false},
+    };
+    for (const Case& c : cases) {
+        const CleanScanIssue issue{QStringLiteral("~/x"), QStringLiteral("Measure"), QStringLiteral("r"), c.domain,
+                                   c.code};
+        EXPECT_EQ(issue.needsFullDiskAccess(), c.needed) << c.domain.value_or(QString()).toStdString() << ' '
+                                                          << c.code.value_or(-1);
+    }
+    EXPECT_TRUE(CleanScanIssue::access(QStringLiteral("/x"), QStringLiteral("Measure"), EACCES).needsFullDiskAccess());
+}
+
+}  // namespace

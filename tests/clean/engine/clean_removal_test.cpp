@@ -79,7 +79,7 @@ TEST_F(CleanRemovalRun, AnOuterFolderGoesFirstAndTheInnerOneIsThenFoundGoneWitho
     EXPECT_EQ(logLines(), (QStringList{
                               QStringLiteral("# start clean"),
                               QStringLiteral("REMOVED %1 (2 KB)").arg(outer.rule.url),
-                              QStringLiteral("# end clean, 2 items, 3 KB"),
+                              QStringLiteral("# end clean, 2 items, 2 KB"),
                           }));
     EXPECT_TRUE(tools.requestsTo(QStringLiteral("/usr/sbin/lsof")).isEmpty());
 }

@@ -1,6 +1,9 @@
 #include "tests/tools/probe/commands.h"
 
+#include "platform/system_root.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -35,8 +38,16 @@ int main(int argc, char** argv) {
     probe::addCleanRemovalCommands(commands);
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
+    // Global options stand before the command.
+    while (!arguments.isEmpty() && arguments.first() == QLatin1String("--sysroot")) {
+        arguments.removeFirst();
+        if (arguments.isEmpty() || arguments.first().isEmpty())
+            return probe::usageError(QStringLiteral("--sysroot needs a folder"));
+        // The prefix of every system folder ("/Applications", "/Library/…").
+        platform::testing::setSystemRoot(QFileInfo(arguments.takeFirst()).absoluteFilePath());
+    }
     if (arguments.isEmpty()) {
-        std::fprintf(stderr, "usage: velmoret-probe COMMAND ...\n");
+        std::fprintf(stderr, "usage: velmoret-probe [--sysroot DIR] COMMAND ...\n");
         for (const auto& command : commands) std::fprintf(stderr, "  %s %s\n", command.name, command.usage);
         return 2;
     }

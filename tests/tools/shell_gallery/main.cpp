@@ -1,11 +1,13 @@
 // velmoret-shell-gallery --out DIR
 //
-// Renders the main window offscreen at 1200 x 772, in the light and the dark
+// Renders the main window, with the application's own views (appViews()),
+// offscreen at 1200 x 772, in the light and the dark
 // appearance, on each page the shell builds (and a placeholder page), and
 // its History sheet and confirmation alert, to DIR/NAME-light.png and
 // DIR/NAME-dark.png. Settings and the operations log come from a fixture
 // home in a temporary folder; the user's own are never read.
 
+#include "app/app_views.h"
 #include "design/appearance.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_style.h"
@@ -158,7 +160,7 @@ int main(int argc, char** argv) {
                 tools, monitor,
                 Binding<bool>{[&menuBar] { return menuBar; }, [&menuBar](const bool& on) { menuBar = on; }, {}});
             workspace.appearance.set(appearance);
-            WorkspaceWindow window(workspace, PageCatalog::standard());
+            WorkspaceWindow window(workspace, appViews().pages);
             window.show();
             if (!QTest::qWaitForWindowExposed(&window)) return 1;
             scene.arrange(workspace);
