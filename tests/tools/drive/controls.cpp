@@ -17,8 +17,7 @@ namespace {
 bool opensMenuOnPress(QWidget* widget) {
     if (auto* tool = qobject_cast<QToolButton*>(widget))
         return tool->menu() && tool->popupMode() == QToolButton::InstantPopup;
-    if (auto* push = qobject_cast<QPushButton*>(widget)) return push->menu() != nullptr;
-    return false;
+    return heldMenu(widget) != nullptr;
 }
 
 void collect(QWidget* widget, QList<QWidget*>& into) {
@@ -116,14 +115,14 @@ std::variant<QWidget*, QString> findScope(const QList<QWidget*>& roots, const QS
     return QStringLiteral("%1 widgets named \"%2\": %3").arg(outermost.size()).arg(scope, names.join(QStringLiteral("; ")));
 }
 
-std::optional<QString> press(const Control& control) {
+std::optional<QString> press(const Control& control, bool opensMenu) {
     if (control.action) {
         control.action->trigger();
         return std::nullopt;
     }
     auto* button = qobject_cast<QAbstractButton*>(control.widget.data());
     if (!button) return QStringLiteral("the control went away");
-    if (opensMenuOnPress(button))
+    if (!opensMenu && opensMenuOnPress(button))
         return QStringLiteral("%1 opens a menu: name one of its items, or use menu-in").arg(describe(button));
     // A user scrolls a button into view before clicking it.
     for (QWidget* at = button->parentWidget(); at; at = at->parentWidget()) {

@@ -43,7 +43,8 @@ std::variant<QWidget*, QString> findScope(const QList<QWidget*>& roots, const QS
 
 // Presses the control: a mouse click at a button's centre (scrolled into
 // view first), or the item's trigger. A reason when the click did not
-// press the button (a child swallowed it) or the button opens a menu.
-std::optional<QString> press(const Control& control);
+// press the button (a child swallowed it) or the button opens a menu
+// (unless `opensMenu`: the caller chooses from that menu itself).
+std::optional<QString> press(const Control& control, bool opensMenu = false);
 
 }  // namespace drive

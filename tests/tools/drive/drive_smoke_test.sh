@@ -80,6 +80,8 @@ holds '{"window":"historySheet","class":"QPushButton","objectName":"Done","name"
 run menu-in "Velmoret menu" Nothing
 code_is 2
 grep -qF '"Nothing" is not in the menu of "Velmoret menu"' "$root/err" || fail "menu-in named no missing item"
+run click "Velmoret menu"
+grep -qF 'opens a menu: name one of its items, or use menu-in' "$root/err" || fail "a menu button was clicked open"
 run menu-in "Velmoret menu" Tools dump
 code_is 0
 holds '"class":"action","menu":"Velmoret menu","text":"Doctor","enabled":true,"checked":false}'

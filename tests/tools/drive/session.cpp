@@ -389,7 +389,7 @@ std::optional<QString> Session::menuIn() {
             tool->showMenu();
         } else if (auto* push = qobject_cast<QPushButton*>(holder)) {
             push->showMenu();
-        } else if (const auto reason = press(Control{holder, nullptr, {}, {}, true})) {
+        } else if (const auto reason = press(Control{holder, nullptr, {}, {}, true}, true)) {
             return reason;
         }
     } else {
