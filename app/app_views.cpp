@@ -7,12 +7,14 @@
 #include "pages/status/overview_page.h"
 #include "pages/status/status_dashboard.h"
 #include "pages/status/tools_page.h"
+#include "pages/analyze/analyze_views.h"
 
 VelmoretApp::Options appViews() {
     VelmoretApp::Options options;
     // Each page library registers its views here, one call each.
     registerCleanPage(options.pages);
     addSoftwarePages(options.pages);
+    addAnalyzeViews(options.pages);
     options.pages.setPage(Page::status, [](Workspace& ws) -> QWidget* { return new StatusDashboard(ws); });
     options.pages.setPage(Page::overview, [](Workspace& ws) -> QWidget* { return new OverviewPage(ws); });
     options.pages.setPage(Page::tools, [](Workspace& ws) -> QWidget* { return new ToolsPage(ws); });

@@ -120,6 +120,32 @@ void stack(QPainter& painter) {
     layer(4);
 }
 
+void ellipsisCircle(QPainter& painter) {
+    painter.drawEllipse(QPointF(12, 12), 9, 9);
+    for (const double x : {8.0, 12.0, 16.0}) painter.drawEllipse(QPointF(x, 12), 0.6, 0.6);
+}
+
+void gridOfNine(QPainter& painter) {
+    painter.drawRect(QRectF(3.5, 4.5, 17, 15));
+    for (const double x : {9.2, 14.8}) painter.drawLine(QPointF(x, 4.5), QPointF(x, 19.5));
+    for (const double y : {9.5, 14.5}) painter.drawLine(QPointF(3.5, y), QPointF(20.5, y));
+}
+
+void bulletList(QPainter& painter) {
+    for (const double y : {6.0, 12.0, 18.0}) {
+        painter.drawEllipse(QPointF(5, y), 0.8, 0.8);
+        painter.drawLine(QPointF(9, y), QPointF(20, y));
+    }
+}
+
+void shippingBox(QPainter& painter) {
+    painter.drawPolygon(QPolygonF{QPointF(12, 3), QPointF(20, 7), QPointF(20, 17), QPointF(12, 21), QPointF(4, 17),
+                                  QPointF(4, 7)});
+    painter.drawPolyline(QPolygonF{QPointF(4, 7), QPointF(12, 11), QPointF(20, 7)});
+    painter.drawLine(QPointF(12, 11), QPointF(12, 21));
+    painter.drawLine(QPointF(8, 5), QPointF(16, 9));
+}
+
 // A chip: a square body with three pins on each side.
 void chip(QPainter& painter, double inset) {
     painter.drawRoundedRect(QRectF(6, 6, 12, 12), 1.5, 1.5);
@@ -181,6 +207,10 @@ const std::map<QString, Drawing>& drawings() {
         {QStringLiteral("folder"), folder},
         {QStringLiteral("doc"), document},
         {QStringLiteral("square.stack.3d.up"), stack},
+        {QStringLiteral("ellipsis.circle"), ellipsisCircle},
+        {QStringLiteral("rectangle.split.3x3"), gridOfNine},
+        {QStringLiteral("list.bullet"), bulletList},
+        {QStringLiteral("shippingbox"), shippingBox},
         {QStringLiteral("cpu"), processor},
         {QStringLiteral("memorychip"), memoryModule},
         {QStringLiteral("internaldrive"), drive},

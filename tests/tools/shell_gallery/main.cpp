@@ -14,6 +14,7 @@
 
 #include "app/app_views.h"
 #include "clean/review/clean_actions.h"
+#include "tests/tools/shell_gallery/analyze_scenes.h"
 #include "design/appearance.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_style.h"
@@ -275,6 +276,11 @@ int main(int argc, char** argv) {
              ws.navigate(Page::analyze);
              ws.analysis.set(DiskReport{});
          }},
+        {QStringLiteral("analyze"), [](Workspace& ws) { AnalyzeScenes::analyze(ws, true); }},
+        {QStringLiteral("analyze-list"), [](Workspace& ws) { AnalyzeScenes::analyze(ws, false); }},
+        {QStringLiteral("folder-note"), [](Workspace& ws) { AnalyzeScenes::folderNote(ws); }, true},
+        {QStringLiteral("ai-tools"), [](Workspace& ws) { AnalyzeScenes::aiTools(ws); }},
+        {QStringLiteral("ai-tools-empty"), [](Workspace& ws) { AnalyzeScenes::aiToolsEmpty(ws); }},
         {QStringLiteral("optimize-landing"), [](Workspace& ws) { ws.navigate(Page::optimize); }},
         {QStringLiteral("startup-software"), [](Workspace& ws) { ws.navigate(Page::startup); }},
         {QStringLiteral("apps"),

@@ -1,0 +1,130 @@
+// The Analyze list of a 20,000-entry folder in the real window, offscreen:
+// each frame scrolls the page by a little under a screenful and paints the
+// window, so the rows coming into view are made (their check state read
+// from the disk) and drawn; then a check box is toggled and the window
+// painted again. The worst frame is what a user feels: it must stay under
+// 16 ms. Runs in a temporary home and settings folder.
+
+#include "design/kestrin_fonts.h"
+#include "design/kestrin_style.h"
+#include "pages/analyze/analyze_actions.h"
+#include "pages/analyze/analyze_page.h"
+#include "pages/analyze/analyze_views.h"
+#include "services/device_tools.h"
+#include "services/monitor.h"
+#include "workspace/user_defaults.h"
+#include "workspace/workspace_state.h"
+#include "workspace/workspace_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int kEntries = 20000;
+
+struct Scene {
+    QTemporaryDir root;
+    std::unique_ptr<DeviceTools> tools;
+    std::unique_ptr<Monitor> monitor;
+    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<WorkspaceWindow> window;
+    bool menuBar = false;
+
+    Scene() {
+        qputenv("HOME", root.path().toLocal8Bit());
+        UserDefaultsTesting::setFolder(root.path() + QStringLiteral("/config"));
+        tools = std::make_unique<DeviceTools>(nullptr);
+        monitor = std::make_unique<Monitor>([] { return SystemSample{}; });
+        workspace = std::make_unique<Workspace>(
+            *tools, *monitor, Binding<bool>{[this] { return menuBar; }, [this](const bool& on) { menuBar = on; }, {}});
+        PageCatalog catalog = PageCatalog::standard();
+        addAnalyzeViews(catalog);
+        AnalyzeActions::of(*workspace);
+        window = std::make_unique<WorkspaceWindow>(*workspace, std::move(catalog));
+        window->resize(1200, 772);
+        window->show();
+        workspace->navigate(Page::analyze);
+        DiskReport report;
+        for (int i = 0; i < kEntries; ++i) {
+            DiskEntry entry;
+            entry.url = root.path() + QStringLiteral("/Documents/entry-%1").arg(i);
+            entry.name = QStringLiteral("entry-%1").arg(i);
+            entry.bytes = std::int64_t(kEntries - i) * 4096;
+            entry.isDirectory = i % 3 == 0;
+            report.entries.append(entry);
+        }
+        workspace->analysis.set(report);
+        QCoreApplication::processEvents();
+    }
+
+    QScrollBar* scrollBar() const { return window->findChild<QScrollArea*>(QStringLiteral("scrollingPage"))->verticalScrollBar(); }
+
+    // One frame: events handled and the whole window painted.
+    void paint(QImage& image) {
+        QCoreApplication::processEvents();
+        QPainter painter(&image);
+        window->render(&painter);
+    }
+};
+
+void analyzeListScroll(benchmark::State& state) {
+    // Kept to the end of the process: the window must not outlive the application object.
+    static Scene& scene = *new Scene;
+    QImage image(scene.window->size(), QImage::Format_ARGB32_Premultiplied);
+    QScrollBar* bar = scene.scrollBar();
+    double worst = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        bar->setValue(0);
+        scene.paint(image);
+        QElapsedTimer timer;
+        while (bar->value() < bar->maximum()) {
+            timer.start();
+            bar->setValue(bar->value() + bar->pageStep() * 9 / 10);
+            scene.paint(image);
+            worst = std::max(worst, timer.nsecsElapsed() / 1e6);
+            ++frames;
+        }
+        // A check box in view, toggled: the rows in view take their state again.
+        auto* page = scene.window->findChild<AnalyzePage*>();
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && button->isEnabled() && button->accessibleName().startsWith(QStringLiteral("Select "))) {
+                timer.start();
+                button->click();
+                scene.paint(image);
+                worst = std::max(worst, timer.nsecsElapsed() / 1e6);
+                ++frames;
+                break;
+            }
+        }
+    }
+    state.counters["frames"] = double(frames);
+    state.counters["worst_frame_ms"] = worst;
+}
+
+}  // namespace
+
+BENCHMARK(analyzeListScroll)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Kestrin::registerFonts();
+    QApplication::setStyle(new KestrinStyle);
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "pages/analyze/row_widgets.h"
+#include "services/storage.h"
+
+class AnalyzeActions;
+class SelectionButton;
+class SelectionMark;
+class Workspace;
+
+// One old conversation file: a check box over the whole label, and
+// "Reveal". A file without a recorded identity cannot be ticked, since
+// nothing could prove it unchanged before the move; it can still be revealed.
+class ConversationRow : public DividedRow {
+    Q_OBJECT
+
+public:
+    ConversationRow(const DiskEntry& entry, Workspace& workspace, AnalyzeActions& actions, QWidget* parent = nullptr);
+
+    SelectionButton* selectionButton() const { return select_; }
+    void refresh();
+
+private:
+    DiskEntry entry_;
+    Workspace& workspace_;
+    SelectionButton* select_ = nullptr;
+    SelectionMark* mark_ = nullptr;
+};

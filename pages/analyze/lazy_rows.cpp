@@ -1,0 +1,97 @@
+#include "pages/analyze/lazy_rows.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Rows made beyond each edge of the view, so that a small scroll finds them.
+constexpr qsizetype kOverscan = 2;
+
+}  // namespace
+
+LazyRows::LazyRows(int rowHeight, Make make, QWidget* parent)
+    : QWidget(parent), rowHeight_(std::max(rowHeight, 1)), make_(std::move(make)) {
+    setObjectName(QStringLiteral("lazyRows"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(0);
+}
+
+void LazyRows::reset(qsizetype count) {
+    for (auto& [index, row] : rows_) delete row;
+    rows_.clear();
+    count_ = std::max<qsizetype>(count, 0);
+    setFixedHeight(int(std::min<qsizetype>(count_ * rowHeight_, QWIDGETSIZE_MAX)));
+    fill();
+}
+
+QSize LazyRows::sizeHint() const { return {400, height()}; }
+
+QRect LazyRows::visiblePart() {
+    if (!area_) {
+        for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(ancestor)) {
+                area_ = area;
+                connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyRows::fill);
+                break;
+            }
+            // A block above the list that opens or closes moves the list
+            // without moving it inside its own parent.
+            ancestor->installEventFilter(this);
+        }
+    }
+    if (!area_) return rect().intersected(QRect(mapFrom(window(), QPoint(0, 0)), window()->size()));
+    const QWidget* viewport = area_->viewport();
+    return rect().intersected(QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size()));
+}
+
+void LazyRows::fill() {
+    if (!isVisible() || count_ == 0) return;
+    const QRect seen = visiblePart();
+    qsizetype first = 0, last = -1;
+    if (!seen.isEmpty()) {
+        first = std::max<qsizetype>(seen.top() / rowHeight_ - kOverscan, 0);
+        last = std::min<qsizetype>(seen.bottom() / rowHeight_ + kOverscan, count_ - 1);
+    }
+    for (auto it = rows_.begin(); it != rows_.end();) {
+        if (it->first < first || it->first > last) {
+            delete it->second;
+            it = rows_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (qsizetype index = first; index <= last; ++index) {
+        QWidget*& row = rows_[index];
+        if (!row) {
+            row = make_(index);
+            row->setParent(this);
+            row->show();
+        }
+        row->setGeometry(0, int(index * rowHeight_), width(), rowHeight_);
+    }
+}
+
+bool LazyRows::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) fill();
+    return QWidget::eventFilter(watched, event);
+}
+
+void LazyRows::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fill();
+}
+
+void LazyRows::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fill();
+}
+
+void LazyRows::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    fill();
+}

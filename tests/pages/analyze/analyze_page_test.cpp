@@ -1,0 +1,247 @@
+#include "pages/analyze/ai_tools_page.h"
+#include "pages/analyze/analyze_actions.h"
+#include "pages/analyze/analyze_page.h"
+#include "pages/analyze/analyze_views.h"
+#include "pages/analyze/disk_map.h"
+#include "pages/analyze/lazy_rows.h"
+
+#include "design/selection_button.h"
+#include "tests/support/fixture_tree.h"
+#include "tests/workspace/shell_test_support.h"
+#include "workspace/disclosure.h"
+#include "workspace/workspace_state.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shelltest::find;
+
+class AnalyzePageTest : public shelltest::ShellTest {
+protected:
+    WorkspaceWindow& show(Page page) {
+        PageCatalog catalog = PageCatalog::standard();
+        addAnalyzeViews(catalog);
+        AnalyzeActions::of(workspace());
+        WorkspaceWindow& shown = window(std::move(catalog));
+        workspace().navigate(page);
+        QCoreApplication::processEvents();
+        return shown;
+    }
+
+    void analyze(const QString& folder) {
+        workspace().actions.analyze(folder);
+        ASSERT_TRUE(waitUntilIdle());
+        QCoreApplication::processEvents();
+    }
+
+    // The one visible button named `name`, or none.
+    QAbstractButton* button(const QString& name) {
+        QAbstractButton* found = nullptr;
+        for (QAbstractButton* candidate : window().findChildren<QAbstractButton*>()) {
+            if (candidate->isVisible() && candidate->accessibleName() == name) {
+                EXPECT_EQ(found, nullptr) << "two buttons named " << name.toStdString();
+                found = candidate;
+            }
+        }
+        return found;
+    }
+
+    void fixture() {
+        testsupport::writeAllocatedFile(home.file(QStringLiteral("Documents/a/x")), 3000000);
+        testsupport::writeAllocatedFile(home.file(QStringLiteral("Documents/b.bin")), 1000000);
+        testsupport::writeFile(home.file(QStringLiteral("Documents/.hidden")), "h");
+    }
+
+    void save(const char* name) {
+        QTest::qWait(50);
+        if (const QByteArray folder = qgetenv("ANALYZE_SHOTS"); !folder.isEmpty())
+            window().grab().save(QString::fromLocal8Bit(folder) + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+    }
+};
+
+TEST_F(AnalyzePageTest, ShowsTheFolderAsMapAndListAndFollowsTheSelection) {
+    fixture();
+    show(Page::analyze);
+    analyze(home.file(QStringLiteral("Documents")));
+    auto* page = window().findChild<AnalyzePage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(find<QLabel>(page, QStringLiteral("folderPath"))->accessibleName(), home.file(QStringLiteral("Documents")));
+
+    QStringList tiles;
+    for (QAbstractButton* tile : page->map()->tileButtons()) tiles << tile->accessibleName();
+    EXPECT_EQ(tiles, (QStringList{QStringLiteral("a, 3 MB"), QStringLiteral("b.bin, 1 MB"), QStringLiteral(".hidden, 4 KB")}));
+
+    ASSERT_NE(button(QStringLiteral("Select .hidden")), nullptr);
+    EXPECT_FALSE(button(QStringLiteral("Select .hidden"))->isEnabled());
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("selection"))->isVisible());
+    button(QStringLiteral("Select a"))->click();
+    button(QStringLiteral("Select b.bin"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("selection"))->isVisible());
+    EXPECT_EQ(find<QLabel>(page, QStringLiteral("selectionSummary"))->text(), QStringLiteral("2 selected · 4 MB"));
+    EXPECT_TRUE(static_cast<SelectionButton*>(button(QStringLiteral("Select a")))->state() == SelectionState::checked);
+
+    // The menus offer only what the entry allows.
+    auto menuOf = [this](const QString& name) {
+        QStringList items;
+        for (QAction* action : static_cast<QToolButton*>(button(QStringLiteral("Actions for ") + name))->menu()->actions())
+            items << action->text();
+        return items;
+    };
+    EXPECT_EQ(menuOf(QStringLiteral("a")), (QStringList{QStringLiteral("Reveal in Finder"), QStringLiteral("Move to Trash")}));
+    EXPECT_EQ(menuOf(QStringLiteral(".hidden")), QStringList{QStringLiteral("Reveal in Finder")});
+    save("analyze-documents");
+
+    button(QStringLiteral("List"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(workspace().showAnalysisMap());
+    EXPECT_FALSE(page->map()->isVisible());
+    EXPECT_TRUE(page->list()->isVisible());
+
+    // A folder row opens the folder; the selection survives it.
+    button(QStringLiteral("a"))->click();
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(workspace().folder(), home.file(QStringLiteral("Documents/a")));
+    EXPECT_EQ(workspace().analysisSelection().size(), 2);
+}
+
+TEST_F(AnalyzePageTest, AnEmptyFolderShowsNeitherMapNorList) {
+    testsupport::makeFolder(home.file(QStringLiteral("empty")));
+    show(Page::analyze);
+    analyze(home.file(QStringLiteral("empty")));
+    auto* page = window().findChild<AnalyzePage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(find<QWidget>(page, QStringLiteral("No measured entries")), nullptr);
+    EXPECT_FALSE(page->map()->isVisible());
+    EXPECT_FALSE(page->list()->isVisible());
+}
+
+TEST_F(AnalyzePageTest, ParentFolderStopsAtTheRoot) {
+    show(Page::analyze);
+    // The state a successful analysis of "/" leaves, without walking the machine.
+    workspace().folder.set(QStringLiteral("/Users"));
+    workspace().analysis.set(DiskReport{});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(button(QStringLiteral("Parent folder"))->isEnabled());
+    workspace().folder.set(QStringLiteral("/"));
+    EXPECT_FALSE(button(QStringLiteral("Parent folder"))->isEnabled());
+}
+
+// The metadata index that finds large files does not exist here, so the
+// block is shown with files put in place by hand.
+TEST_F(AnalyzePageTest, LargeFilesOpenFromACollapsedBlock) {
+    fixture();
+    show(Page::analyze);
+    analyze(home.file(QStringLiteral("Documents")));
+    auto* page = window().findChild<AnalyzePage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->largeFiles()->isVisible());
+
+    DiskEntry movable = workspace().analysis()->entries.value(1);  // b.bin
+    ASSERT_EQ(movable.name, QStringLiteral("b.bin"));
+    DiskEntry kept = movable;
+    kept.url = home.file(QStringLiteral("Documents/.hidden"));
+    kept.name = QStringLiteral(".hidden");
+    workspace().largeFiles.set({movable, kept});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->largeFiles()->isVisible());
+    EXPECT_EQ(page->largeFiles()->title(), QStringLiteral("Large files · 2"));
+    EXPECT_FALSE(page->largeFiles()->isExpanded());
+
+    page->largeFiles()->setExpanded(true);
+    QCoreApplication::processEvents();
+    QWidget* rows = page->largeFiles()->content();
+    ASSERT_NE(rows, nullptr);
+    int trashButtons = 0;
+    for (QAbstractButton* b : rows->findChildren<QAbstractButton*>()) trashButtons += b->accessibleName() == QStringLiteral("Move to Trash");
+    EXPECT_EQ(trashButtons, 1);  // .hidden may not go
+
+    // A job keeps the reveal on and the move off, and the block stays open.
+    workspace().busy.set(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->largeFiles()->isExpanded());
+    for (QAbstractButton* b : page->largeFiles()->content()->findChildren<QAbstractButton*>())
+        EXPECT_EQ(b->isEnabled(), b->accessibleName() != QStringLiteral("Move to Trash")) << b->accessibleName().toStdString();
+    workspace().busy.set(false);
+}
+
+TEST_F(AnalyzePageTest, ALongListMakesOnlyTheRowsInView) {
+    show(Page::analyze);
+    DiskReport report;
+    for (int i = 0; i < 5000; ++i) {
+        DiskEntry entry;
+        entry.url = home.file(QStringLiteral("Documents/f%1").arg(i));
+        entry.name = QStringLiteral("f%1").arg(i);
+        entry.bytes = 5000 - i;
+        report.entries.append(entry);
+    }
+    workspace().analysis.set(report);
+    QCoreApplication::processEvents();
+    auto* page = window().findChild<AnalyzePage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->list()->rows().size(), 0u);
+    EXPECT_LT(page->list()->rows().size(), 40u);
+    EXPECT_EQ(page->list()->rows().begin()->first, 0);
+
+    auto* scroll = find<QScrollArea>(&window(), QStringLiteral("scrollingPage"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_LT(page->list()->rows().size(), 40u);
+    EXPECT_EQ(page->list()->rows().rbegin()->first, 4999);
+    ASSERT_NE(button(QStringLiteral("Select f4999")), nullptr);
+}
+
+TEST_F(AnalyzePageTest, AiToolsListsStorageAndConversations) {
+    show(Page::ai);
+    DiskReport storage;
+    DiskEntry projects;
+    projects.url = home.file(QStringLiteral(".claude/projects"));
+    projects.name = QStringLiteral("projects");
+    projects.group = QStringLiteral("Claude Code projects");
+    projects.bytes = 2400000;
+    projects.isDirectory = true;
+    storage.entries = {projects};
+    workspace().aiReport.set(storage);
+
+    DiskReport chats;
+    for (int i = 0; i < 3; ++i) {
+        DiskEntry chat;
+        chat.url = home.file(QStringLiteral(".codex/sessions/rollout-%1.jsonl").arg(i));
+        chat.name = QStringLiteral("rollout-%1.jsonl").arg(i);
+        chat.group = QStringLiteral("Codex sessions");
+        chat.bytes = 1000 * (i + 1);
+        if (i != 2) chat.identity = FileIdentity{1, quint64(10 + i), 0100000};
+        chats.entries.append(chat);
+    }
+    chats.skipped = 1;
+    workspace().conversationReport.set(chats);
+    QCoreApplication::processEvents();
+
+    auto* page = window().findChild<AiToolsPage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(find<QLabel>(page, QStringLiteral("conversationCount"))->text(), QStringLiteral("3 conversations"));
+    EXPECT_EQ(page->agePicker()->currentText(), QStringLiteral("90 days"));
+    EXPECT_FALSE(button(QStringLiteral("Move to Trash"))->isEnabled());
+    EXPECT_FALSE(button(QStringLiteral("Select rollout-2.jsonl"))->isEnabled());
+    button(QStringLiteral("Select rollout-1.jsonl"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(button(QStringLiteral("Move to Trash"))->isEnabled());
+    EXPECT_TRUE(workspace().chatSelection().contains(chats.entries[1].url));
+
+    page->agePicker()->setCurrentIndex(0);
+    EXPECT_EQ(workspace().conversationAge(), 30);
+    save("ai-tools");
+}
+
+}  // namespace
