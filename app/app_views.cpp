@@ -1,13 +1,13 @@
 #include "app/app_views.h"
 
 #include "clean/review/clean_page.h"
+#include "pages/analyze/analyze_views.h"
 #include "pages/software/software_pages.h"
 #include "pages/status/doctor_view.h"
 #include "pages/status/menu_panel.h"
 #include "pages/status/overview_page.h"
 #include "pages/status/status_dashboard.h"
 #include "pages/status/tools_page.h"
-#include "pages/analyze/analyze_views.h"
 
 VelmoretApp::Options appViews() {
     VelmoretApp::Options options;
