@@ -1,11 +1,23 @@
 #include "app/app_views.h"
 
 #include "clean/review/clean_review_view.h"
+#include "pages/status/doctor_view.h"
+#include "pages/status/menu_panel.h"
+#include "pages/status/overview_page.h"
+#include "pages/status/status_dashboard.h"
+#include "pages/status/tools_page.h"
 
 VelmoretApp::Options appViews() {
     VelmoretApp::Options options;
     // Each page library registers its views here, one call each.
     CleanReviewView::registerIn(options.pages);
+    options.pages.setPage(Page::status, [](Workspace& ws) -> QWidget* { return new StatusDashboard(ws); });
+    options.pages.setPage(Page::overview, [](Workspace& ws) -> QWidget* { return new OverviewPage(ws); });
+    options.pages.setPage(Page::tools, [](Workspace& ws) -> QWidget* { return new ToolsPage(ws); });
+    options.pages.setView(PageCatalog::View::doctorSheet, [](Workspace& ws) -> QWidget* { return new DoctorView(ws); });
+    options.menuPanel = [](DeviceTools& tools, Monitor& monitor, std::function<void()> openWorkspace) -> QWidget* {
+        return new MenuPanel(tools, monitor, std::move(openWorkspace));
+    };
     return options;
 }
 

@@ -64,9 +64,10 @@ void VelmoretApp::start() {
     menuBarExtra_ = std::make_unique<MenuBarExtra>(
         showMenuBar_.binding(), tools(), monitor(), std::move(panel),
         [this] { openWindow(QStringLiteral("workspace")); }, trayAvailable);
-    // The application menu's Quit (Ctrl+Q here): nothing is saved or
-    // stopped first.
-    auto* quit = new QShortcut(QKeySequence::Quit, window_.get());
+    // The application menu's Quit: nothing is saved or stopped first. Ctrl+Q
+    // written out, since QKeySequence::Quit is empty under keyboard schemes
+    // that have no quit key (the offscreen platform's among them).
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window_.get());
     connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     window_->show();
 }

@@ -13,7 +13,10 @@ namespace {
 
 class PanelBorder : public QWidget {
 public:
+    static QString name() { return QStringLiteral("kestrinPanelBorder"); }
+
     explicit PanelBorder(QWidget* panel) : QWidget(panel) {
+        setObjectName(name());
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         setGeometry(panel->rect());
@@ -72,7 +75,10 @@ private:
 namespace Kestrin {
 
 QWidget* kestrinPanel(QWidget* view) {
-    if (view && !view->findChild<PanelBorder*>(QString(), Qt::FindDirectChildrenOnly)) new PanelLook(view);
+    // Found by name: the border has no meta-object of its own, so a search
+    // by its type would take any child widget for it, and a view that
+    // already has children would never get the look.
+    if (view && !view->findChild<QWidget*>(PanelBorder::name(), Qt::FindDirectChildrenOnly)) new PanelLook(view);
     return view;
 }
 

@@ -13,6 +13,8 @@ Disclosure::Disclosure(const QString& title, QWidget* parent) : QWidget(parent) 
     button_->setArrowType(Qt::RightArrow);
     button_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button_->setCursor(Qt::PointingHandCursor);
+    // Expanded is shown by the arrow alone, never by a pressed-in frame.
+    button_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 2px 0px; }"));
     setTitle(title);
 
     auto* header = new QHBoxLayout;

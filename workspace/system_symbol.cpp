@@ -118,6 +118,44 @@ void ellipsis(QPainter& painter) {
     painter.restore();
 }
 
+// A chip: a square body with three pins on each side.
+void chip(QPainter& painter, double inset) {
+    painter.drawRoundedRect(QRectF(6, 6, 12, 12), 1.5, 1.5);
+    for (const double at : {9.0, 12.0, 15.0}) {
+        painter.drawLine(QPointF(at, 3), QPointF(at, 6));
+        painter.drawLine(QPointF(at, 18), QPointF(at, 21));
+        painter.drawLine(QPointF(3, at), QPointF(6, at));
+        painter.drawLine(QPointF(18, at), QPointF(21, at));
+    }
+    if (inset > 0) painter.drawRect(QRectF(6 + inset, 6 + inset, 12 - 2 * inset, 12 - 2 * inset));
+}
+
+void processor(QPainter& painter) { chip(painter, 3); }
+
+// A memory module: a long board with a row of chips and its contacts.
+void memoryModule(QPainter& painter) {
+    painter.drawRoundedRect(QRectF(2.5, 7, 19, 10), 1.5, 1.5);
+    for (const double at : {5.5, 10.5, 15.5}) painter.drawRect(QRectF(at, 9.5, 3, 4));
+    for (const double at : {5.0, 9.0, 13.0, 17.0}) painter.drawLine(QPointF(at, 17), QPointF(at, 20));
+}
+
+// A drive: a flat box with a light at its front.
+void drive(QPainter& painter) {
+    painter.drawRoundedRect(QRectF(3, 8, 18, 9), 2, 2);
+    painter.drawLine(QPointF(3, 13.5), QPointF(21, 13.5));
+    painter.drawPoint(QPointF(17.5, 15.3));
+}
+
+void arrowDown(QPainter& painter) {
+    painter.drawLine(QPointF(12, 4), QPointF(12, 20));
+    painter.drawPolyline(QPolygonF{QPointF(6, 14), QPointF(12, 20), QPointF(18, 14)});
+}
+
+void arrowUp(QPainter& painter) {
+    painter.drawLine(QPointF(12, 4), QPointF(12, 20));
+    painter.drawPolyline(QPolygonF{QPointF(6, 10), QPointF(12, 4), QPointF(18, 10)});
+}
+
 const std::map<QString, Drawing>& drawings() {
     static const std::map<QString, Drawing> table{
         {QStringLiteral("clock.arrow.circlepath"), clockArrow},
@@ -129,6 +167,11 @@ const std::map<QString, Drawing>& drawings() {
         {QStringLiteral("square.stack.3d.up"), stack},
         {QStringLiteral("chevron.left"), chevronLeft},
         {QStringLiteral("ellipsis"), ellipsis},
+        {QStringLiteral("cpu"), processor},
+        {QStringLiteral("memorychip"), memoryModule},
+        {QStringLiteral("internaldrive"), drive},
+        {QStringLiteral("arrow.down"), arrowDown},
+        {QStringLiteral("arrow.up"), arrowUp},
     };
     return table;
 }

@@ -88,3 +88,26 @@ TEST_F(PanelLook, SurfaceBehindPaddedContentAndTheBorderStaysOnTopOfLaterChildre
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PanelLookLate, AViewThatAlreadyHasChildrenGetsTheLookToo) {
+    designtest::prepareDesign();
+    auto* view = new QWidget;
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(new QWidget);
+    Kestrin::kestrinPanel(view);
+    // A second call adds no second border.
+    Kestrin::kestrinPanel(view);
+    designtest::Host host(Appearance::light, view, QSize(80, 40));
+    const QImage image = host.grab();
+    EXPECT_EQ(designtest::pixel(image, 0, 20), Kestrin::rule(Kestrin::Scheme::light));
+    EXPECT_EQ(designtest::pixel(image, 5, 20), Kestrin::surface(Kestrin::Scheme::light));
+    int borders = 0;
+    for (QWidget* child : view->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        borders += child->testAttribute(Qt::WA_TransparentForMouseEvents) ? 1 : 0;
+    EXPECT_EQ(borders, 1);
+}
+
+}  // namespace

@@ -3,9 +3,12 @@
 // Renders the main window, with the application's own views (appViews()),
 // offscreen at 1200 x 772, in the light and the dark
 // appearance, on each page the shell builds (and a placeholder page), and
-// its History sheet and confirmation alert, to DIR/NAME-light.png and
-// DIR/NAME-dark.png. Settings and the operations log come from a fixture
-// home in a temporary folder; the user's own are never read.
+// its History sheet and confirmation alert, the live pages with the Doctor
+// sheet and the menu-bar panel, to DIR/NAME-light.png and DIR/NAME-dark.png.
+// Settings and the operations log come from a fixture home in a temporary
+// folder, the live readings from a fixture machine (16 GB of memory, a disk
+// 91 % full, a charging battery, 40 processes, two zombie parents); the
+// user's own are never read.
 
 #include "app/app_views.h"
 #include "design/appearance.h"
@@ -20,6 +23,9 @@
 #include "workspace/user_defaults.h"
 #include "workspace/workspace_state.h"
 #include "workspace/workspace_window.h"
+#include "design/window_scheme.h"
+#include "platform/power_assertion.h"
+#include "tests/pages/status/status_fixture.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -29,6 +35,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <cstdio>
 #include <functional>
@@ -42,6 +49,11 @@ struct Scene {
     bool dialog = false;
     // Grabs only this part of the window, enlarged four times.
     QRect closeUp = {};
+    // Fixture readings the monitor publishes before the scene is arranged;
+    // with none, the monitor is still waiting for its first.
+    int samples = 2;
+    // Grabs the menu-bar panel's content instead of the window.
+    bool panel = false;
 };
 
 bool save(QWidget* widget, const QString& folder, const QString& name, const QRect& closeUp = {}) {
@@ -134,7 +146,31 @@ int main(int argc, char** argv) {
          }},
         {QStringLiteral("optimize-landing"), [](Workspace& ws) { ws.navigate(Page::optimize); }},
         {QStringLiteral("startup-software"), [](Workspace& ws) { ws.navigate(Page::startup); }},
-        {QStringLiteral("status-placeholder"), [](Workspace& ws) { ws.navigate(Page::status); }},
+        {QStringLiteral("status"), [](Workspace& ws) { ws.navigate(Page::status); }},
+        {QStringLiteral("status-waiting"), [](Workspace& ws) { ws.navigate(Page::status); }, false, {}, 0},
+        {QStringLiteral("overview"), [](Workspace& ws) { ws.navigate(Page::overview); }},
+        {QStringLiteral("overview-waiting"), [](Workspace& ws) { ws.navigate(Page::overview); }, false, {}, 0},
+        {QStringLiteral("tools"), [](Workspace& ws) { ws.navigate(Page::tools); }},
+        {QStringLiteral("tools-active"),
+         [](Workspace& ws) {
+             ws.navigate(Page::tools);
+             ws.awakeMode.set(AwakeMode::both);
+             ws.tools.keepAwake(120, AwakeMode::both);
+         }},
+        {QStringLiteral("tools-refused"),
+         [](Workspace& ws) {
+             ws.navigate(Page::tools);
+             platform::testing::setPowerAssertions({[](const QString&, const QString&) { return std::nullopt; },
+                                                    [](std::uint32_t) {}});
+             ws.tools.keepAwake(30, AwakeMode::display);
+         }},
+        {QStringLiteral("doctor"),
+         [](Workspace& ws) {
+             ws.navigate(Page::tools);
+             ws.showingDoctor.set(true);
+         },
+         true},
+        {QStringLiteral("menu-panel"), [](Workspace&) {}, false, {}, 2, true},
         {QStringLiteral("navigation-brand"), [](Workspace&) {}, false, QRect(0, 0, 300, 52)},
         {QStringLiteral("navigation-buttons"), [](Workspace& ws) { ws.navigate(Page::settings); }, false,
          QRect(1080, 0, 120, 52)},
@@ -171,7 +207,12 @@ int main(int argc, char** argv) {
             QFile::remove(UserDefaults::fileOf(UserDefaults::standardDomain()));
             UserDefaultsTesting::setFolder(fixture.path() + QStringLiteral("/config"));
             DeviceTools tools(nullptr);
-            Monitor monitor([] { return SystemSample{}; });
+            // Stay Awake is granted without a bus, unless a scene says otherwise.
+            platform::testing::setPowerAssertions(
+                {[](const QString&, const QString&) { return std::optional<std::uint32_t>(1); }, [](std::uint32_t) {}});
+            statusfixture::Feed feed([](int n) { return statusfixture::machine(n); });
+            if (scene.samples == 0) feed.hold();
+            Monitor monitor(feed.sampler());
             bool menuBar = true;
             Workspace workspace(
                 tools, monitor,
@@ -180,10 +221,26 @@ int main(int argc, char** argv) {
             WorkspaceWindow window(workspace, appViews().pages);
             window.show();
             if (!QTest::qWaitForWindowExposed(&window)) return 1;
+            if (scene.samples > 0 && !statusfixture::publish(monitor, scene.samples)) {
+                std::fprintf(stderr, "%s: the monitor published nothing\n", qPrintable(scene.name));
+                ok = false;
+            }
             scene.arrange(workspace);
             QTest::qWait(50);
             const QString name = scene.name + u'-' + rawValue(appearance).toLower();
-            if (scene.dialog) {
+            if (scene.panel) {
+                // The panel as the menu-bar extra shows it, in a window of its own.
+                QWidget frame;
+                frame.setObjectName(QStringLiteral("menuPanel"));
+                frame.setAutoFillBackground(true);
+                Kestrin::setWindowAppearance(&frame, appearance);
+                auto* column = new QVBoxLayout(&frame);
+                column->addWidget(appViews().menuPanel(tools, monitor, [] {}));
+                frame.adjustSize();
+                frame.show();
+                if (!QTest::qWaitForWindowExposed(&frame)) return 1;
+                ok = save(&frame, folder, name) && ok;
+            } else if (scene.dialog) {
                 QDialog* dialog = window.findChild<QDialog*>();
                 if (!dialog || !QTest::qWaitForWindowExposed(dialog)) {
                     std::fprintf(stderr, "%s opened no dialog\n", qPrintable(scene.name));
@@ -196,6 +253,8 @@ int main(int argc, char** argv) {
                 ok = save(&window, folder, name, scene.closeUp) && ok;
             }
             workspace.busy.set(false);
+            tools.stopAwake();
+            feed.stopHolding();
         }
     }
     return ok ? 0 : 1;

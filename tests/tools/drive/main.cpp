@@ -1,0 +1,108 @@
+// velmoret-drive [--sysroot DIR] STEP...
+//
+// Starts the application as its main does, offscreen unless QT_QPA_PLATFORM
+// says otherwise, on the environment's HOME and XDG folders, and runs the
+// steps in order, as a user would: page NAME, click TEXT, click-in SCOPE
+// TEXT, type TEXT, key NAME, wait-idle [S], answer TEXT, shot FILE, dump,
+// clipboard, wait-sample N, panel, menu-in SCOPE ITEM, choose LABEL ITEM,
+// wait-text TEXT [S]. Exit 0 when every step succeeded, else 2 with the
+// failed step on standard error. Its steps can delete files, so it refuses a
+// HOME or XDG folder outside the temporary folder.
+
+#include "app/app_views.h"
+#include "app/velmoret_app.h"
+#include "platform/system_root.h"
+#include "tests/tools/drive/session.h"
+#include "workspace/workspace_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+int usage(const char* message) {
+    std::fprintf(stderr, "velmoret-drive: %s\nusage: velmoret-drive [--sysroot DIR] STEP...\n", message);
+    return 2;
+}
+
+// The path with links resolved as far as it exists.
+QString resolved(const QString& path) {
+    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    const QString canonical = QFileInfo(absolute).canonicalFilePath();
+    return canonical.isEmpty() ? absolute : canonical;
+}
+
+// Why the environment is refused: a HOME or a set XDG folder that does not
+// lie inside the temporary folder.
+std::optional<QString> refusal() {
+    const QString temp = resolved(QDir::tempPath());
+    const auto inside = [&temp](const QString& path) {
+        return resolved(path).startsWith(temp + u'/') && temp != QLatin1String("/");
+    };
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty()) return QStringLiteral("HOME is not set");
+    if (!inside(home))
+        return QStringLiteral("HOME (%1) lies outside the temporary folder (%2); the steps can delete files")
+            .arg(home, temp);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty() && !inside(value))
+            return QStringLiteral("%1 (%2) lies outside the temporary folder (%3); the steps can delete files")
+                .arg(QLatin1String(name), value, temp);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The steps as given, before Qt reads its own options out of argv.
+    QStringList steps;
+    for (int i = 1; i < argc; ++i) steps.append(QString::fromLocal8Bit(argv[i]));
+    std::optional<QString> systemRoot;
+    if (!steps.isEmpty() && steps.first() == QLatin1String("--sysroot")) {
+        steps.removeFirst();
+        if (steps.isEmpty() || steps.first().isEmpty()) return usage("--sysroot needs a folder");
+        systemRoot = QDir::cleanPath(QDir::current().absoluteFilePath(steps.takeFirst()));
+    }
+    if (steps.isEmpty()) return usage("no steps");
+    if (const auto reason = refusal()) {
+        std::fprintf(stderr, "velmoret-drive: %s\n", qPrintable(*reason));
+        return 2;
+    }
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmoret"));
+    QApplication::setApplicationVersion(appVersion());
+    if (systemRoot) platform::testing::setSystemRoot(*systemRoot);
+
+    int code = 2;
+    {
+        VelmoretApp velmoret(appViews());
+        velmoret.start();
+        WorkspaceWindow* window = velmoret.window();
+        if (!QTest::qWaitForWindowExposed(window)) {
+            std::fprintf(stderr, "velmoret-drive: the window never showed\n");
+            return 2;
+        }
+        window->activateWindow();
+        // Keys reach window shortcuts only in the active window.
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window);
+
+        drive::Session session(velmoret, steps);
+        QTimer::singleShot(0, &velmoret, [&] {
+            code = session.run();
+            QCoreApplication::exit(code);
+        });
+        QApplication::exec();
+    }
+    return code;
+}
