@@ -1,5 +1,6 @@
 #include "app/app_views.h"
 
+#include "clean/review/clean_page.h"
 #include "clean/review/clean_review_view.h"
 #include "pages/status/doctor_view.h"
 #include "pages/status/menu_panel.h"
@@ -10,6 +11,7 @@
 VelmoretApp::Options appViews() {
     VelmoretApp::Options options;
     // Each page library registers its views here, one call each.
+    registerCleanPage(options.pages);
     CleanReviewView::registerIn(options.pages);
     options.pages.setPage(Page::status, [](Workspace& ws) -> QWidget* { return new StatusDashboard(ws); });
     options.pages.setPage(Page::overview, [](Workspace& ws) -> QWidget* { return new OverviewPage(ws); });

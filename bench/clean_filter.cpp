@@ -68,11 +68,16 @@ class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.aggregate_name != "median") continue;
+            medians[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> medians;  // milliseconds
+    struct Median {
+        double real = 0;  // milliseconds
+        double cpu = 0;
+    };
+    std::map<std::string, Median> medians;
 };
 
 }  // namespace
@@ -128,8 +133,12 @@ int main(int argc, char** argv) {
     const auto filterMedian = reporter.medians.find("filter");
     const auto protectsMedian = reporter.medians.find("protects");
     if (filterMedian != reporter.medians.end() && protectsMedian != reporter.medians.end()) {
-        std::printf("filter median = %.3f ms\nprotects median = %.3f ms\nfilter/protects = %.4f\n",
-                    filterMedian->second, protectsMedian->second, filterMedian->second / protectsMedian->second);
+        // The ratio of processor times: on a busy machine the wall clock
+        // mostly measures the other processes.
+        std::printf("filter median = %.3f ms (cpu %.3f ms)\nprotects median = %.3f ms (cpu %.3f ms)\n"
+                    "filter/protects = %.4f\n",
+                    filterMedian->second.real, filterMedian->second.cpu, protectsMedian->second.real,
+                    protectsMedian->second.cpu, filterMedian->second.cpu / protectsMedian->second.cpu);
     }
     benchmark::Shutdown();
     return 0;

@@ -33,6 +33,11 @@ void scanClean(Workspace& workspace);
 // selection stay.
 void closeClean(Workspace& workspace);
 
+// Asks to confirm quitting `app`; once every instance has quit, scans again.
+// An application that refuses, or still runs after the last of 20 pauses of
+// 0.25 s, is named in `cleanOutcome` as still running.
+void quitCacheOwner(Workspace& workspace, const CleanActiveApp& app);
+
 // Adds one exclusion entry (an absolute path, "type:" or "group:" and a
 // name) and drops from the selection what it hides; never adds to it.
 void excludeClean(Workspace& workspace, const QString& entry);
@@ -69,6 +74,9 @@ void setScanner(Scanner scanner);
 // Replaces the reading of the running applications before a scan.
 using ActiveApps = std::function<QList<CleanActiveApp>()>;
 void setActiveApps(ActiveApps activeApps);
+
+// The pause between two checks of a quitting application (0.25 s).
+void setQuitInterval(std::chrono::milliseconds interval);
 
 }  // namespace testing
 

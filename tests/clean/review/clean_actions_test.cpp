@@ -54,13 +54,17 @@ protected:
         CleanActions::testing::setActiveApps({});
     }
 
-    // Each scan started from now on takes the next held scan in turn.
+    // Each scan started from now on takes the next held scan in turn. The
+    // turn is taken when the scan starts, on the GUI thread (where the
+    // running applications are read), not when its job runs.
     void holdScans(QList<CleanReport> reports) {
         for (CleanReport& report : reports) scans_.append(HeldScan{std::move(report)});
+        CleanActions::testing::setActiveApps([next = std::make_shared<int>(0)] {
+            return QList<CleanActiveApp>{{QString::number((*next)++), QStringLiteral("turn")}};
+        });
         CleanActions::testing::setScanner(
-            [this, next = std::make_shared<std::atomic<int>>(0)](const QList<CleanActiveApp>&, bool,
-                                                                  const TaskHandle& task) {
-                const HeldScan scan = scans_.value((*next)++);
+            [this](const QList<CleanActiveApp>& active, bool, const TaskHandle& task) {
+                const HeldScan scan = scans_.value(active.value(0).id.toInt());
                 scan.gate->wait();
                 *scan.sawCancel = task.isCancelled();
                 ++scansRun;

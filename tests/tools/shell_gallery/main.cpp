@@ -2,7 +2,8 @@
 //
 // Renders the main window, with the application's own views (appViews()),
 // offscreen at 1200 x 772, in the light and the dark
-// appearance, on each page the shell builds (and a placeholder page), and
+// appearance, on each page the shell builds (and a placeholder page), the
+// Clean page before, during and after a scan with its confirmation, and
 // its History sheet and confirmation alert, the live pages with the Doctor
 // sheet and the menu-bar panel, to DIR/NAME-light.png and DIR/NAME-dark.png.
 // Settings and the operations log come from a fixture home in a temporary
@@ -11,6 +12,7 @@
 // user's own are never read.
 
 #include "app/app_views.h"
+#include "clean/review/clean_actions.h"
 #include "design/appearance.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_style.h"
@@ -85,6 +87,46 @@ void writeLog() {
                    .toUtf8());
 }
 
+// A report over all eight groups, with an item held by a running app and a
+// partly measured one, and what a scan would select.
+void showCleanReport(Workspace& ws) {
+    const QString home = QDir::homePath();
+    const auto item = [&home](const QString& relative, const QString& title, CleanGroup group, CleanSafety safety,
+                              std::int64_t bytes) {
+        CleanCandidate candidate;
+        candidate.rule.url = home + u'/' + relative;
+        candidate.rule.title = title;
+        candidate.rule.group = group;
+        candidate.rule.safety = safety;
+        candidate.bytes = bytes;
+        candidate.identity = FileIdentity{1, static_cast<std::uint64_t>(bytes), S_IFDIR};
+        return candidate;
+    };
+    CleanReport report;
+    report.candidates = {
+        item(QStringLiteral("Parallels/win.pvm"), QStringLiteral("Parallels virtual machines"), CleanGroup::managed,
+             CleanSafety::managed, 64'000'000'000),
+        item(QStringLiteral("Library/Developer/Xcode/DerivedData"), QStringLiteral("Xcode DerivedData"),
+             CleanGroup::developer, CleanSafety::safe, 8'420'000'000),
+        item(QStringLiteral("Library/Caches/com.google.Chrome"), QStringLiteral("Google Chrome"), CleanGroup::app,
+             CleanSafety::safe, 1'530'000'000),
+        item(QStringLiteral(".local/share/Trash/files"), QStringLiteral("Trash"), CleanGroup::trash,
+             CleanSafety::review, 912'000'000),
+        item(QStringLiteral("Downloads/setup.dmg"), QStringLiteral("setup.dmg"), CleanGroup::installers,
+             CleanSafety::review, 640'000'000),
+        item(QStringLiteral("Library/Application Support/com.old.App"), QStringLiteral("Old App"),
+             CleanGroup::leftovers, CleanSafety::review, 210'000'000),
+        item(QStringLiteral("Library/Caches/com.openai.chat"), QStringLiteral("ChatGPT"), CleanGroup::ai,
+             CleanSafety::safe, 180'000'000),
+        item(QStringLiteral("Library/Logs/DiagnosticReports"), QStringLiteral("Crash reports"), CleanGroup::system,
+             CleanSafety::safe, 3'200'000),
+    };
+    report.candidates[2].owner = CleanActiveApp{QStringLiteral("com.google.Chrome"), QStringLiteral("Google Chrome")};
+    report.candidates[3].partial = true;
+    ws.cleanReport.set(report);
+    ws.selected.set(CleanActions::preselection(CleanActions::cleanCandidates(ws, report)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,7 +160,19 @@ int main(int argc, char** argv) {
     writeLog();
 
     const std::vector<Scene> scenes{
-        {QStringLiteral("clean-placeholder"), [](Workspace&) {}},
+        {QStringLiteral("clean-landing"), [](Workspace&) {}},
+        {QStringLiteral("clean-scanning"), [](Workspace& ws) { ws.cleanScanning.set(true); }},
+        {QStringLiteral("clean-result"), showCleanReport},
+        {QStringLiteral("clean-confirmation"),
+         [](Workspace& ws) {
+             showCleanReport(ws);
+             QList<CleanCandidate> chosen;
+             for (const CleanCandidate& candidate : ws.cleanReport()->candidates) {
+                 if (ws.selected().contains(candidate.rule.url)) chosen.append(candidate);
+             }
+             CleanActions::confirmClean(ws, chosen);
+         },
+         true},
         {QStringLiteral("settings"),
          [](Workspace& ws) {
              ws.setExclusions({QDir::homePath() + QStringLiteral("/Library/Caches/com.example.Editor"),
