@@ -1,6 +1,7 @@
 #include "app/app_views.h"
 
 #include "clean/review/clean_page.h"
+#include "clean/review/clean_review_view.h"
 #include "pages/analyze/analyze_views.h"
 #include "pages/software/software_pages.h"
 #include "pages/status/doctor_view.h"
@@ -15,6 +16,7 @@ VelmoretApp::Options appViews() {
     registerCleanPage(options.pages);
     addSoftwarePages(options.pages);
     addAnalyzeViews(options.pages);
+    CleanReviewView::registerIn(options.pages);
     options.pages.setPage(Page::status, [](Workspace& ws) -> QWidget* { return new StatusDashboard(ws); });
     options.pages.setPage(Page::overview, [](Workspace& ws) -> QWidget* { return new OverviewPage(ws); });
     options.pages.setPage(Page::tools, [](Workspace& ws) -> QWidget* { return new ToolsPage(ws); });

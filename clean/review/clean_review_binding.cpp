@@ -1,6 +1,7 @@
 #include "clean/review/clean_actions.h"
 #include "clean/review/clean_review_view.h"
 #include "services/monitor.h"
+#include "workspace/page_catalog.h"
 #include "workspace/workspace_state.h"
 
 CleanReviewInputs CleanReviewView::inputsFrom(Workspace& workspace) {
@@ -40,4 +41,9 @@ CleanReviewView* CleanReviewView::forWorkspace(Workspace& workspace) {
     });
     QObject::connect(&workspace.monitor, &Monitor::sampleChanged, view, &CleanReviewView::sync);
     return view;
+}
+
+void CleanReviewView::registerIn(PageCatalog& catalog) {
+    catalog.setView(PageCatalog::View::cleanReview,
+                    [](Workspace& workspace) -> QWidget* { return forWorkspace(workspace); });
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 class GroupTable;
+class PageCatalog;
 class QStackedWidget;
 class ReviewFooter;
 class ReviewSidebar;
@@ -34,6 +35,8 @@ public:
     // state, the exclusions or the disk reading change, and when the
     // window becomes active again.
     static CleanReviewView* forWorkspace(Workspace& workspace);
+    // Makes the catalogue's review view with forWorkspace.
+    static void registerIn(PageCatalog& catalog);
     // The twelve inputs as the workspace holds them now.
     static CleanReviewInputs inputsFrom(Workspace& workspace);
 

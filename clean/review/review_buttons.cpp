@@ -115,10 +115,14 @@ PresetButton::PresetButton(const QString& label, const QString& title, QWidget* 
     setObjectName(label);
     setFont(Kestrin::font(Kestrin::Family::geistMono, 11, QFont::DemiBold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Checked while active, so that tools reading the controls see which
+    // preset the selection matches.
+    setCheckable(true);
 }
 
 void PresetButton::setActive(bool active) {
     active_ = active;
+    setChecked(active);
     setSelectedTrait(active);
     update();
 }

@@ -22,6 +22,7 @@
 #include "services/device_tools.h"
 #include "services/monitor.h"
 #include "services/operation_log.h"
+#include "tests/tools/shell_gallery/clean_review_scenes.h"
 #include "workspace/page_catalog.h"
 #include "workspace/user_defaults.h"
 #include "workspace/workspace_state.h"
@@ -324,6 +325,22 @@ int main(int argc, char** argv) {
         {QStringLiteral("navigation-buttons"), [](Workspace& ws) { ws.navigate(Page::settings); }, false,
          QRect(1080, 0, 120, 52)},
         {QStringLiteral("history-sheet"), [](Workspace& ws) { ws.loadHistory(); }, true},
+        {QStringLiteral("clean-review"),
+         [](Workspace& ws) { CleanReviewScenes::openReview(ws, CleanReviewScenes::fullReport()); }},
+        {QStringLiteral("clean-review-empty"), [](Workspace& ws) { CleanReviewScenes::openReview(ws, CleanReport{}); }},
+        {QStringLiteral("clean-review-cleaning"),
+         [](Workspace& ws) {
+             CleanReviewScenes::openReview(ws, CleanReviewScenes::fullReport());
+             ws.busy.set(true);
+             ws.cleanOutcome.set(QStringLiteral("Cleaning 2 of 5 · pip Cache 1"));
+         }},
+        {QStringLiteral("clean-scan-details"),
+         [](Workspace& ws) {
+             CleanReviewScenes::openReview(ws, CleanReviewScenes::fullReport());
+             for (QWidget* window : QApplication::topLevelWidgets())
+                 if (window->objectName() == QStringLiteral("workspace")) CleanReviewScenes::openScanDetails(window);
+         },
+         true},
         {QStringLiteral("confirmation-alert"),
          [](Workspace& ws) {
              ws.pending.set(Review::make(QStringLiteral("Move 3 items to Trash?"),
