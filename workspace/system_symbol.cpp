@@ -216,8 +216,6 @@ const std::map<QString, Drawing>& drawings() {
         {QStringLiteral("internaldrive"), drive},
         {QStringLiteral("arrow.down"), arrowDown},
         {QStringLiteral("arrow.up"), arrowUp},
-}
-
         {QStringLiteral("chevron.left"), chevronLeft},
         {QStringLiteral("ellipsis"), ellipsis},
     };
