@@ -136,25 +136,12 @@ QString rootOf(const QList<SystemLogFile>& files) {
 }
 
 QList<SystemLogFile> scan() {
-<<<<<<< HEAD
-    const std::string nativeRoot = platform::fileNameBytes(root()).toStdString();
-    // Errors are passed over: an unreadable folder only gives fewer files.
-    platform::DirectoryWalk walk(nativeRoot, {});
-    QList<SystemLogFile> files;
-    platform::WalkItem item;
-    while (walk.next(item)) {
-        const qsizetype level =
-            std::count(item.path.begin() + static_cast<std::ptrdiff_t>(nativeRoot.size()), item.path.end(), '/');
-        if (level > kDeepestEnteredLevel) walk.skipDescendants();
-        const QString path = platform::fileNameText(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())));
-        if (auto file = candidate(path)) files.append(*file);
-=======
     // A rotated log that a daemon still holds open is not done with.
     const QSet<QString> held = platform::heldOpenFiles();
     QList<SystemLogFile> files;
     QSet<QString> seen;
     for (const QString& folder : roots()) {
-        const std::string nativeRoot = QFile::encodeName(folder).toStdString();
+        const std::string nativeRoot = platform::fileNameBytes(folder).toStdString();
         // Errors are passed over: an unreadable folder only gives fewer files.
         platform::DirectoryWalk walk(nativeRoot, {});
         platform::WalkItem item;
@@ -163,7 +150,7 @@ QList<SystemLogFile> scan() {
                 std::count(item.path.begin() + static_cast<std::ptrdiff_t>(nativeRoot.size()), item.path.end(), '/');
             if (level > kDeepestEnteredLevel) walk.skipDescendants();
             const QString path =
-                QFile::decodeName(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())));
+                platform::fileNameText(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())));
             if (held.contains(path)) continue;
             auto file = candidate(path);
             // On a system where one folder is a link to the other, each file
@@ -172,7 +159,6 @@ QList<SystemLogFile> scan() {
             seen.insert(file->fingerprint);
             files.append(*file);
         }
->>>>>>> main
     }
     return files;
 }

@@ -8,13 +8,10 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
 
-<<<<<<< HEAD
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
-=======
-#include <QFile>
->>>>>>> main
 
 #include <unistd.h>
 
