@@ -163,7 +163,7 @@ struct ProcessNow {
 std::optional<ProcessNow> readProcess(int pid) {
     const QString process = processTableRoot() + u'/' + QString::number(pid);
     struct stat st {};
-    if (::stat(QFile::encodeName(process).constData(), &st) != 0) return std::nullopt;
+    if (::stat(platform::fileNameBytes(process).constData(), &st) != 0) return std::nullopt;
     const auto text = readText(process + QStringLiteral("/stat"));
     if (!text) return std::nullopt;
     return ProcessNow{st.st_uid, proc::processState(*text), proc::startTime(*text)};

@@ -8,10 +8,10 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
-#include <QFile>
 
 #include <unistd.h>
 
