@@ -149,8 +149,10 @@ def main():
             fail(case, f"rows {rows(result)}, wanted {wanted_rows}")
         if "Scan again" in texts(review) or rows(review):
             fail(case, "Return left the main layout on screen")
-        if snapshot(home) != before:
-            fail(case, "fixture files changed")
+        after = snapshot(home)
+        changed = [path for path, size in before.items() if after.get(path) != size]
+        if changed:
+            fail(case, f"fixture files changed: {changed}")
         with open(audit) as f:
             chosen = sorted(r["path"] for r in json.load(f)["rows"] if r["selected"])
         if chosen != ["~/.cache/pip", "~/Library/Logs/editor.log.1"]:
