@@ -291,13 +291,40 @@ TEST_F(QuitFlowTest, ARunningAppIsAskedToQuitThenRemoved) {
     EXPECT_EQ(workspace().pending()->title, QStringLiteral("Quit and remove Run?"));
     EXPECT_EQ(workspace().pending()->message, QStringLiteral("Run is running. Save your work before it quits."));
     confirm();
-    EXPECT_TRUE(actions().waitingForQuit());
-    EXPECT_FALSE(workspace().busy());  // the wait holds no job
+    // sleep ends at once on SIGTERM, so the wait may already be over here.
     ASSERT_TRUE(QTest::qWaitFor([this] { return !actions().waitingForQuit(); }, 7000));
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_EQ(running.state(), QProcess::NotRunning);
     EXPECT_EQ(workspace().statusLine(), QStringLiteral("1 item moved to Trash."));
     EXPECT_TRUE(QFileInfo::exists(trashed(QStringLiteral("Run.app"))));
+}
+
+TEST_F(QuitFlowTest, AnAppThatDoesNotQuitWithinFiveSecondsIsKept) {
+    writeApp(home.file(QStringLiteral("Applications")), QStringLiteral("Stay"), QStringLiteral("com.example.stay"));
+    loadAndMeasure();
+    // One instance that takes the signal and never ends.
+    int signalled = 0;
+    int checks = 0;
+    platform::testing::setRunningApplications([] {
+        return std::vector<platform::RunningApplication>{{4242, QStringLiteral("com.example.stay"), QStringLiteral("Stay"), 7}};
+    });
+    platform::testing::setTerminate([&signalled](const platform::RunningApplication&) { return ++signalled, true; });
+    platform::testing::setIsTerminated([&checks](const platform::RunningApplication&) { return ++checks, false; });
+    const AppRecord stay = app(QStringLiteral("Stay"));
+    actions().removeApp(stay, SoftwareActions::bundleEntry(stay), {});
+    confirm();
+    EXPECT_EQ(signalled, 1);
+    EXPECT_TRUE(actions().waitingForQuit());
+    EXPECT_FALSE(workspace().busy());  // the wait holds no job
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !actions().waitingForQuit(); }, 8000));
+    platform::testing::setRunningApplications({});
+    platform::testing::setTerminate({});
+    platform::testing::setIsTerminated({});
+    EXPECT_EQ(checks, SoftwareActions::kQuitChecks + 1);
+    EXPECT_EQ(workspace().statusLine(), QStringLiteral("Stay did not quit. Quit it and try again."));
+    EXPECT_FALSE(workspace().busy());
+    EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("Applications/Stay.app"))));
+    EXPECT_TRUE(logLines().isEmpty());
 }
 
 TEST_F(QuitFlowTest, DataOfARunningAppIsNotClearedBeforeItQuits) {
