@@ -131,6 +131,19 @@ void shippingBox(QPainter& painter) {
     painter.drawLine(QPointF(8, 5), QPointF(16, 9));
 }
 
+void chevronLeft(QPainter& painter) {
+    painter.drawPolyline(QPolygonF{QPointF(15, 5), QPointF(8, 12), QPointF(15, 19)});
+}
+
+void ellipsis(QPainter& painter) {
+    // Three filled dots in the stroke colour.
+    painter.save();
+    painter.setBrush(painter.pen().color());
+    painter.setPen(Qt::NoPen);
+    for (const double x : {5.0, 12.0, 19.0}) painter.drawEllipse(QPointF(x, 12), 1.7, 1.7);
+    painter.restore();
+}
+
 // A chip: a square body with three pins on each side.
 void chip(QPainter& painter, double inset) {
     painter.drawRoundedRect(QRectF(6, 6, 12, 12), 1.5, 1.5);
@@ -182,6 +195,8 @@ const std::map<QString, Drawing>& drawings() {
         {QStringLiteral("rectangle.split.3x3"), gridOfNine},
         {QStringLiteral("list.bullet"), bulletList},
         {QStringLiteral("shippingbox"), shippingBox},
+        {QStringLiteral("chevron.left"), chevronLeft},
+        {QStringLiteral("ellipsis"), ellipsis},
         {QStringLiteral("cpu"), processor},
         {QStringLiteral("memorychip"), memoryModule},
         {QStringLiteral("internaldrive"), drive},
