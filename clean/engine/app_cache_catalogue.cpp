@@ -2,6 +2,7 @@
 
 #include "clean/engine/clean_scanner.h"
 #include "clean/engine/fixed_cache_entries.h"
+#include "clean/engine/linux_folders.h"
 #include "clean/engine/orphaned_data.h"
 #include "clean/engine/path_names.h"
 #include "platform/file_identity.h"
@@ -20,20 +21,24 @@ struct Browser {
     const char* folder;  // under both ~/Library/Application Support and ~/Library/Caches
     const char* title;
     const char* bundle;
+    // Under both the config and the cache folder on Linux, where the browser
+    // is made for Linux; the channel's own name (Chrome's data folder takes
+    // the channel as a suffix).
+    const char* linuxFolder;
 };
 
 constexpr std::array<Browser, 11> kChromiumBrowsers{{
-    {"Google/Chrome", "Google Chrome", "com.google.Chrome"},
-    {"Google/Chrome Canary", "Chrome Canary", "com.google.Chrome.canary"},
-    {"Microsoft Edge", "Microsoft Edge", "com.microsoft.edgemac"},
-    {"Microsoft Edge Beta", "Microsoft Edge Beta", "com.microsoft.edgemac.Beta"},
-    {"BraveSoftware/Brave-Browser", "Brave", "com.brave.Browser"},
-    {"Vivaldi", "Vivaldi", "com.vivaldi.Vivaldi"},
-    {"Dia/User Data", "Dia", "company.thebrowser.dia"},
-    {"BrowserOS", "BrowserOS", "com.browseros.browseros"},
-    {"Opera Software/Opera Stable", "Opera", "com.operasoftware.Opera"},
-    {"Arc/User Data", "Arc", "company.thebrowser.Browser"},
-    {"Chromium", "Chromium", "org.chromium.Chromium"},
+    {"Google/Chrome", "Google Chrome", "com.google.Chrome", "google-chrome"},
+    {"Google/Chrome Canary", "Chrome Canary", "com.google.Chrome.canary", "google-chrome-canary"},
+    {"Microsoft Edge", "Microsoft Edge", "com.microsoft.edgemac", "microsoft-edge"},
+    {"Microsoft Edge Beta", "Microsoft Edge Beta", "com.microsoft.edgemac.Beta", "microsoft-edge-beta"},
+    {"BraveSoftware/Brave-Browser", "Brave", "com.brave.Browser", "BraveSoftware/Brave-Browser"},
+    {"Vivaldi", "Vivaldi", "com.vivaldi.Vivaldi", "vivaldi"},
+    {"Dia/User Data", "Dia", "company.thebrowser.dia", nullptr},
+    {"BrowserOS", "BrowserOS", "com.browseros.browseros", nullptr},
+    {"Opera Software/Opera Stable", "Opera", "com.operasoftware.Opera", "opera"},
+    {"Arc/User Data", "Arc", "company.thebrowser.Browser", nullptr},
+    {"Chromium", "Chromium", "org.chromium.Chromium", "chromium"},
 }};
 
 const QStringList& chromiumCacheFolders() {
@@ -85,26 +90,29 @@ struct ElectronApp {
     const char* title;
     const char* bundle;
     CleanGroup group;
+    // Under the Linux config folder, for the applications made for Linux
+    // (Electron keeps its data in the config folder there).
+    const char* linuxFolder;
 };
 
 constexpr std::array<ElectronApp, 17> kElectronApps{{
-    {"Code", "Visual Studio Code", "com.microsoft.VSCode", CleanGroup::app},
-    {"Cursor", "Cursor", "com.todesktop.230313mzl4w4u92", CleanGroup::ai},
-    {"Slack", "Slack", "com.tinyspeck.slackmacgap", CleanGroup::app},
-    {"discord", "discord", "com.hnc.Discord", CleanGroup::app},
-    {"Asana", "Asana", "com.electron.asana", CleanGroup::app},
-    {"Notion", "Notion", "notion.id", CleanGroup::app},
-    {"com.openai.chat", "ChatGPT", "com.openai.chat", CleanGroup::ai},
-    {"Claude", "Claude", "com.anthropic.claudefordesktop", CleanGroup::ai},
-    {"Codex", "Codex", "com.openai.codex", CleanGroup::ai},
-    {"Antigravity", "Antigravity", "com.google.antigravity", CleanGroup::ai},
-    {"obsidian", "Obsidian", "md.obsidian", CleanGroup::app},
-    {"Logseq", "Logseq", "com.logseq.logseq", CleanGroup::app},
-    {"vesktop/sessionData", "Vesktop", "dev.vencord.vesktop", CleanGroup::app},
-    {"LM Studio", "LM Studio", "ai.elementlabs.lmstudio", CleanGroup::ai},
-    {"Figma", "Figma", "com.figma.Desktop", CleanGroup::app},
-    {"Linear", "Linear", "com.linear", CleanGroup::app},
-    {"Chromium", "Chromium", "org.chromium.Chromium", CleanGroup::app},
+    {"Code", "Visual Studio Code", "com.microsoft.VSCode", CleanGroup::app, "Code"},
+    {"Cursor", "Cursor", "com.todesktop.230313mzl4w4u92", CleanGroup::ai, "Cursor"},
+    {"Slack", "Slack", "com.tinyspeck.slackmacgap", CleanGroup::app, "Slack"},
+    {"discord", "discord", "com.hnc.Discord", CleanGroup::app, "discord"},
+    {"Asana", "Asana", "com.electron.asana", CleanGroup::app, nullptr},
+    {"Notion", "Notion", "notion.id", CleanGroup::app, nullptr},
+    {"com.openai.chat", "ChatGPT", "com.openai.chat", CleanGroup::ai, nullptr},
+    {"Claude", "Claude", "com.anthropic.claudefordesktop", CleanGroup::ai, nullptr},
+    {"Codex", "Codex", "com.openai.codex", CleanGroup::ai, nullptr},
+    {"Antigravity", "Antigravity", "com.google.antigravity", CleanGroup::ai, "Antigravity"},
+    {"obsidian", "Obsidian", "md.obsidian", CleanGroup::app, "obsidian"},
+    {"Logseq", "Logseq", "com.logseq.logseq", CleanGroup::app, "Logseq"},
+    {"vesktop/sessionData", "Vesktop", "dev.vencord.vesktop", CleanGroup::app, "vesktop/sessionData"},
+    {"LM Studio", "LM Studio", "ai.elementlabs.lmstudio", CleanGroup::ai, "LM Studio"},
+    {"Figma", "Figma", "com.figma.Desktop", CleanGroup::app, nullptr},
+    {"Linear", "Linear", "com.linear", CleanGroup::app, nullptr},
+    {"Chromium", "Chromium", "org.chromium.Chromium", CleanGroup::app, "chromium"},
 }};
 
 const QString kFirefoxBundle = QStringLiteral("org.mozilla.firefox");
@@ -162,8 +170,14 @@ void addChromiumBrowsers(Discovery& discovery) {
         const QString folder = QString::fromUtf8(browser.folder);
         const QString title = QString::fromUtf8(browser.title);
         const QString bundle = QString::fromUtf8(browser.bundle);
-        const QStringList roots{homeFolder + QStringLiteral("/Library/Application Support/") + folder,
-                                homeFolder + QStringLiteral("/Library/Caches/") + folder};
+        QStringList roots{homeFolder + QStringLiteral("/Library/Application Support/") + folder,
+                          homeFolder + QStringLiteral("/Library/Caches/") + folder};
+        if (browser.linuxFolder) {
+            const QString onLinux = QString::fromUtf8(browser.linuxFolder);
+            for (const auto kind : {platform::StandardFolder::config, platform::StandardFolder::cache}) {
+                if (const std::optional<QString> base = linuxFolder(kind)) roots.append(*base + u'/' + onLinux);
+            }
+        }
         const QStringList& cacheFolders =
             bundle == QStringLiteral("com.brave.Browser") ? braveCacheFolders() : chromiumCacheFolders();
         for (const QString& root : roots) {
@@ -183,7 +197,7 @@ void addChromiumBrowsers(Discovery& discovery) {
 
 // Every entry of a Firefox profiles folder is taken as a profile, whatever
 // its name.
-void addFirefoxProfiles(Discovery& discovery, const QString& profiles, const QStringList& cacheFolders) {
+void addFirefoxProfiles(Discovery& discovery, const FileURL& profiles, const QStringList& cacheFolders) {
     for (const QString& profile : discovery.children(profiles)) {
         for (const QString& cache : cacheFolders) {
             discovery.add(FileURL{profile + u'/' + cache}, QStringLiteral("Firefox ") + cache, CleanGroup::app,
@@ -199,11 +213,18 @@ void addElectronApps(Discovery& discovery) {
             if (electron.group == CleanGroup::ai || !isExtensionCache(cache)) cacheFolders.append(cache);
         }
         cacheFolders.append(kServiceWorkerCache);
-        const QString folder = QStringLiteral("Library/Application Support/") + QString::fromUtf8(electron.folder);
+        QStringList folders{home() + QStringLiteral("/Library/Application Support/") +
+                            QString::fromUtf8(electron.folder)};
+        if (electron.linuxFolder) {
+            if (const std::optional<QString> config = linuxFolder(platform::StandardFolder::config))
+                folders.append(*config + u'/' + QString::fromUtf8(electron.linuxFolder));
+        }
         const QString title = QString::fromUtf8(electron.title);
-        for (const QString& cache : cacheFolders) {
-            discovery.add(folder + u'/' + cache, title + u' ' + cacheDisplayName(cache), electron.group,
-                          CleanSafety::safe, QString::fromUtf8(electron.bundle));
+        for (const QString& folder : folders) {
+            for (const QString& cache : cacheFolders) {
+                discovery.add(FileURL{folder + u'/' + cache}, title + u' ' + cacheDisplayName(cache), electron.group,
+                              CleanSafety::safe, QString::fromUtf8(electron.bundle));
+            }
         }
     }
 }
@@ -240,6 +261,22 @@ void addBundleNamedCaches(Discovery& discovery) {
     }
 }
 
+// The cache folders of Flatpak applications, ~/.var/app/ID/cache: the
+// Linux form of a cache folder named after its application's identifier,
+// passed through the same tests.
+void addFlatpakCaches(Discovery& discovery) {
+    for (const QString& entry : discovery.children(QStringLiteral(".var/app"))) {
+        const QString name = Storage::lastPathComponent(entry);
+        if (!bundleIdentifierShape().match(name).hasMatch()) continue;
+        if (protectedIdentifier(name)) continue;
+        if (name.toLower().startsWith(QStringLiteral("com.apple."))) continue;
+        const QString cache = entry + QStringLiteral("/cache");
+        if (holdsRecordedRule(discovery, cache)) continue;
+        if (holdsApplication(discovery, cache)) continue;
+        discovery.add(FileURL{cache}, name, CleanGroup::app, CleanSafety::review, name);
+    }
+}
+
 void addRotatedLog(Discovery& discovery, const QString& path) {
     discovery.add(FileURL{path}, Storage::lastPathComponent(path), CleanGroup::app, CleanSafety::safe);
 }
@@ -264,11 +301,19 @@ void addRotatedLogs(Discovery& discovery) {
 // of an earlier step.
 void appCaches(Discovery& discovery) {
     addChromiumBrowsers(discovery);
-    addFirefoxProfiles(discovery, QStringLiteral("Library/Application Support/Firefox/Profiles"),
-                       {QStringLiteral("cache2"), QStringLiteral("startupCache"), QStringLiteral("shader-cache")});
+    // On Linux the profiles stay in ~/.mozilla/firefox and their caches move
+    // to the cache folder under the same profile names.
+    const QStringList profileCaches{QStringLiteral("cache2"), QStringLiteral("startupCache"),
+                                    QStringLiteral("shader-cache")};
+    addFirefoxProfiles(discovery, FileURL{home() + QStringLiteral("/Library/Application Support/Firefox/Profiles")},
+                       profileCaches);
+    addFirefoxProfiles(discovery, FileURL{home() + QStringLiteral("/.mozilla/firefox")}, profileCaches);
     FixedCacheEntries::addOfficeMailCloudAndBrowser(discovery);
-    addFirefoxProfiles(discovery, QStringLiteral("Library/Caches/Firefox/Profiles"),
-                       {QStringLiteral("cache2"), QStringLiteral("startupCache"), QStringLiteral("thumbnails")});
+    const QStringList localCaches{QStringLiteral("cache2"), QStringLiteral("startupCache"),
+                                  QStringLiteral("thumbnails")};
+    addFirefoxProfiles(discovery, FileURL{home() + QStringLiteral("/Library/Caches/Firefox/Profiles")}, localCaches);
+    if (const std::optional<QString> cache = linuxFolder(platform::StandardFolder::cache))
+        addFirefoxProfiles(discovery, FileURL{*cache + QStringLiteral("/mozilla/firefox")}, localCaches);
     addElectronApps(discovery);
     FixedCacheEntries::addAppleServiceCaches(discovery);
     FixedCacheEntries::addAppleContainerCaches(discovery);
@@ -278,6 +323,7 @@ void appCaches(Discovery& discovery) {
     FixedCacheEntries::addApplicationCachePairs(discovery);
     FixedCacheEntries::addOtherApplicationCaches(discovery);
     addBundleNamedCaches(discovery);
+    addFlatpakCaches(discovery);
     addRotatedLogs(discovery);
 }
 

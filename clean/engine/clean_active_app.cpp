@@ -1,6 +1,10 @@
 #include "clean/engine/clean_records.h"
 
+#include "clean/engine/linux_folders.h"
 #include "platform/running_applications.h"
+#include "platform/running_programs.h"
+
+#include <algorithm>
 
 QList<CleanActiveApp> CleanActiveApp::current() {
     QList<CleanActiveApp> applications;
@@ -8,6 +12,15 @@ QList<CleanActiveApp> CleanActiveApp::current() {
         const bool named = running.localizedName && !running.localizedName->isEmpty();
         applications.append(
             CleanActiveApp{running.bundleIdentifier, named ? *running.localizedName : running.bundleIdentifier});
+    }
+    // An application started from a terminal or a script has no desktop id;
+    // its executable's name still tells which of the catalogues' applications
+    // it is.
+    for (const QString& program : platform::runningProgramNames()) {
+        if (!CleanScanner::isLinuxApplicationName(program)) continue;
+        const bool listed = std::any_of(applications.cbegin(), applications.cend(),
+                                        [&](const CleanActiveApp& app) { return app.id == program; });
+        if (!listed) applications.append(CleanActiveApp{program, program});
     }
     return applications;
 }

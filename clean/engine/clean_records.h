@@ -66,6 +66,8 @@ struct CleanActiveApp {
 
     // The running applications that have a bundle identifier, in the order
     // the platform lists them; an application running twice is listed twice.
+    // Then, once each, the running programs named like one of the Linux
+    // executables the catalogues know (id and name the executable's name).
     // Reads the process table on the calling thread.
     static QList<CleanActiveApp> current();
 };

@@ -23,7 +23,9 @@ QString displayPath(const QString& path);
 // The running application that `bundleID` belongs to: the first in `active`
 // whose identifier equals it without regard to case, or where one of the two
 // extends the other by a "." and more, so an application and its companion
-// process (com.x.app and com.x.app.agent) match each other.
+// process (com.x.app and com.x.app.agent) match each other; or whose
+// identifier is one of the application's Linux desktop ids or executable
+// names (`linuxApplicationNames`).
 std::optional<CleanActiveApp> running(const QString& bundleID, const QList<CleanActiveApp>& active);
 
 }  // namespace CleanScanner

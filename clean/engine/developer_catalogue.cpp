@@ -1,6 +1,7 @@
 #include "clean/engine/clean_probes.h"
 
 #include "clean/engine/clean_scanner.h"
+#include "clean/engine/linux_folders.h"
 #include "clean/engine/simulator_devices.h"
 #include "services/storage.h"
 #include "services/storage_listing.h"
@@ -23,30 +24,40 @@ namespace {
 
 const QString kXcodeBundle = QStringLiteral("com.apple.dt.Xcode");
 
+// Where a tool keeps the same cache on Linux: a path under one of the
+// platform's folders.
+struct LinuxPlace {
+    platform::StandardFolder base = platform::StandardFolder::cache;
+    const char* path = nullptr;
+};
+
 struct DeveloperCache {
     const char* path;
     const char* title;
     CleanSafety safety;
+    LinuxPlace onLinux{};
 };
 
 constexpr CleanSafety safe = CleanSafety::safe;
 constexpr CleanSafety review = CleanSafety::review;
+constexpr platform::StandardFolder cacheFolder = platform::StandardFolder::cache;
+constexpr platform::StandardFolder dataFolder = platform::StandardFolder::data;
 
 constexpr std::array<DeveloperCache, 44> kDeveloperCaches{{
-    {"Library/Caches/Homebrew/downloads", "Homebrew Downloads", review},
+    {"Library/Caches/Homebrew/downloads", "Homebrew Downloads", review, {cacheFolder, "Homebrew/downloads"}},
     {"Library/Caches/org.swift.swiftpm", "SwiftPM Cache", review},
     {"Library/Caches/com.apple.dt.Xcode", "Xcode Cache", safe},
-    {"Library/Caches/go-build", "Go Build Cache", safe},
-    {"Library/Caches/pip", "pip Cache", safe},
+    {"Library/Caches/go-build", "Go Build Cache", safe, {cacheFolder, "go-build"}},
+    {"Library/Caches/pip", "pip Cache", safe, {cacheFolder, "pip"}},
     {"Library/Caches/uv", "uv Cache", review},
     {"Library/Developer/CoreSimulator/Caches", "CoreSimulator Caches", review},
-    {"Library/Caches/pypoetry/artifacts", "Poetry Artifacts", review},
-    {"Library/Caches/pypoetry/cache", "Poetry Cache", review},
+    {"Library/Caches/pypoetry/artifacts", "Poetry Artifacts", review, {cacheFolder, "pypoetry/artifacts"}},
+    {"Library/Caches/pypoetry/cache", "Poetry Cache", review, {cacheFolder, "pypoetry/cache"}},
     {".bun/install/cache", "Bun Cache", review},
     {".cache/typescript", "TypeScript Cache", safe},
     {".cache/prettier", "Prettier Cache", safe},
     {".cache/electron", "Electron Downloads", review},
-    {"Library/Caches/Yarn", "Yarn Cache", safe},
+    {"Library/Caches/Yarn", "Yarn Cache", safe, {cacheFolder, "yarn"}},
     {"Library/Caches/CocoaPods", "CocoaPods Cache", safe},
     {"Library/Caches/Google/AndroidStudio", "Android Studio Cache", review},
     {".npm/_cacache", "npm Cache", review},
@@ -57,17 +68,17 @@ constexpr std::array<DeveloperCache, 44> kDeveloperCaches{{
     {".cache/gh", "GitHub CLI Cache", safe},
     {".cache/pip", "pip Cache", safe},
     {".pnpm-store", "pnpm Store", review},
-    {"Library/pnpm/store", "pnpm Store", review},
+    {"Library/pnpm/store", "pnpm Store", review, {dataFolder, "pnpm/store"}},
     {".cargo/registry/src", "Cargo Crate Sources", review},
     {".cargo/registry/cache", "Cargo Downloads", safe},
     {".docker/buildx/cache", "Docker Buildx Cache", review},
     {".rustup/downloads", "Rustup Downloads", safe},
     {".rustup/tmp", "Rustup Temporary Files", safe},
-    {"Library/Caches/node-gyp", "node-gyp Cache", safe},
+    {"Library/Caches/node-gyp", "node-gyp Cache", safe, {cacheFolder, "node-gyp"}},
     {".node-gyp", "node-gyp Headers", review},
     {"Library/Caches/deno", "Deno Cache", review},
     {".cache/deno", "Deno Cache", review},
-    {"Library/Caches/composer", "Composer Cache", safe},
+    {"Library/Caches/composer", "Composer Cache", safe, {cacheFolder, "composer"}},
     {".composer/cache", "Composer Cache", safe},
     {"Library/Caches/org.carthage.CarthageKit", "Carthage Cache", safe},
     {".dartServer", "Dart Analysis Server Cache", safe},
@@ -107,12 +118,23 @@ constexpr std::array<Editor, 2> kEditors{{
 constexpr double kDerivedDataAge = 604800;
 constexpr qint64 kWorkspaceFileLimit = 131071;
 
+std::optional<QString> linuxPath(const LinuxPlace& place) {
+    if (!place.path) return std::nullopt;
+    const std::optional<QString> base = linuxFolder(place.base);
+    if (!base) return std::nullopt;
+    return *base + u'/' + QString::fromUtf8(place.path);
+}
+
 void addPnpmCache(Discovery& discovery) {
-    for (const QString& entry : discovery.children(QStringLiteral("Library/Caches/pnpm"))) {
-        const QString name = Storage::lastPathComponent(entry);
-        if (name.startsWith(QStringLiteral("dlx"))) continue;
-        discovery.add(FileURL{entry}, QStringLiteral("pnpm Cache · ") + name, CleanGroup::developer,
-                      CleanSafety::review, std::nullopt, QStringLiteral("pnpm Cache"));
+    QStringList roots{home() + QStringLiteral("/Library/Caches/pnpm")};
+    if (const std::optional<QString> onLinux = linuxPath({cacheFolder, "pnpm"})) roots.append(*onLinux);
+    for (const QString& root : roots) {
+        for (const QString& entry : discovery.children(FileURL{root})) {
+            const QString name = Storage::lastPathComponent(entry);
+            if (name.startsWith(QStringLiteral("dlx"))) continue;
+            discovery.add(FileURL{entry}, QStringLiteral("pnpm Cache · ") + name, CleanGroup::developer,
+                          CleanSafety::review, std::nullopt, QStringLiteral("pnpm Cache"));
+        }
     }
 }
 
@@ -122,6 +144,20 @@ void addDeveloperCaches(Discovery& discovery) {
         const std::optional<QString> bundle =
             path.contains(QStringLiteral("Xcode")) ? std::optional(kXcodeBundle) : std::nullopt;
         discovery.add(path, QString::fromUtf8(cache.title), CleanGroup::developer, cache.safety, bundle);
+        if (const std::optional<QString> onLinux = linuxPath(cache.onLinux))
+            discovery.add(FileURL{*onLinux}, QString::fromUtf8(cache.title), CleanGroup::developer, cache.safety, bundle);
+    }
+}
+
+// Android Studio keeps one cache folder per release on Linux
+// (AndroidStudio2024.1 and so on), each the counterpart of the one on macOS.
+void addAndroidStudioCaches(Discovery& discovery) {
+    const std::optional<QString> google = linuxPath({cacheFolder, "Google"});
+    if (!google) return;
+    for (const QString& entry : discovery.children(FileURL{*google})) {
+        if (!Storage::lastPathComponent(entry).startsWith(QStringLiteral("AndroidStudio"))) continue;
+        discovery.add(FileURL{entry}, QStringLiteral("Android Studio Cache"), CleanGroup::developer,
+                      CleanSafety::review);
     }
 }
 
@@ -236,6 +272,7 @@ void addOrphanedWorkspaces(Discovery& discovery) {
 void developer(Discovery& discovery) {
     addPnpmCache(discovery);
     addDeveloperCaches(discovery);
+    addAndroidStudioCaches(discovery);
     addDerivedData(discovery);
     addSimulatorData(discovery);
     addOrphanedWorkspaces(discovery);

@@ -24,8 +24,11 @@ QString firstComponent(const QString& entryName) {
 }  // namespace
 
 bool isInstallerExtension(const QString& extension) {
-    static const std::array<QString, 5> extensions{QStringLiteral("dmg"), QStringLiteral("pkg"), QStringLiteral("mpkg"),
-                                                   QStringLiteral("xip"), QStringLiteral("iso")};
+    // Then the package formats of Linux, which stand beside them there.
+    static const std::array<QString, 11> extensions{
+        QStringLiteral("dmg"),      QStringLiteral("pkg"),     QStringLiteral("mpkg"),    QStringLiteral("xip"),
+        QStringLiteral("iso"),      QStringLiteral("deb"),     QStringLiteral("rpm"),     QStringLiteral("appimage"),
+        QStringLiteral("flatpak"),  QStringLiteral("flatpakref"), QStringLiteral("snap")};
     const QString lowered = extension.toLower();
     for (const QString& known : extensions) {
         if (lowered == known) return true;

@@ -7,7 +7,9 @@
 namespace CleanScanner {
 
 // Whether a file with this extension (any case) is a disk image or an
-// installer package: "dmg", "pkg", "mpkg", "xip" or "iso".
+// installer package: "dmg", "pkg", "mpkg", "xip" or "iso", or one of the
+// Linux package formats "deb", "rpm", "appimage", "flatpak", "flatpakref"
+// and "snap".
 bool isInstallerExtension(const QString& extension);
 
 // Whether a zip archive's entry names, one a line as "zipinfo -1" prints

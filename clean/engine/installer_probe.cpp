@@ -2,6 +2,7 @@
 
 #include "clean/engine/clean_scanner.h"
 #include "clean/engine/installer_files.h"
+#include "clean/engine/linux_folders.h"
 #include "clean/engine/path_names.h"
 #include "platform/file_identity.h"
 #include "platform/system_root.h"
@@ -42,6 +43,22 @@ constexpr std::array<HomeFolder, 8> kHomeFolders{{
     {"Downloads/Telegram Desktop", "Telegram"},
 }};
 
+// The same places on Linux: the user's own folders as user-dirs.dirs names
+// them, and Homebrew's downloads in the cache folder.
+struct LinuxFolder {
+    platform::StandardFolder base;
+    const char* path;  // inside the base folder; empty for the folder itself
+    const char* source;
+};
+
+constexpr std::array<LinuxFolder, 5> kLinuxFolders{{
+    {platform::StandardFolder::downloads, "", "Downloads"},
+    {platform::StandardFolder::desktop, "", "Desktop"},
+    {platform::StandardFolder::documents, "", "Documents"},
+    {platform::StandardFolder::cache, "Homebrew/downloads", "Homebrew"},
+    {platform::StandardFolder::downloads, "Telegram Desktop", "Telegram"},
+}};
+
 qsizetype depth(const QString& path) { return path.split(u'/', Qt::SkipEmptyParts).size(); }
 
 bool isInstallerFile(const QString& path) {
@@ -59,6 +76,15 @@ void installers(Discovery& discovery) {
     QSet<QString> listed;
     for (const HomeFolder& folder : kHomeFolders) {
         const QString path = homeFolder + u'/' + QString::fromUtf8(folder.path);
+        work.append({path, QString::fromUtf8(folder.source), homeDepth});
+        listed.insert(path);
+    }
+    for (const LinuxFolder& folder : kLinuxFolders) {
+        const std::optional<QString> base = linuxFolder(folder.base);
+        if (!base) continue;
+        const QString inside = QString::fromUtf8(folder.path);
+        const QString path = inside.isEmpty() ? *base : *base + u'/' + inside;
+        if (listed.contains(path)) continue;
         work.append({path, QString::fromUtf8(folder.source), homeDepth});
         listed.insert(path);
     }

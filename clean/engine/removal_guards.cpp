@@ -1,6 +1,7 @@
 #include "clean/engine/removal_guards.h"
 
 #include "clean/engine/clean_scanner.h"
+#include "clean/engine/linux_folders.h"
 
 #include "platform/machine_readings.h"
 #include "services/applications.h"
@@ -79,6 +80,34 @@ const std::array<CacheProcesses, 15>& cacheProcesses() {
     return rows;
 }
 
+// The same caches where the tools keep them on Linux, under the platform's
+// folders.
+struct LinuxCacheProcesses {
+    platform::StandardFolder base;
+    const char* folder;
+    std::initializer_list<const char*> processes;
+};
+
+const std::array<LinuxCacheProcesses, 4>& linuxCacheProcesses() {
+    static const std::array<LinuxCacheProcesses, 4> rows{{
+        {platform::StandardFolder::cache, "go-build", {"go"}},
+        {platform::StandardFolder::cache, "pnpm", {"pnpm"}},
+        {platform::StandardFolder::data, "pnpm/store", {"pnpm"}},
+        {platform::StandardFolder::cache, "yarn", {"yarn"}},
+    }};
+    return rows;
+}
+
+std::optional<CleanActiveApp> runningTool(const QString& path, const QString& folder,
+                                          std::initializer_list<const char*> processes, const QSet<QString>& running) {
+    if (path != folder && !path.startsWith(folder + u'/')) return std::nullopt;
+    for (const char* process : processes) {
+        const QString name = QLatin1String(process);
+        if (running.contains(name)) return CleanActiveApp{QStringLiteral("process:") + name, name};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 QStringList protectedPatterns() {
@@ -99,12 +128,13 @@ std::optional<CleanActiveApp> busyTool(const QString& url, const QSet<QString>& 
     const QString path = QDir::cleanPath(url);
     const QString base = home() + u'/';
     for (const CacheProcesses& row : cacheProcesses()) {
-        const QString folder = base + QLatin1String(row.folder);
-        if (path != folder && !path.startsWith(folder + u'/')) continue;
-        for (const char* process : row.processes) {
-            const QString name = QLatin1String(process);
-            if (running.contains(name)) return CleanActiveApp{QStringLiteral("process:") + name, name};
-        }
+        if (auto tool = runningTool(path, base + QLatin1String(row.folder), row.processes, running)) return tool;
+    }
+    for (const LinuxCacheProcesses& row : linuxCacheProcesses()) {
+        const std::optional<QString> folder = linuxFolder(row.base);
+        if (!folder) continue;
+        if (auto tool = runningTool(path, *folder + u'/' + QLatin1String(row.folder), row.processes, running))
+            return tool;
     }
     return std::nullopt;
 }

@@ -1,10 +1,12 @@
 #include "clean/engine/system_logs.h"
 
 #include "platform/directory_walk.h"
+#include "platform/open_files.h"
 #include "platform/system_root.h"
 #include "services/admin_shell.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <sys/stat.h>
 
@@ -59,7 +61,10 @@ QString fingerprint(const struct stat& st) {
 // The old regular log file at `path` inside the folder, read with one lstat;
 // none when any test fails.
 std::optional<SystemLogFile> candidate(const QString& path) {
-    if (!path.startsWith(root() + u'/')) return std::nullopt;
+    const QStringList folders = roots();
+    if (std::none_of(folders.cbegin(), folders.cend(),
+                     [&](const QString& folder) { return path.startsWith(folder + u'/'); }))
+        return std::nullopt;
     if (path.contains(QStringLiteral(".."))) return std::nullopt;
     if (path.contains(u'\n')) return std::nullopt;
     const QString extension = pathExtension(path);
@@ -80,21 +85,26 @@ QString shellQuoted(const QString& text) {
 }
 
 // Run as root with the path/fingerprint pairs as its arguments. It trusts
-// nothing it is given: each path must still lie in the folder, end like a
-// log, sit in a folder reached without links, and be the very file that was
-// scanned before it is removed. A pair that fails is kept and the others
-// go on.
+// nothing it is given: each path must still lie in one of the folders, end
+// like a log, sit in a folder reached without links, be the very file that
+// was scanned and be held open by no process (root sees them all) before it
+// is removed. A pair that fails is kept and the others go on.
 QString removalScript() {
+    const QStringList folders = roots();
     return QStringLiteral("set -eu\n"
                           "root=%1\n"
+                          "linuxroot=%3\n"
                           "failures=0\n"
+                          "held=$(/usr/bin/find /proc/[0-9]*/fd -mindepth 1 -maxdepth 1 -type l -printf '%l\\n' "
+                          "2>/dev/null || true)\n"
                           "while [ \"$#\" -ge 2 ]; do\n"
                           "    path=\"$1\"\n"
                           "    expected=\"$2\"\n"
                           "    shift 2\n"
-                          "    case \"$path\" in \"$root\"/*) ;; *) failures=1; continue ;; esac\n"
+                          "    case \"$path\" in \"$root\"/*|\"$linuxroot\"/*) ;; *) failures=1; continue ;; esac\n"
                           "    case \"$path\" in *..*) failures=1; continue ;; esac\n"
                           "    case \"$path\" in *.log|*.gz|*.asl) ;; *) failures=1; continue ;; esac\n"
+                          "    if printf '%s\\n' \"$held\" | /bin/grep -Fxq -- \"$path\"; then failures=1; continue; fi\n"
                           "    parent=${path%/*}\n"
                           "    leaf=${path##*/}\n"
                           "    if ! (\n"
@@ -108,25 +118,46 @@ QString removalScript() {
                           "    fi\n"
                           "done\n"
                           "[ \"$failures\" = 0 ] || { echo \"%2\" >&2; exit 1; }")
-        .arg(shellQuoted(root()), kNotRemoved);
+        .arg(shellQuoted(folders[0]), kNotRemoved, shellQuoted(folders[1]));
 }
 
 }  // namespace
 
 QString root() { return platform::systemPath(QStringLiteral("/private/var/log")); }
 
+QStringList roots() { return {root(), platform::systemPath(QStringLiteral("/var/log"))}; }
+
+QString rootOf(const QList<SystemLogFile>& files) {
+    for (const QString& folder : roots()) {
+        if (!files.isEmpty() && files.first().url.startsWith(folder + u'/')) return folder;
+    }
+    return root();
+}
+
 QList<SystemLogFile> scan() {
-    const std::string nativeRoot = QFile::encodeName(root()).toStdString();
-    // Errors are passed over: an unreadable folder only gives fewer files.
-    platform::DirectoryWalk walk(nativeRoot, {});
+    // A rotated log that a daemon still holds open is not done with.
+    const QSet<QString> held = platform::heldOpenFiles();
     QList<SystemLogFile> files;
-    platform::WalkItem item;
-    while (walk.next(item)) {
-        const qsizetype level =
-            std::count(item.path.begin() + static_cast<std::ptrdiff_t>(nativeRoot.size()), item.path.end(), '/');
-        if (level > kDeepestEnteredLevel) walk.skipDescendants();
-        const QString path = QFile::decodeName(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())));
-        if (auto file = candidate(path)) files.append(*file);
+    QSet<QString> seen;
+    for (const QString& folder : roots()) {
+        const std::string nativeRoot = QFile::encodeName(folder).toStdString();
+        // Errors are passed over: an unreadable folder only gives fewer files.
+        platform::DirectoryWalk walk(nativeRoot, {});
+        platform::WalkItem item;
+        while (walk.next(item)) {
+            const qsizetype level =
+                std::count(item.path.begin() + static_cast<std::ptrdiff_t>(nativeRoot.size()), item.path.end(), '/');
+            if (level > kDeepestEnteredLevel) walk.skipDescendants();
+            const QString path =
+                QFile::decodeName(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())));
+            if (held.contains(path)) continue;
+            auto file = candidate(path);
+            // On a system where one folder is a link to the other, each file
+            // is taken once, by its first name.
+            if (!file || seen.contains(file->fingerprint)) continue;
+            seen.insert(file->fingerprint);
+            files.append(*file);
+        }
     }
     return files;
 }
@@ -143,7 +174,8 @@ std::optional<QString> remove(const QList<SystemLogFile>& files) {
     }
     // Asking for a password to run a script that cannot work helps no one.
     if (!AdminShell::missingPrograms({QStringLiteral("/bin/sh"), QStringLiteral("/usr/bin/stat"),
-                                      QStringLiteral("/bin/rm")})
+                                      QStringLiteral("/bin/rm"), QStringLiteral("/usr/bin/find"),
+                                      QStringLiteral("/bin/grep")})
              .isEmpty())
         return kNotRemoved;
     const SystemCommand::Output output = AdminShell::run(removalScript(), arguments, kRemovalSeconds);

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,8 +18,17 @@ namespace CleanSystemLogs {
 // The system log folder, "/private/var/log", without a trailing "/".
 QString root();
 
-// The old log files in the folder and up to three levels below it, in the
-// order of the walk. Never fails: what cannot be read is left out.
+// The system log folders in the order they are walked: root(), then the
+// Linux one, "/var/log"; both behind the system-root prefix.
+QStringList roots();
+
+// The folder of `roots()` that holds the first of `files`, else root():
+// where a scan's system logs are shown to lie.
+QString rootOf(const QList<SystemLogFile>& files);
+
+// The old log files in the folders and up to three levels below each, in
+// the order of the walk, leaving out those a process holds open. Never
+// fails: what cannot be read is left out.
 QList<SystemLogFile> scan();
 
 // Removes `files` after checking each again against the scan. None when

@@ -85,7 +85,7 @@ void addSnapshots(Discovery& discovery) {
 void systemAndManaged(Discovery& discovery) {
     const QList<SystemLogFile> logs = CleanSystemLogs::scan();
     if (!logs.isEmpty()) {
-        discovery.rules.append(CleanRule{CleanSystemLogs::root(), QStringLiteral("System Logs"), CleanGroup::system,
+        discovery.rules.append(CleanRule{CleanSystemLogs::rootOf(logs), QStringLiteral("System Logs"), CleanGroup::system,
                                          CleanSafety::safe, std::nullopt, std::nullopt, CleanRule::SystemLogs{logs}});
     }
 

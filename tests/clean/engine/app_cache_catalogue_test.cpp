@@ -3,11 +3,14 @@
 #include "platform/directory_walk.h"
 #include "services/storage.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/walk_faults.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -34,12 +37,17 @@ std::int64_t daysAgo(double days) {
 
 class AppCacheCatalogueTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) environment.unset(name);
+    }
+
     QString make(const QString& relative) {
         testsupport::makeFolder(home.file(relative));
         return home.file(relative);
     }
 
     TempHome home;
+    testsupport::ScopedEnvironment environment{"XDG_CACHE_HOME", "XDG_CONFIG_HOME"};
 };
 
 const QStringList chromiumFolders{
@@ -289,6 +297,108 @@ TEST_F(AppCacheCatalogueTest, RotatedLogsOlderThanAWeekDirectlyInLogsOrOneLevelB
     EXPECT_EQ(deep.title, QStringLiteral("x.log.gz"));
     EXPECT_EQ(deep.safety, CleanSafety::safe);
     EXPECT_EQ(deep.bundleID, std::nullopt);
+}
+
+// Each row: the item at its macOS path, and the same application's item at
+// its Linux path, which must carry the very same title, group, safety and
+// bundle id.
+TEST_F(AppCacheCatalogueTest, LinuxFoldersCarryTheirMacRowsValues) {
+    struct Row {
+        const char* mac;
+        const char* onLinux;
+    };
+    const Row rows[] = {
+        {"Library/Application Support/Google/Chrome/Default/Cache", ".config/google-chrome/Default/Cache"},
+        {"Library/Caches/Google/Chrome/Profile 2/Code Cache", ".cache/google-chrome/Profile 2/Code Cache"},
+        {"Library/Caches/Google/Chrome Canary/GPUCache", ".cache/google-chrome-canary/GPUCache"},
+        {"Library/Application Support/Microsoft Edge/Default/GPUCache", ".config/microsoft-edge/Default/GPUCache"},
+        {"Library/Caches/Microsoft Edge Beta/Default/Cache", ".cache/microsoft-edge-beta/Default/Cache"},
+        {"Library/Application Support/BraveSoftware/Brave-Browser/Default/Code Cache",
+         ".config/BraveSoftware/Brave-Browser/Default/Code Cache"},
+        {"Library/Caches/Vivaldi/Default/Cache", ".cache/vivaldi/Default/Cache"},
+        {"Library/Caches/Opera Software/Opera Stable/Default/Cache", ".cache/opera/Default/Cache"},
+        {"Library/Caches/Chromium/Default/Cache", ".cache/chromium/Default/Cache"},
+        {"Library/Application Support/Firefox/Profiles/ab12.default/cache2", ".mozilla/firefox/ab12.default/cache2"},
+        {"Library/Caches/Firefox/Profiles/ab12.default/thumbnails",
+         ".cache/mozilla/firefox/ab12.default/thumbnails"},
+        {"Library/Application Support/Code/Cache", ".config/Code/Cache"},
+        {"Library/Application Support/Cursor/extensions_crx_cache", ".config/Cursor/extensions_crx_cache"},
+        {"Library/Application Support/Slack/Service Worker/CacheStorage", ".config/Slack/Service Worker/CacheStorage"},
+        {"Library/Application Support/discord/GPUCache", ".config/discord/GPUCache"},
+        {"Library/Application Support/vesktop/sessionData/Code Cache", ".config/vesktop/sessionData/Code Cache"},
+        {"Library/Application Support/LM Studio/Cache", ".config/LM Studio/Cache"},
+        {"Library/Application Support/Chromium/Service Worker/CacheStorage",
+         ".config/chromium/Service Worker/CacheStorage"},
+    };
+    for (const Row& row : rows) {
+        make(QString::fromUtf8(row.mac));
+        make(QString::fromUtf8(row.onLinux));
+    }
+
+    const QHash<QString, CleanRule> rules = byPath(scan());
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.onLinux);
+        ASSERT_TRUE(rules.contains(home.file(QString::fromUtf8(row.mac))));
+        ASSERT_TRUE(rules.contains(home.file(QString::fromUtf8(row.onLinux))));
+        const CleanRule mac = rules.value(home.file(QString::fromUtf8(row.mac)));
+        const CleanRule onLinux = rules.value(home.file(QString::fromUtf8(row.onLinux)));
+        EXPECT_EQ(onLinux.title, mac.title);
+        EXPECT_EQ(onLinux.group, mac.group);
+        EXPECT_EQ(onLinux.safety, mac.safety);
+        EXPECT_EQ(onLinux.bundleID, mac.bundleID);
+        EXPECT_EQ(onLinux.type, mac.type);
+    }
+    EXPECT_EQ(rules.value(home.file(QStringLiteral(".config/Cursor/extensions_crx_cache"))).group, CleanGroup::ai);
+}
+
+TEST_F(AppCacheCatalogueTest, AppsWithoutALinuxFolderOfferNothingThere) {
+    // Made for macOS only, or not known to keep these caches there on Linux.
+    for (const char* folder : {".config/Notion/Cache", ".config/Figma/Cache", ".config/Dia/User Data/Cache",
+                               ".config/Claude/Cache", ".cache/google-chrome-unstable/Cache"})
+        make(QString::fromUtf8(folder));
+
+    EXPECT_TRUE(scan().rules.isEmpty());
+}
+
+TEST_F(AppCacheCatalogueTest, LinuxFoldersFollowTheEnvironmentInsideTheHomeOnly) {
+    environment.set("XDG_CACHE_HOME", QFile::encodeName(home.file(QStringLiteral("var/cache"))));
+    environment.set("XDG_CONFIG_HOME", QFile::encodeName(home.file(QStringLiteral("var/config"))));
+    const QString cache = make(QStringLiteral("var/cache/google-chrome/Default/Cache"));
+    const QString config = make(QStringLiteral("var/config/Code/Cache"));
+    // The default folders are not looked at once the variables move them.
+    make(QStringLiteral(".cache/google-chrome/Default/Cache"));
+
+    QHash<QString, CleanRule> rules = byPath(scan());
+    EXPECT_EQ(QSet<QString>(rules.keyBegin(), rules.keyEnd()), (QSet<QString>{cache, config}));
+    EXPECT_EQ(rules.value(cache).title, QStringLiteral("Google Chrome Cache"));
+    EXPECT_EQ(rules.value(config).title, QStringLiteral("Visual Studio Code Cache"));
+
+    // Outside the home nothing could be removed, so nothing is offered.
+    const QString outside = home.root() + QStringLiteral("/elsewhere");
+    testsupport::makeFolder(outside + QStringLiteral("/google-chrome/Default/Cache"));
+    environment.set("XDG_CACHE_HOME", QFile::encodeName(outside));
+    rules = byPath(scan());
+    EXPECT_EQ(QSet<QString>(rules.keyBegin(), rules.keyEnd()), QSet<QString>{config});
+}
+
+TEST_F(AppCacheCatalogueTest, FlatpakCachesAreLeftForReviewUnderTheirApplicationsId) {
+    const QString spotify = make(QStringLiteral(".var/app/com.spotify.Client/cache"));
+    make(QStringLiteral(".var/app/com.spotify.Client/data"));
+    make(QStringLiteral(".var/app/NotAnId/cache"));
+    make(QStringLiteral(".var/app/com.apple.Thing/cache"));
+    make(QStringLiteral(".var/app/org.example.Holder/cache/Tool.app"));
+    make(QStringLiteral(".var/app/org.example.NoCache/config"));
+
+    const Discovery discovery = scan();
+
+    ASSERT_EQ(discovery.rules.size(), 1);
+    const CleanRule& rule = discovery.rules.first();
+    EXPECT_EQ(rule.url, spotify);
+    EXPECT_EQ(rule.title, QStringLiteral("com.spotify.Client"));
+    EXPECT_EQ(rule.group, CleanGroup::app);
+    EXPECT_EQ(rule.safety, CleanSafety::review);
+    EXPECT_EQ(rule.bundleID, QStringLiteral("com.spotify.Client"));
 }
 
 }  // namespace

@@ -127,6 +127,32 @@ TEST(CleanRecords, RunningMatchesAnAppAndItsCompanionEitherWay) {
     EXPECT_FALSE(CleanScanner::running(QStringLiteral("com.example.editor"), {}));
 }
 
+TEST(CleanActiveAppMatch, LinuxDesktopIdsAndExecutablesNameTheSameApplication) {
+    const QList<CleanActiveApp> active{
+        {QStringLiteral("google-chrome"), QStringLiteral("Google Chrome")},
+        {QStringLiteral("com.slack.Slack"), QStringLiteral("Slack")},
+        {QStringLiteral("code"), QStringLiteral("code")},
+    };
+    struct Case {
+        const char* bundle;
+        const char* name;  // null for none
+    };
+    const Case cases[] = {
+        {"com.google.Chrome", "Google Chrome"},
+        {"com.tinyspeck.slackmacgap", "Slack"},  // its Flatpak's id
+        {"com.microsoft.VSCode", "code"},        // its executable
+        {"org.chromium.Chromium", nullptr},      // another browser
+        {"com.example.code", nullptr},           // no Linux names
+    };
+    for (const Case& c : cases) {
+        const auto app = CleanScanner::running(QString::fromUtf8(c.bundle), active);
+        if (c.name)
+            EXPECT_EQ(app ? app->name : QString(), QString::fromUtf8(c.name)) << c.bundle;
+        else
+            EXPECT_FALSE(app) << c.bundle;
+    }
+}
+
 TEST(CleanScanIssueRecord, EncodesAbsentErrorFieldsByLeavingThemOut) {
     const CleanScanIssue deadline{QStringLiteral("~/Library/Caches"), QStringLiteral("Measure"),
                                   QStringLiteral("Reading did not finish before the deadline."), std::nullopt,
@@ -216,6 +242,9 @@ TEST(CleanActiveAppList, CurrentListsEachRunningApplicationInProcessOrder) {
         {400, 1, apps + QStringLiteral("/Bare.app/Contents/MacOS/Bare"), {}},
         {500, 1, QStringLiteral("/usr/bin/sleep"), QByteArrayLiteral("HOME=/x\0FLATPAK_ID=org.example.Viewer\0")},
         {600, 1, QStringLiteral("/usr/bin/true"), QByteArrayLiteral("PATH=/bin\0")},
+        // Started from a terminal: known by its executable's name alone, once.
+        {700, 1, QStringLiteral("/opt/google/chrome/chrome"), QByteArrayLiteral("PATH=/bin\0")},
+        {701, 700, QStringLiteral("/opt/google/chrome/chrome"), QByteArrayLiteral("PATH=/bin\0")},
     };
     for (const FixtureProcess& process : processes) writeProcess(proc, process);
 
@@ -228,8 +257,10 @@ TEST(CleanActiveAppList, CurrentListsEachRunningApplicationInProcessOrder) {
         {QStringLiteral("com.example.notes"), QStringLiteral("Notes")},
         {QStringLiteral("com.example.bare"), QStringLiteral("com.example.bare")},
         {QStringLiteral("org.example.Viewer"), QStringLiteral("org.example.Viewer")},
+        {QStringLiteral("chrome"), QStringLiteral("chrome")},
     };
     EXPECT_EQ(active, expected);
+    EXPECT_EQ(CleanScanner::running(QStringLiteral("com.google.Chrome"), active)->id, QStringLiteral("chrome"));
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 
 #include "tests/support/fixture_tree.h"
 #include "tests/support/plist_writer.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QHash>
 #include <QUrl>
 
@@ -39,12 +41,17 @@ PlistValue integer(std::int64_t value) { return PlistValue{value}; }
 
 class DeveloperCatalogueTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        for (const char* name : {"XDG_CACHE_HOME", "XDG_DATA_HOME"}) environment.unset(name);
+    }
+
     QString make(const QString& relative) {
         testsupport::makeFolder(home.file(relative));
         return home.file(relative);
     }
 
     TempHome home;
+    testsupport::ScopedEnvironment environment{"XDG_CACHE_HOME", "XDG_DATA_HOME"};
 };
 
 TEST_F(DeveloperCatalogueTest, PnpmEntriesAndTheFixedTable) {
@@ -255,6 +262,51 @@ TEST_F(DeveloperCatalogueTest, EditorWorkspacesOfProjectsGoneFromTheHome) {
         rules.value(home.file(QStringLiteral("Library/Application Support/Cursor/User/workspaceStorage/at-limit")));
     EXPECT_EQ(cursor.title, QStringLiteral("Cursor Orphaned Workspaces"));
     EXPECT_EQ(cursor.bundleID, QStringLiteral("com.todesktop.230313mzl4w4u92"));
+}
+
+// Each tool's cache at its macOS path and at its Linux path: one rule each,
+// with the same title, safety and bundle id.
+TEST_F(DeveloperCatalogueTest, LinuxCachesOfTheListedToolsCarryTheirMacRowsValues) {
+    environment.set("XDG_DATA_HOME", QFile::encodeName(home.file(QStringLiteral("data"))));
+    struct Row {
+        const char* mac;
+        const char* onLinux;
+    };
+    const Row rows[] = {
+        {"Library/Caches/Homebrew/downloads", ".cache/Homebrew/downloads"},
+        {"Library/Caches/go-build", ".cache/go-build"},
+        {"Library/Caches/pypoetry/artifacts", ".cache/pypoetry/artifacts"},
+        {"Library/Caches/pypoetry/cache", ".cache/pypoetry/cache"},
+        {"Library/Caches/Yarn", ".cache/yarn"},
+        {"Library/Caches/Google/AndroidStudio", ".cache/Google/AndroidStudio2024.1"},
+        {"Library/Caches/node-gyp", ".cache/node-gyp"},
+        {"Library/Caches/composer", ".cache/composer"},
+        {"Library/pnpm/store", "data/pnpm/store"},
+        {"Library/Caches/pnpm/metadata", ".cache/pnpm/metadata"},
+    };
+    for (const Row& row : rows) {
+        make(QString::fromUtf8(row.mac));
+        make(QString::fromUtf8(row.onLinux));
+    }
+    make(QStringLiteral(".cache/pnpm/dlx-1"));
+    make(QStringLiteral(".cache/Google/Chrome"));
+
+    const Discovery discovery = scan();
+
+    const QHash<QString, CleanRule> rules = byPath(discovery);
+    EXPECT_EQ(discovery.rules.size(), 2 * std::ssize(rows));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.onLinux);
+        ASSERT_TRUE(rules.contains(home.file(QString::fromUtf8(row.mac))));
+        ASSERT_TRUE(rules.contains(home.file(QString::fromUtf8(row.onLinux))));
+        const CleanRule mac = rules.value(home.file(QString::fromUtf8(row.mac)));
+        const CleanRule onLinux = rules.value(home.file(QString::fromUtf8(row.onLinux)));
+        EXPECT_EQ(onLinux.title, mac.title);
+        EXPECT_EQ(onLinux.group, CleanGroup::developer);
+        EXPECT_EQ(onLinux.safety, mac.safety);
+        EXPECT_EQ(onLinux.bundleID, mac.bundleID);
+        EXPECT_EQ(onLinux.type, mac.type);
+    }
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include "platform/system_root.h"
 #include "services/storage.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
 
+#include <QFile>
 #include <QHash>
 
 #include <gtest/gtest.h>
@@ -49,6 +51,7 @@ protected:
         systemRoot = home.root() + QStringLiteral("/system");
         testsupport::makeFolder(systemRoot);
         platform::testing::setSystemRoot(systemRoot);
+        for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) environment.unset(name);
     }
     void TearDown() override { platform::testing::setSystemRoot(QString()); }
 
@@ -56,6 +59,7 @@ protected:
 
     TempHome home;
     QString systemRoot;
+    testsupport::ScopedEnvironment environment{"XDG_CACHE_HOME", "XDG_CONFIG_HOME"};
 };
 
 TEST_F(InstallerProbeTest, FindsInstallersInTheUsualFoldersAsDeepAsEachAllows) {
@@ -107,6 +111,41 @@ TEST_F(InstallerProbeTest, FindsInstallersInTheUsualFoldersAsDeepAsEachAllows) {
     }
     EXPECT_TRUE(zipinfo.requests.isEmpty());
     EXPECT_TRUE(discovery.issues.isEmpty());
+}
+
+TEST_F(InstallerProbeTest, LinuxPackagesInTheUsersOwnFoldersByTheSameRules) {
+    FakeZipinfo zipinfo({});
+    testsupport::writeFile(home.file(QStringLiteral(".config/user-dirs.dirs")),
+                           "XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
+    environment.set("XDG_CACHE_HOME", QFile::encodeName(home.file(QStringLiteral("cache"))));
+    const QStringList found{
+        home.file(QStringLiteral("Téléchargements/tool_1.0_amd64.deb")),
+        home.file(QStringLiteral("Téléchargements/x/Tool.AppImage")),
+        home.file(QStringLiteral("Bureau/tool.rpm")),
+        home.file(QStringLiteral("Documents/a/app.flatpakref")),
+        home.file(QStringLiteral("Downloads/old.snap")),  // the English folder stays looked at
+        home.file(QStringLiteral("cache/Homebrew/downloads/abc--tool.flatpak")),
+        home.file(QStringLiteral("Téléchargements/Telegram Desktop/t.deb")),
+    };
+    const QStringList ignored{
+        home.file(QStringLiteral("Téléchargements/x/y/deep.deb")),
+        home.file(QStringLiteral("Téléchargements/tool.tar.gz")),
+        home.file(QStringLiteral("Music/song.deb")),
+    };
+    for (const QString& path : found + ignored) testsupport::writeFile(path, "installer");
+
+    Discovery discovery;
+    CleanScanner::Probes::installers(discovery);
+
+    EXPECT_EQ(typesByPath(discovery), (QHash<QString, QString>{
+                                          {found[0], QStringLiteral("Installers · Downloads")},
+                                          {found[1], QStringLiteral("Installers · Downloads")},
+                                          {found[2], QStringLiteral("Installers · Desktop")},
+                                          {found[3], QStringLiteral("Installers · Documents")},
+                                          {found[4], QStringLiteral("Installers · Downloads")},
+                                          {found[5], QStringLiteral("Installers · Homebrew")},
+                                          {found[6], QStringLiteral("Installers · Telegram")},
+                                      }));
 }
 
 TEST_F(InstallerProbeTest, ZipArchivesCountWhenTheirTopLevelHoldsAnInstaller) {

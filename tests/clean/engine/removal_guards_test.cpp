@@ -4,7 +4,10 @@
 #include "platform/system_root.h"
 #include "tests/clean/engine/removal_fixtures.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
+
+#include <QFile>
 
 #include <unistd.h>
 
@@ -73,6 +76,24 @@ TEST(CleanRemovalGuards, ABusyToolIsTheFirstRunningProcessOfTheFirstCoveringRow)
             EXPECT_EQ(*busy, (CleanActiveApp{QStringLiteral("process:") + *c.tool, *c.tool}));
         }
     }
+}
+
+TEST(CleanRemovalGuards, ToolsAreBusyInTheirLinuxCachesWhereverTheEnvironmentPutsThem) {
+    TempHome home;
+    testsupport::ScopedEnvironment environment{"XDG_CACHE_HOME", "XDG_DATA_HOME"};
+    environment.unset("XDG_CACHE_HOME");
+    environment.unset("XDG_DATA_HOME");
+    const QSet<QString> running{QStringLiteral("go"), QStringLiteral("pnpm")};
+    EXPECT_EQ(CleanScanner::busyTool(home.file(QStringLiteral(".cache/go-build/00")), running)->name,
+              QStringLiteral("go"));
+    EXPECT_EQ(CleanScanner::busyTool(home.file(QStringLiteral(".local/share/pnpm/store/v3")), running)->name,
+              QStringLiteral("pnpm"));
+    EXPECT_FALSE(CleanScanner::busyTool(home.file(QStringLiteral(".cache/yarn")), running));
+
+    environment.set("XDG_CACHE_HOME", QFile::encodeName(home.file(QStringLiteral("cache"))));
+    EXPECT_EQ(CleanScanner::busyTool(home.file(QStringLiteral("cache/go-build")), running)->name,
+              QStringLiteral("go"));
+    EXPECT_FALSE(CleanScanner::busyTool(home.file(QStringLiteral(".cache/go-build")), running));
 }
 
 TEST(CleanRemovalGuards, ProcessNamesAreTheLastPathComponentsOfPsLinesWhateverItsStatus) {

@@ -113,6 +113,60 @@ TEST_F(SystemLogs, ScanFindsOldRegularLogsAtMostThreeLevelsDown) {
     }
 }
 
+TEST_F(SystemLogs, TheLinuxFolderIsWalkedAfterTheMacOneByTheSameTests) {
+    const QString linuxLogs = home.root() + QStringLiteral("/system/var/log");
+    EXPECT_EQ(CleanSystemLogs::roots(), (QStringList{logs(), linuxLogs}));
+    const auto writeLinux = [&](const QString& relative, std::int64_t age) {
+        const QString path = linuxLogs + u'/' + relative;
+        testsupport::writeFile(path, "line\n");
+        testsupport::setTimes(path, now() - age);
+        return path;
+    };
+    const QString mac = write(QStringLiteral("install.log"), 9 * kDay);
+    const QString rotated = writeLinux(QStringLiteral("syslog.2.gz"), 9 * kDay);
+    const QString deep = writeLinux(QStringLiteral("a/b/old.log"), 30 * kDay);
+    writeLinux(QStringLiteral("syslog.1"), 30 * kDay);
+    writeLinux(QStringLiteral("recent.log"), 2 * kDay);
+    writeLinux(QStringLiteral("a/b/c/too-deep.log"), 30 * kDay);
+    // An old log that a process still holds open is in use.
+    const QString held = writeLinux(QStringLiteral("daemon.log"), 30 * kDay);
+    QFile open(held);
+    ASSERT_TRUE(open.open(QIODevice::ReadOnly));
+
+    QStringList found;
+    for (const SystemLogFile& file : CleanSystemLogs::scan()) found.append(file.url);
+    ASSERT_EQ(found.size(), 3);
+    EXPECT_EQ(found.first(), mac);
+    EXPECT_EQ(QSet<QString>(found.cbegin(), found.cend()), (QSet<QString>{mac, rotated, deep}));
+
+    // Where the shown folder lies: that of the first file found.
+    EXPECT_EQ(CleanSystemLogs::rootOf({SystemLogFile{rotated, 0, {}}}), linuxLogs);
+    EXPECT_EQ(CleanSystemLogs::rootOf({}), logs());
+}
+
+TEST_F(SystemLogs, TheScriptRemovesLinuxLogsButKeepsOneHeldOpen) {
+    const QString linuxLogs = home.root() + QStringLiteral("/system/var/log");
+    const QString plain = linuxLogs + QStringLiteral("/kern.log.4.gz");
+    const QString held = linuxLogs + QStringLiteral("/held.log");
+    for (const QString& path : {plain, held}) {
+        testsupport::writeFile(path, "line\n");
+        testsupport::setTimes(path, now() - 10 * kDay);
+    }
+    const QList<SystemLogFile> scanned = CleanSystemLogs::scan();
+    ASSERT_EQ(scanned.size(), 2);
+
+    // Opened by this very process after the scan, just before the script runs.
+    QFile open(held);
+    answerLaunches([&](const platform::ProcessRequest& request) {
+        EXPECT_TRUE(open.open(QIODevice::ReadOnly));
+        return runWithoutLauncher(request);
+    });
+
+    EXPECT_EQ(CleanSystemLogs::remove(scanned), kNotRemoved);
+    EXPECT_FALSE(QFileInfo::exists(plain));
+    EXPECT_TRUE(QFileInfo::exists(held));
+}
+
 TEST_F(SystemLogs, AMissingOrEmptyFolderGivesNothing) {
     EXPECT_TRUE(CleanSystemLogs::scan().isEmpty());
     platform::testing::setSystemRoot(home.root() + QStringLiteral("/nowhere"));

@@ -3,6 +3,9 @@
 #include "clean/engine/clean_records.h"
 #include "clean/engine/clean_scan.h"
 #include "clean/engine/clean_scanner.h"
+#include "platform/system_root.h"
+
+#include <QFileInfo>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,9 +28,10 @@ int cleanActiveCommand(const QStringList& arguments) {
     return 0;
 }
 
-// clean-scan [--no-installers] [--audit PATH]: a whole Clean scan of this
-// user's home; one line per candidate, one per issue, then a summary. With
-// --audit the scan audit is written to PATH, nothing selected.
+// clean-scan [--no-installers] [--audit PATH] [--sysroot DIR]: a whole Clean
+// scan of this user's home; one line per candidate, one per issue, then a
+// summary. With --audit the scan audit is written to PATH, nothing selected;
+// --sysroot does what the global option does, for this scan.
 int cleanScanCommand(const QStringList& arguments) {
     bool includeInstallers = true;
     QString auditPath;
@@ -36,8 +40,11 @@ int cleanScanCommand(const QStringList& arguments) {
             includeInstallers = false;
         } else if (arguments[i] == QStringLiteral("--audit") && i + 1 < arguments.size()) {
             auditPath = arguments[++i];
+        } else if (arguments[i] == QStringLiteral("--sysroot") && i + 1 < arguments.size() &&
+                   !arguments[i + 1].isEmpty()) {
+            platform::testing::setSystemRoot(QFileInfo(arguments[++i]).absoluteFilePath());
         } else {
-            return usageError(QStringLiteral("clean-scan [--no-installers] [--audit PATH]"));
+            return usageError(QStringLiteral("clean-scan [--no-installers] [--audit PATH] [--sysroot DIR]"));
         }
     }
     const CleanReport report = CleanScanner::scan(CleanActiveApp::current(), includeInstallers);
@@ -71,7 +78,7 @@ int cleanScanCommand(const QStringList& arguments) {
 
 void addCleanCommands(std::vector<Command>& commands) {
     commands.push_back({"clean-active", "", cleanActiveCommand});
-    commands.push_back({"clean-scan", "[--no-installers] [--audit PATH]", cleanScanCommand});
+    commands.push_back({"clean-scan", "[--no-installers] [--audit PATH] [--sysroot DIR]", cleanScanCommand});
 }
 
 }  // namespace probe

@@ -1,0 +1,60 @@
+#include "clean/engine/linux_folders.h"
+
+#include "clean/engine/clean_scanner.h"
+
+#include <QHash>
+
+namespace CleanScanner {
+
+std::optional<QString> linuxFolder(platform::StandardFolder kind) {
+    const QString folder = platform::standardFolder(kind);
+    if (!folder.startsWith(home() + u'/')) return std::nullopt;
+    return folder;
+}
+
+namespace {
+
+const QHash<QString, QStringList>& namesByBundle() {
+    // Each application's desktop-file ids (its package's and its Flatpak's)
+    // and the names of its executables, as its Linux packages install them.
+    static const QHash<QString, QStringList> names{
+        {QStringLiteral("com.google.chrome"), {QStringLiteral("google-chrome"), QStringLiteral("chrome")}},
+        {QStringLiteral("com.google.chrome.canary"), {QStringLiteral("google-chrome-canary"), QStringLiteral("chrome")}},
+        {QStringLiteral("com.microsoft.edgemac"),
+         {QStringLiteral("microsoft-edge"), QStringLiteral("com.microsoft.Edge"), QStringLiteral("msedge")}},
+        {QStringLiteral("com.microsoft.edgemac.beta"), {QStringLiteral("microsoft-edge-beta"), QStringLiteral("msedge")}},
+        {QStringLiteral("com.brave.browser"), {QStringLiteral("brave-browser"), QStringLiteral("brave")}},
+        {QStringLiteral("com.vivaldi.vivaldi"),
+         {QStringLiteral("vivaldi-stable"), QStringLiteral("vivaldi"), QStringLiteral("vivaldi-bin")}},
+        {QStringLiteral("com.operasoftware.opera"), {QStringLiteral("opera")}},
+        {QStringLiteral("org.chromium.chromium"),
+         {QStringLiteral("chromium"), QStringLiteral("chromium-browser")}},
+        {QStringLiteral("org.mozilla.firefox"),
+         {QStringLiteral("firefox"), QStringLiteral("firefox-esr"), QStringLiteral("firefox-bin")}},
+        {QStringLiteral("com.microsoft.vscode"),
+         {QStringLiteral("code"), QStringLiteral("com.visualstudio.code")}},
+        {QStringLiteral("com.todesktop.230313mzl4w4u92"), {QStringLiteral("cursor")}},
+        {QStringLiteral("com.tinyspeck.slackmacgap"), {QStringLiteral("slack"), QStringLiteral("com.slack.Slack")}},
+        {QStringLiteral("com.hnc.discord"), {QStringLiteral("discord"), QStringLiteral("com.discordapp.Discord"),
+                                               QStringLiteral("Discord")}},
+        {QStringLiteral("com.google.antigravity"), {QStringLiteral("antigravity")}},
+        {QStringLiteral("md.obsidian"), {QStringLiteral("obsidian"), QStringLiteral("md.obsidian.Obsidian")}},
+        {QStringLiteral("com.logseq.logseq"), {QStringLiteral("logseq"), QStringLiteral("com.logseq.Logseq")}},
+        {QStringLiteral("dev.vencord.vesktop"), {QStringLiteral("vesktop"), QStringLiteral("dev.vencord.Vesktop")}},
+        {QStringLiteral("ai.elementlabs.lmstudio"), {QStringLiteral("lm-studio")}},
+    };
+    return names;
+}
+
+}  // namespace
+
+QStringList linuxApplicationNames(const QString& bundleID) { return namesByBundle().value(bundleID.toLower()); }
+
+bool isLinuxApplicationName(const QString& name) {
+    for (const QStringList& names : namesByBundle()) {
+        if (names.contains(name, Qt::CaseInsensitive)) return true;
+    }
+    return false;
+}
+
+}  // namespace CleanScanner

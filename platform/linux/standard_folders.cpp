@@ -1,0 +1,68 @@
+#include "platform/standard_folders.h"
+
+#include "platform/home.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+// The freedesktop base-directory rule: a relative value is invalid and
+// ignored.
+QString baseFolder(const char* variable, const QString& fallback) {
+    const QString configured = qEnvironmentVariable(variable);
+    if (configured.startsWith(u'/')) return QDir::cleanPath(configured);
+    return homePath() + u'/' + fallback;
+}
+
+// One value of user-dirs.dirs: a double-quoted "$HOME/..." or absolute
+// path, as xdg-user-dirs writes and reads it.
+std::optional<QString> userDirsValue(const QString& text, const QString& key, const QString& home) {
+    for (const QString& rawLine : text.split(u'\n')) {
+        const QString line = rawLine.trimmed();
+        if (line.startsWith(u'#') || !line.startsWith(key + u'=')) continue;
+        QString value = line.mid(key.size() + 1);
+        if (value.size() < 2 || !value.startsWith(u'"') || !value.endsWith(u'"')) continue;
+        value = value.mid(1, value.size() - 2);
+        if (value.startsWith(QStringLiteral("$HOME")))
+            value = home + value.mid(5);
+        else if (!value.startsWith(u'/'))
+            continue;
+        value = QDir::cleanPath(value);
+        // A user folder set to the home means the folder is switched off.
+        if (value == home) return std::nullopt;
+        return value;
+    }
+    return std::nullopt;
+}
+
+QString userFolder(const char* key, const QString& englishName) {
+    const QString home = homePath();
+    QFile file(baseFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/user-dirs.dirs"));
+    // The file is a few lines; anything larger is not one.
+    if (file.open(QIODevice::ReadOnly) && file.size() < 64 * 1024) {
+        if (const auto value = userDirsValue(QString::fromUtf8(file.readAll()), QString::fromUtf8(key), home))
+            return *value;
+    }
+    return home + u'/' + englishName;
+}
+
+}  // namespace
+
+QString standardFolder(StandardFolder kind) {
+    switch (kind) {
+        case StandardFolder::cache: return baseFolder("XDG_CACHE_HOME", QStringLiteral(".cache"));
+        case StandardFolder::config: return baseFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));
+        case StandardFolder::data: return baseFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
+        case StandardFolder::downloads: return userFolder("XDG_DOWNLOAD_DIR", QStringLiteral("Downloads"));
+        case StandardFolder::desktop: return userFolder("XDG_DESKTOP_DIR", QStringLiteral("Desktop"));
+        case StandardFolder::documents: return userFolder("XDG_DOCUMENTS_DIR", QStringLiteral("Documents"));
+    }
+    return homePath();
+}
+
+}  // namespace platform

@@ -1,0 +1,129 @@
+#include "clean/engine/clean_scan.h"
+#include "clean/engine/system_logs.h"
+
+#include "platform/system_root.h"
+#include "tests/support/fixture_tree.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_home.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::TempHome;
+
+// A whole scan of a home shaped like a Linux user's, its cache folder moved
+// by the environment: every place is found once, under its catalogue row.
+class LinuxHomeScan : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::testing::setSystemRoot(home.root() + QStringLiteral("/system"));
+        environment.set("XDG_CACHE_HOME", QFile::encodeName(home.file(QStringLiteral("xdg/cache"))));
+        environment.unset("XDG_CONFIG_HOME");
+        environment.unset("XDG_DATA_HOME");
+    }
+    void TearDown() override { platform::testing::setSystemRoot(QString()); }
+
+    // A folder holding one file of `bytes` allocated bytes.
+    QString fill(const QString& relative, std::int64_t bytes = 4096) {
+        testsupport::writeAllocatedFile(home.file(relative) + QStringLiteral("/data"), bytes);
+        return home.file(relative);
+    }
+
+    TempHome home;
+    testsupport::ScopedEnvironment environment{"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+};
+
+TEST_F(LinuxHomeScan, OffersEachLinuxPlaceOnceUnderItsRow) {
+    struct Expected {
+        const char* path;
+        const char* title;
+        CleanGroup group;
+        CleanSafety safety;
+    };
+    const Expected expected[] = {
+        {".config/google-chrome/Default/Cache", "Google Chrome Cache", CleanGroup::app, CleanSafety::safe},
+        {".config/google-chrome/Profile 1/Code Cache", "Google Chrome Code Cache", CleanGroup::app,
+         CleanSafety::safe},
+        {"xdg/cache/google-chrome/Default/Cache", "Google Chrome Cache", CleanGroup::app, CleanSafety::safe},
+        {"xdg/cache/google-chrome/Profile 1/Cache", "Google Chrome Cache", CleanGroup::app, CleanSafety::safe},
+        {"xdg/cache/chromium/Default/Cache", "Chromium Cache", CleanGroup::app, CleanSafety::safe},
+        {"xdg/cache/BraveSoftware/Brave-Browser/Default/GPUCache", "Brave GPUCache", CleanGroup::app,
+         CleanSafety::safe},
+        {"xdg/cache/mozilla/firefox/x1.default-release/cache2", "Firefox cache2", CleanGroup::app, CleanSafety::safe},
+        {".config/Code/Cache", "Visual Studio Code Cache", CleanGroup::app, CleanSafety::safe},
+        {".config/Slack/Code Cache", "Slack Code Cache", CleanGroup::app, CleanSafety::safe},
+        {".config/discord/GPUCache", "discord GPU Cache", CleanGroup::app, CleanSafety::safe},
+        {".var/app/org.gimp.GIMP/cache", "org.gimp.GIMP", CleanGroup::app, CleanSafety::review},
+        {"xdg/cache/go-build", "Go Build Cache", CleanGroup::developer, CleanSafety::safe},
+        {"xdg/cache/yarn", "Yarn Cache", CleanGroup::developer, CleanSafety::safe},
+        {"xdg/cache/composer", "Composer Cache", CleanGroup::developer, CleanSafety::safe},
+        {"xdg/cache/pypoetry/cache", "Poetry Cache", CleanGroup::developer, CleanSafety::review},
+        {".local/share/pnpm/store", "pnpm Store", CleanGroup::developer, CleanSafety::review},
+        {".cache/pip", "pip Cache", CleanGroup::developer, CleanSafety::safe},
+        {"Downloads/tool_1.0_amd64.deb", "tool_1.0_amd64.deb", CleanGroup::installers, CleanSafety::review},
+        {"Downloads/Tool.AppImage", "Tool.AppImage", CleanGroup::installers, CleanSafety::review},
+    };
+    for (const Expected& place : expected) {
+        const QString path = QString::fromUtf8(place.path);
+        if (path.startsWith(QStringLiteral("Downloads/")))
+            testsupport::writeAllocatedFile(home.file(path), 8192);
+        else
+            fill(path);
+    }
+    // The default cache folder is not where this user's caches are.
+    fill(QStringLiteral(".cache/google-chrome/Default/Cache"));
+    const QString oldLog = home.root() + QStringLiteral("/system/var/log/syslog.3.gz");
+    testsupport::writeAllocatedFile(oldLog, 4096);
+    testsupport::setTimes(oldLog, QDateTime::currentSecsSinceEpoch() - 10 * 86400);
+
+    const CleanReport report = CleanScanner::scan({}, true);
+
+    QHash<QString, CleanCandidate> byPath;
+    for (const CleanCandidate& candidate : report.candidates) {
+        EXPECT_FALSE(byPath.contains(candidate.rule.url)) << qPrintable(candidate.rule.url);
+        byPath.insert(candidate.rule.url, candidate);
+    }
+    for (const Expected& place : expected) {
+        SCOPED_TRACE(place.path);
+        const QString path = home.file(QString::fromUtf8(place.path));
+        ASSERT_TRUE(byPath.contains(path));
+        const CleanCandidate& found = byPath.value(path);
+        EXPECT_EQ(found.rule.title, QString::fromUtf8(place.title));
+        EXPECT_EQ(found.rule.group, place.group);
+        EXPECT_EQ(found.rule.safety, place.safety);
+        EXPECT_GT(found.bytes, 0);
+        EXPECT_FALSE(found.owner);
+    }
+    EXPECT_FALSE(byPath.contains(home.file(QStringLiteral(".cache/google-chrome/Default/Cache"))));
+    const QString deb = home.file(QStringLiteral("Downloads/tool_1.0_amd64.deb"));
+    EXPECT_EQ(byPath.value(deb).bytes, testsupport::allocatedSize(deb));
+
+    const QString logs = home.root() + QStringLiteral("/system/var/log");
+    ASSERT_TRUE(byPath.contains(logs));
+    EXPECT_EQ(byPath.value(logs).rule.title, QStringLiteral("System Logs"));
+    EXPECT_EQ(byPath.value(logs).bytes, testsupport::allocatedSize(oldLog));
+}
+
+TEST_F(LinuxHomeScan, ARunningBrowserOwnsItsLinuxCaches) {
+    const QString cache = fill(QStringLiteral("xdg/cache/google-chrome/Default/Cache"));
+    const QString code = fill(QStringLiteral(".config/Code/Cache"));
+
+    const CleanReport report = CleanScanner::scan(
+        {CleanActiveApp{QStringLiteral("google-chrome"), QStringLiteral("Google Chrome")},
+         CleanActiveApp{QStringLiteral("code"), QStringLiteral("code")}},
+        false);
+
+    ASSERT_EQ(report.candidates.size(), 2);
+    for (const CleanCandidate& candidate : report.candidates) {
+        ASSERT_TRUE(candidate.owner) << qPrintable(candidate.rule.url);
+        EXPECT_EQ(candidate.owner->id, candidate.rule.url == cache ? QStringLiteral("google-chrome")
+                                                                   : QStringLiteral("code"));
+    }
+}
+
+}  // namespace
