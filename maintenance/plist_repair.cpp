@@ -1,4 +1,5 @@
 #include "maintenance/task_behaviours.h"
+#include "platform/file_name.h"
 #include "maintenance/task_environment.h"
 
 #include "platform/directory_walk.h"
@@ -25,7 +26,7 @@ const QString& plutil() {
 // cannot be opened.
 std::optional<QStringList> includedFiles(const QString& folder, int depth,
                                          const std::function<bool(const QString&)>& include) {
-    const std::string root = QFile::encodeName(folder).toStdString();
+    const std::string root = platform::fileNameBytes(folder).toStdString();
     bool rootUnreadable = false;
     platform::DirectoryWalk walk(root, [&](const std::string& path, int) { rootUnreadable |= path == root; });
     QStringList files;
@@ -37,11 +38,11 @@ std::optional<QStringList> includedFiles(const QString& folder, int depth,
         const int level = 1 + static_cast<int>(std::count(relative.begin(), relative.end(), '/'));
         // Nothing below the deepest level is entered.
         if (level >= depth) walk.skipDescendants();
-        const QString name = QFile::decodeName(QByteArray(item.name.data(), static_cast<qsizetype>(item.name.size())));
+        const QString name = platform::fileNameText(QByteArray(item.name.data(), static_cast<qsizetype>(item.name.size())));
         if (!include(name)) continue;
         // Links are passed over: only the files themselves are examined.
         if (item.statError != 0 || !S_ISREG(item.st.st_mode)) continue;
-        files.append(QFile::decodeName(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size()))));
+        files.append(platform::fileNameText(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size()))));
     }
     if (rootUnreadable && !anyItem) return std::nullopt;
     return files;

@@ -1,4 +1,5 @@
 #include "maintenance/task_behaviours.h"
+#include "platform/file_name.h"
 #include "maintenance/task_environment.h"
 
 #include "platform/system_root.h"
@@ -14,7 +15,7 @@ namespace {
 
 // Owned by this user and writable by this process.
 bool placeInOrder(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = platform::fileNameBytes(path);
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0) return false;
     return st.st_uid == ::getuid() && ::access(native.constData(), W_OK) == 0;

@@ -1,4 +1,5 @@
 #include "maintenance/task_behaviours.h"
+#include "platform/file_name.h"
 #include "maintenance/task_environment.h"
 
 #include "platform/system_root.h"
@@ -22,7 +23,7 @@ const char* const kStartupFiles[] = {
 // valid UTF-8, or no regular file (a pipe in its place would never end).
 std::optional<QString> readText(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (::stat(platform::fileNameBytes(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bytes = file.readAll();

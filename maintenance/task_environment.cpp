@@ -1,4 +1,5 @@
 #include "maintenance/task_environment.h"
+#include "platform/file_name.h"
 
 #include "maintenance/optimize_task.h"
 
@@ -26,7 +27,7 @@ std::function<bool(const QString&)>& presenceOverride() {
 
 std::optional<struct stat> linkStatus(const QString& path) {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    if (::lstat(platform::fileNameBytes(path).constData(), &st) != 0) return std::nullopt;
     return st;
 }
 
@@ -36,7 +37,7 @@ QString homeItem(const QString& relative) { return Optimize::home() + u'/' + rel
 
 bool itemExists(const QString& path) {
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::stat(platform::fileNameBytes(path).constData(), &st) == 0;
 }
 
 std::optional<std::int64_t> itemSize(const QString& path) {
@@ -63,7 +64,7 @@ bool toolAvailable(const QString& path) {
     if (present) return present(path);
     const std::optional<QString> resolved = platform::resolveToolPath(path);
     if (!resolved) return false;
-    const QByteArray native = QFile::encodeName(*resolved);
+    const QByteArray native = platform::fileNameBytes(*resolved);
     struct stat st {};
     return ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(native.constData(), X_OK) == 0;
 }

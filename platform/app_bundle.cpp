@@ -1,4 +1,5 @@
 #include "platform/app_bundle.h"
+#include "platform/file_name.h"
 
 #include "platform/folder_listing.h"
 
@@ -22,7 +23,7 @@ PlistLimits bundleFileLimits() {
 }
 
 bool isFolder(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(platform::fileNameBytes(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     ::close(fd);
     return true;

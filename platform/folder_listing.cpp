@@ -1,4 +1,5 @@
 #include "platform/folder_listing.h"
+#include "platform/file_name.h"
 
 #include "platform/directory_walk.h"
 
@@ -14,13 +15,13 @@ QString FolderChild::extension() const {
 
 std::vector<FolderChild> listFolder(const QString& path) {
     std::vector<FolderChild> children;
-    DirectoryWalk walk(QFile::encodeName(path).toStdString(), {});
+    DirectoryWalk walk(platform::fileNameBytes(path).toStdString(), {});
     WalkItem item;
     while (walk.next(item)) {
         walk.skipDescendants();
         FolderChild child;
-        child.name = QFile::decodeName(QByteArray(item.name.data(), static_cast<qsizetype>(item.name.size())));
-        child.path = QFile::decodeName(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())));
+        child.name = platform::fileNameText(QByteArray(item.name.data(), static_cast<qsizetype>(item.name.size())));
+        child.path = platform::fileNameText(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())));
         child.st = item.st;
         child.statError = item.statError;
         children.push_back(std::move(child));

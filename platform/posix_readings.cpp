@@ -1,4 +1,5 @@
 #include "platform/machine_readings.h"
+#include "platform/file_name.h"
 
 #include <QFile>
 #include <QSysInfo>
@@ -26,7 +27,7 @@ std::int64_t physicalMemory() {
 
 std::optional<VolumeCapacity> volumeCapacity(const QString& path) {
     struct statvfs volume {};
-    if (path.isEmpty() || ::statvfs(QFile::encodeName(path).constData(), &volume) != 0) return std::nullopt;
+    if (path.isEmpty() || ::statvfs(platform::fileNameBytes(path).constData(), &volume) != 0) return std::nullopt;
     const auto unit = static_cast<std::int64_t>(volume.f_frsize);
     return VolumeCapacity{static_cast<std::int64_t>(volume.f_blocks) * unit,
                           static_cast<std::int64_t>(volume.f_bavail) * unit};

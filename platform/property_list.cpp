@@ -1,4 +1,5 @@
 #include "platform/property_list.h"
+#include "platform/file_name.h"
 
 #include "platform/property_list_formats.h"
 
@@ -93,7 +94,7 @@ std::optional<PlistValue> parsePropertyList(QByteArrayView data, const PlistLimi
 std::optional<PlistValue> readPropertyListFile(const QString& path, const PlistLimits& limits) {
     // Non-blocking, so that a pipe placed where a property list belongs
     // cannot hold the caller; it is refused below as not a regular file.
-    const FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const FileDescriptor fd(::open(platform::fileNameBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limits.maxBytes) return std::nullopt;

@@ -1,4 +1,5 @@
 #include "services/admin_shell.h"
+#include "platform/file_name.h"
 
 #include "platform/process.h"
 
@@ -20,7 +21,7 @@ QStringList missingPrograms(const QStringList& programs) {
     QStringList missing;
     for (const QString& program : programs) {
         const std::optional<QString> resolved = platform::resolveToolPath(program);
-        if (!resolved || ::access(QFile::encodeName(*resolved).constData(), X_OK) != 0) missing.append(program);
+        if (!resolved || ::access(platform::fileNameBytes(*resolved).constData(), X_OK) != 0) missing.append(program);
     }
     return missing;
 }

@@ -68,23 +68,44 @@ QString stamp() {
 }
 
 QString escaped(const QString& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr char kLowerHex[] = "0123456789abcdef";
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t code = c.unicode();
-        if (code >= 0x20 && code != 0x7F) {
-            out.append(c);
+    const auto unicodeEscape = [&](char16_t code) {
+        out.append(QLatin1String("\\u"));
+        for (int shift = 12; shift >= 0; shift -= 4) out.append(QLatin1Char(kLowerHex[(code >> shift) & 0xF]));
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t code = text[i].unicode();
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out.append(text[i]);
+            out.append(text[++i]);
+        } else if (code == u'\\') {
+            // Doubled, so that no name can spell an escape of its own.
+            out.append(QLatin1String("\\\\"));
         } else if (code == u'\n') {
             out.append(QLatin1String("\\n"));
         } else if (code == u'\r') {
             out.append(QLatin1String("\\r"));
         } else if (code == u'\t') {
             out.append(QLatin1String("\\t"));
-        } else {
-            static constexpr char kHex[] = "0123456789ABCDEF";
+        } else if (code < 0x20 || code == 0x7F) {
             out.append(QLatin1String("\\x"));
             out.append(QLatin1Char(kHex[code >> 4]));
             out.append(QLatin1Char(kHex[code & 0xF]));
+        } else if (code >= 0xDC80 && code <= 0xDCFF) {
+            // A byte of a file name that was not UTF-8, as the byte it was.
+            out.append(QLatin1String("\\x"));
+            out.append(QLatin1Char(kHex[(code - 0xDC00) >> 4]));
+            out.append(QLatin1Char(kHex[(code - 0xDC00) & 0xF]));
+        } else if ((code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029 || QChar::isSurrogate(code)) {
+            // C1 controls (0x9B starts a terminal's control sequence), the
+            // Unicode line and paragraph separators, and any other lone
+            // surrogate.
+            unicodeEscape(code);
+        } else {
+            out.append(QChar(code));
         }
     }
     return out;

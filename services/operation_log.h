@@ -38,8 +38,11 @@ QString makeRunId();
 // The time stamp of a line: local time, "yyyy-MM-dd HH:mm:ss".
 QString stamp();
 
-// A path or detail as written in a line: control characters are escaped
-// so that a file name cannot forge a line of its own.
+// A path or detail as written in a line, escaped so that no file name can
+// forge a line of its own or be read as another: "\" doubled; line feed,
+// carriage return and tab as \n, \r, \t; other C0 controls and DEL as
+// \xNN; C1 controls, U+2028, U+2029 and stray surrogates as \uNNNN; each byte
+// of a file name that was not UTF-8 as \xNN of that byte.
 QString escaped(const QString& text);
 
 // Rotation happens before an append to a file larger than this.

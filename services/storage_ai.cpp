@@ -1,4 +1,5 @@
 #include "services/storage_ai.h"
+#include "platform/file_name.h"
 
 #include "services/storage_listing.h"
 #include "services/storage_reports.h"
@@ -31,7 +32,7 @@ bool spent(const Budget& budget) {
 bool isUuid(const QString& text) {
     static const QRegularExpression uuid(QRegularExpression::anchoredPattern(
         QStringLiteral("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}")));
-    return uuid.match(text).hasMatch();
+    return uuid.match(platform::displayFileName(text)).hasMatch();
 }
 
 // isConversationFile() with the home folder read once by the caller: the
@@ -53,7 +54,7 @@ bool isConversationFileUnder(const QString& path, const QString& root) {
 
 bool isRealFolder(const QString& path) {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (::lstat(platform::fileNameBytes(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     return !passesThroughLink(path);
 }
 
@@ -63,9 +64,9 @@ void collectConversations(const LabelledFolder& root, const QString& homePath, d
     const QString rootPath = QDir::cleanPath(homePath + u'/' + root.folder);
     // A root reached through a link is not walked.
     if (!isRealFolder(rootPath)) return;
-    platform::DirectoryWalk walk(QFile::encodeName(rootPath).toStdString(),
+    platform::DirectoryWalk walk(platform::fileNameBytes(rootPath).toStdString(),
                                  [&report](const std::string&, int) { report.skipped += 1; });
-    const std::size_t rootLength = QFile::encodeName(rootPath).size();
+    const std::size_t rootLength = platform::fileNameBytes(rootPath).size();
     platform::WalkItem item;
     while (budget.files > 0) {
         if (platform::uptime() >= budget.deadline || platform::isCurrentJobCancelled()) return;
@@ -83,7 +84,7 @@ void collectConversations(const LabelledFolder& root, const QString& homePath, d
             walk.skipDescendants();
             continue;
         }
-        const QString path = QFile::decodeName(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())));
+        const QString path = platform::fileNameText(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())));
         if (!isConversationFileUnder(path, homePath)) continue;
         if (item.statError != 0 || !S_ISREG(item.st.st_mode)) continue;
         if (modificationTime(item.st) >= cutoff) continue;

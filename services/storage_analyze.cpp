@@ -1,4 +1,5 @@
 #include "services/storage_reports.h"
+#include "platform/file_name.h"
 
 #include "services/finder_order.h"
 #include "services/storage_listing.h"
@@ -87,7 +88,7 @@ QList<DiskEntry> largeFiles(const QString& folder) {
         // text) must not be looked up relative to the working folder.
         if (!line.startsWith(u'/')) continue;
         struct stat st {};
-        if (::lstat(QFile::encodeName(line).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::lstat(platform::fileNameBytes(line).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         const FileIdentity identity = FileIdentity::fromStat(st);
         if (identity.device != folderIdentity->device) continue;
         DiskEntry entry;

@@ -1,4 +1,5 @@
 #include "services/storage_listing.h"
+#include "platform/file_name.h"
 
 #include "platform/directory_walk.h"
 
@@ -14,7 +15,7 @@ FolderChildren listChildren(const QString& folder, bool includeHidden) {
     FolderChildren listing;
     // The walk never descends here, so every error it reports belongs to
     // the folder itself: a listing that breaks off is a failed listing.
-    platform::DirectoryWalk walk(QFile::encodeName(folder).toStdString(), [&](const std::string&, int error) {
+    platform::DirectoryWalk walk(platform::fileNameBytes(folder).toStdString(), [&](const std::string&, int error) {
         if (listing.error == 0) listing.error = error;
     });
     platform::WalkItem item;
@@ -22,8 +23,8 @@ FolderChildren listChildren(const QString& folder, bool includeHidden) {
         walk.skipDescendants();
         if (!includeHidden && item.name.front() == '.') continue;
         ListedChild child;
-        child.path = QFile::decodeName(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())));
-        child.name = QFile::decodeName(QByteArray(item.name.data(), static_cast<qsizetype>(item.name.size())));
+        child.path = platform::fileNameText(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())));
+        child.name = platform::fileNameText(QByteArray(item.name.data(), static_cast<qsizetype>(item.name.size())));
         child.st = item.st;
         child.statError = item.statError;
         listing.children.append(child);
@@ -40,8 +41,8 @@ double wallClockNow() { return static_cast<double>(QDateTime::currentMSecsSinceE
 
 bool passesThroughLink(const QString& path) {
     char resolved[PATH_MAX];
-    if (!::realpath(QFile::encodeName(path).constData(), resolved)) return true;
-    return QFile::decodeName(resolved) != path;
+    if (!::realpath(platform::fileNameBytes(path).constData(), resolved)) return true;
+    return platform::fileNameText(resolved) != path;
 }
 
 }  // namespace Storage

@@ -1,4 +1,5 @@
 #include "services/storage.h"
+#include "platform/file_name.h"
 
 #include "platform/cancellation.h"
 #include "platform/clock.h"
@@ -29,8 +30,8 @@ struct WalkResult {
 
 WalkResult walkFolder(const QString& path, Budget& budget, const MeasureErrorHandler& onError) {
     WalkResult result;
-    platform::DirectoryWalk walk(QFile::encodeName(path).toStdString(), [&](const std::string& failed, int error) {
-        if (onError) onError(QFile::decodeName(QByteArray::fromStdString(failed)), error);
+    platform::DirectoryWalk walk(platform::fileNameBytes(path).toStdString(), [&](const std::string& failed, int error) {
+        if (onError) onError(platform::fileNameText(QByteArray::fromStdString(failed)), error);
         result.partial = true;
     });
     // Hard links count once per measured tree. A file with one link cannot
@@ -78,8 +79,10 @@ std::optional<DiskEntry> measure(const QString& path, const QString& group, Budg
                                  const MeasureErrorHandler& onError) {
     (void)exclusiveBlocks;  // see allocatedBytes()
     struct stat st {};
-    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-    const FileIdentity identity = FileIdentity::fromStat(st);
+    if (path.isEmpty() || ::lstat(platform::fileNameBytes(path).constData(), &st) != 0) return std::nullopt;
+    // With its birth time, so a folder made again under the same inode
+    // number is not taken for the one measured.
+    const FileIdentity identity = FileIdentity::read(path).value_or(FileIdentity::fromStat(st));
     if (S_ISLNK(st.st_mode)) return std::nullopt;
     const bool isDirectory = S_ISDIR(st.st_mode);
     if (!isDirectory && !S_ISREG(st.st_mode)) return std::nullopt;

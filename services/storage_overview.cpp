@@ -1,4 +1,5 @@
 #include "services/storage_reports.h"
+#include "platform/file_name.h"
 
 #include "services/storage_listing.h"
 #include "services/system_command.h"
@@ -34,7 +35,7 @@ constexpr qsizetype kLocationRows = 4;
 
 bool exists(const QString& path) {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(platform::fileNameBytes(path).constData(), &st) == 0;
 }
 
 // Runs body(0) ... body(count - 1) on as many threads as the machine has

@@ -1,4 +1,5 @@
 #include "services/storage_trash.h"
+#include "platform/file_name.h"
 
 #include "services/storage_ai.h"
 #include "services/storage_listing.h"
@@ -64,7 +65,7 @@ bool leftoverAllows(const QString& path, const QString& homePath) {
 bool conversationAllows(const QString& path, const FileIdentity& recorded) {
     if (recorded.kind != S_IFREG || !isConversationFile(path)) return false;
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    if (::lstat(platform::fileNameBytes(path).constData(), &st) != 0) return false;
     return modificationTime(st) < wallClockNow() - kConversationMinimumAge;
 }
 
@@ -135,12 +136,19 @@ OperationResult trash(const QList<DiskEntry>& entries, TrashMode mode) {
         if (checked.error) {
             reason = description(*checked.error);
         } else {
-            const platform::TrashMove move = platform::moveToTrash(checked.path);
+            // Moved only if the item is still the one measured, reached
+            // without links, and not the root of a mount.
+            const platform::TrashMove move = platform::moveToTrash(checked.path, entry.identity);
             if (move.moved) {
                 result.completed += 1;
                 continue;
             }
-            reason = move.error;
+            switch (move.refusal) {
+            case platform::ItemRefusal::none: reason = move.error; break;
+            case platform::ItemRefusal::changed: reason = description(StorageError::changed); break;
+            case platform::ItemRefusal::linked:
+            case platform::ItemRefusal::mountPoint: reason = description(StorageError::protected_); break;
+            }
         }
         result.failures.append(entry.name + QStringLiteral(": ") + reason);
         if (mode == TrashMode::bundle) break;

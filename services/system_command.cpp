@@ -1,4 +1,5 @@
 #include "services/system_command.h"
+#include "platform/file_name.h"
 
 #include "platform/process.h"
 #include "platform/system_root.h"
@@ -72,7 +73,7 @@ std::optional<QString> homebrew() {
     };
     for (const char* candidate : candidates) {
         const QString path = platform::systemPath(QString::fromLatin1(candidate));
-        const QByteArray native = QFile::encodeName(path);
+        const QByteArray native = platform::fileNameBytes(path);
         struct stat st {};
         if (::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(native.constData(), X_OK) == 0)
             return path;

@@ -1,11 +1,14 @@
 #include "services/whitelist.h"
 
+#include "platform/file_name.h"
 #include "services/storage.h"
 
+#include <QDir>
 #include <QFile>
-#include <QStringDecoder>
 
 #include <fnmatch.h>
+
+#include <optional>
 
 namespace TirnWhitelist {
 
@@ -36,7 +39,37 @@ QStringList lines(const QString& text) {
 }
 
 bool matches(const QString& pattern, const QString& path) {
-    return ::fnmatch(QFile::encodeName(pattern).constData(), QFile::encodeName(path).constData(), 0) == 0;
+    return ::fnmatch(platform::fileNameBytes(pattern).constData(), platform::fileNameBytes(path).constData(), 0) == 0;
+}
+
+// A pattern as a careless hand writes it: a doubled, trailing or "/./"
+// slash means nothing. "/" stays "/".
+QString cleaned(const QString& pattern) { return QDir::cleanPath(pattern); }
+
+// The text of a pattern before its first wildcard that is not escaped,
+// with its escapes undone; none when it has no wildcard.
+std::optional<QString> literalPrefix(const QString& pattern) {
+    QString prefix;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'\\' && i + 1 < pattern.size()) {
+            prefix.append(pattern[++i]);
+            continue;
+        }
+        if (c == u'*' || c == u'?' || c == u'[') return prefix;
+        prefix.append(c);
+    }
+    return std::nullopt;
+}
+
+// Whether `pattern`, read by fnmatch without FNM_PATHNAME (a "*" also
+// matches "/"), could match `path` or something inside it: the text before
+// its first wildcard and the path's folder form agree as far as both go.
+bool couldMatchInside(const QString& pattern, const QString& path) {
+    const std::optional<QString> prefix = literalPrefix(pattern);
+    if (!prefix) return false;
+    const QString folder = path + u'/';
+    return prefix->startsWith(folder) || folder.startsWith(*prefix);
 }
 
 }  // namespace
@@ -64,18 +97,26 @@ QStringList patterns() {
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return {};
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) return {};
-    return parse(text, Storage::home());
+    // Bytes that are not UTF-8 are kept as file names keep them, so a line
+    // naming a Latin-1 path still protects that path and no line is lost.
+    return parse(platform::fileNameText(bytes), Storage::home());
 }
 
 bool protects(const QString& path, const QStringList& patterns) {
-    for (const QString& pattern : patterns) {
-        if (matches(pattern, path)) return true;
-        if (path.startsWith(pattern + u'/')) return true;
-        if (pattern.startsWith(path + u'/')) return true;
-        if (matches(pattern + QStringLiteral("/*"), path)) return true;
+    const QString item = QDir::cleanPath(path);
+    for (const QString& written : patterns) {
+        const QString pattern = cleaned(written);
+        if (pattern.isEmpty()) continue;
+        // The root holds everything.
+        if (pattern == QStringLiteral("/")) {
+            if (item.startsWith(u'/')) return true;
+            continue;
+        }
+        if (matches(pattern, item)) return true;
+        if (item.startsWith(pattern + u'/')) return true;
+        if (pattern.startsWith(item + u'/')) return true;
+        if (matches(pattern + QStringLiteral("/*"), item)) return true;
+        if (couldMatchInside(pattern, item)) return true;
     }
     return false;
 }

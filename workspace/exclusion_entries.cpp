@@ -17,9 +17,11 @@ bool codePointLess(const QString& a, const QString& b) {
 
 }  // namespace
 
-QSet<QString> Workspace::exclusions() const {
+QSet<QString> Workspace::exclusions() const { return exclusionsFromJSON(exclusionJSON()); }
+
+QSet<QString> Workspace::exclusionsFromJSON(const QString& json) {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(exclusionJSON().toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray()) return {};
     QSet<QString> entries;
     for (const QJsonValue& value : document.array()) {

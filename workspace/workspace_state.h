@@ -138,6 +138,8 @@ public:
     // The "excludedPaths" list as a set; empty when the stored text is not a
     // JSON array of strings. Decoded afresh at every read.
     QSet<QString> exclusions() const;
+    // The same for a stored text, read without a workspace (the probe).
+    static QSet<QString> exclusionsFromJSON(const QString& json);
     // Stores `entries` sorted by code point as a compact JSON array.
     void setExclusions(const QSet<QString>& entries);
     // Exclusion entries in code-point order, the order they are stored and listed in.

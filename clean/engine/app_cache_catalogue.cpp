@@ -1,3 +1,4 @@
+#include "platform/file_name.h"
 #include "clean/engine/clean_probes.h"
 
 #include "clean/engine/clean_scanner.h"
@@ -147,7 +148,7 @@ const QRegularExpression& rotatedLogPattern() {
 constexpr double kRotatedLogDays = 7;
 
 bool isProfile(const QString& name) {
-    return name == QStringLiteral("Default") || profilePattern().match(name).hasMatch();
+    return name == QStringLiteral("Default") || profilePattern().match(platform::displayFileName(name)).hasMatch();
 }
 
 bool isDirectory(const QString& path) {
@@ -161,7 +162,7 @@ bool isRotatedLog(const QString& path) {
     const std::optional<FileIdentity> identity = FileIdentity::read(path);
     if (!identity || identity->kind != S_IFREG) return false;
     if (!old(path, kRotatedLogDays)) return false;
-    return rotatedLogPattern().match(Storage::lastPathComponent(path).toLower()).hasMatch();
+    return rotatedLogPattern().match(platform::displayFileName(Storage::lastPathComponent(path)).toLower()).hasMatch();
 }
 
 void addChromiumBrowsers(Discovery& discovery) {
@@ -251,7 +252,7 @@ void addBundleNamedCaches(Discovery& discovery) {
         const QString name = Storage::lastPathComponent(entry);
         // The developer catalogue offers the Swift package cache for review.
         if (name == QStringLiteral("org.swift.swiftpm")) continue;
-        if (!bundleIdentifierShape().match(name).hasMatch()) continue;
+        if (!bundleIdentifierShape().match(platform::displayFileName(name)).hasMatch()) continue;
         if (protectedIdentifier(name)) continue;
         if (name.toLower().startsWith(QStringLiteral("com.apple."))) continue;
         if (holdsRecordedRule(discovery, entry)) continue;

@@ -1,4 +1,5 @@
 #include "clean/engine/clean_discovery.h"
+#include "platform/file_name.h"
 
 #include "clean/engine/clean_scanner.h"
 #include "platform/directory_walk.h"
@@ -20,8 +21,8 @@ QString listDirectoryPhase() { return QStringLiteral("List directory"); }
 // The path with every symbolic link resolved, or none when it cannot be.
 std::optional<QString> resolvedPath(const QString& path) {
     char resolved[PATH_MAX];
-    if (!::realpath(QFile::encodeName(path).constData(), resolved)) return std::nullopt;
-    return QFile::decodeName(resolved);
+    if (!::realpath(platform::fileNameBytes(path).constData(), resolved)) return std::nullopt;
+    return platform::fileNameText(resolved);
 }
 
 // A home-relative path appended to the home folder. A trailing "/" only
@@ -80,7 +81,7 @@ QStringList Discovery::children(const FileURL& url) {
     if (resolvedPath(path) != QDir::cleanPath(path)) return {};
 
     int listingError = 0;
-    platform::DirectoryWalk walk(QFile::encodeName(path).toStdString(), [&](const std::string&, int error) {
+    platform::DirectoryWalk walk(platform::fileNameBytes(path).toStdString(), [&](const std::string&, int error) {
         if (listingError == 0) listingError = error;
     });
     QStringList entries;
@@ -88,7 +89,7 @@ QStringList Discovery::children(const FileURL& url) {
     while (walk.next(item)) {
         walk.skipDescendants();
         if (item.name.starts_with('.')) continue;
-        entries.append(QFile::decodeName(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size()))));
+        entries.append(platform::fileNameText(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size()))));
     }
     if (listingError != 0) {
         issues.append(CleanScanIssue::access(path, listDirectoryPhase(), listingError));

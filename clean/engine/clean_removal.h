@@ -120,6 +120,11 @@ namespace testing {
 // empty function. Only tests call it.
 using SystemLogRemover = std::function<std::optional<QString>(const QList<SystemLogFile>&)>;
 void setSystemLogRemover(SystemLogRemover remover);
+// Called with an item's path after its last checks passed and right before
+// it is moved or deleted, until cleared with an empty function: a test
+// changes the tree there as a racing process would. Only tests call it.
+using BeforeRemoval = std::function<void(const QString& path)>;
+void setBeforeRemoval(BeforeRemoval hook);
 }  // namespace testing
 
 }  // namespace CleanScanner

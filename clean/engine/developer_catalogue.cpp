@@ -1,4 +1,5 @@
 #include "clean/engine/clean_probes.h"
+#include "platform/file_name.h"
 
 #include "clean/engine/clean_scanner.h"
 #include "clean/engine/linux_folders.h"
@@ -168,7 +169,7 @@ void addDerivedData(Discovery& discovery) {
     for (const QString& entry : discovery.children(QStringLiteral("Library/Developer/Xcode/DerivedData"))) {
         struct stat st {};
         const bool stale =
-            ::lstat(QFile::encodeName(entry).constData(), &st) == 0 && Storage::modificationTime(st) < cutoff;
+            ::lstat(platform::fileNameBytes(entry).constData(), &st) == 0 && Storage::modificationTime(st) < cutoff;
         discovery.add(FileURL{entry}, Storage::lastPathComponent(entry), CleanGroup::developer,
                       stale ? CleanSafety::safe : CleanSafety::review, kXcodeBundle,
                       QStringLiteral("Xcode Derived Data"));
@@ -192,7 +193,7 @@ void addSimulatorData(Discovery& discovery) {
 // `limit` bytes or cannot be read.
 std::optional<QByteArray> readSmallFile(const QString& path, qint64 limit) {
     const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        ::open(platform::fileNameBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return std::nullopt;
     QByteArray bytes(limit + 1, Qt::Uninitialized);
     qint64 filled = 0;
@@ -236,7 +237,7 @@ std::optional<QString> workspaceTarget(const QByteArray& json) {
 // that cannot be looked at may still hold the project.
 bool isGone(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) return false;
+    if (::stat(platform::fileNameBytes(path).constData(), &st) == 0) return false;
     return errno == ENOENT || errno == ENOTDIR;
 }
 
@@ -245,7 +246,7 @@ bool isGone(const QString& path) {
 bool isOrphanedWorkspace(const QString& workspace) {
     const QString file = workspace + QStringLiteral("/workspace.json");
     struct stat st {};
-    if (::lstat(QFile::encodeName(file).constData(), &st) != 0) return false;
+    if (::lstat(platform::fileNameBytes(file).constData(), &st) != 0) return false;
     if (st.st_size > kWorkspaceFileLimit || !S_ISREG(st.st_mode)) return false;
     const std::optional<QByteArray> contents = readSmallFile(file, kWorkspaceFileLimit);
     if (!contents) return false;

@@ -1,4 +1,5 @@
 #include "clean/engine/last_checks.h"
+#include "platform/file_name.h"
 
 #include "clean/engine/clean_scanner.h"
 #include "clean/engine/orphaned_data.h"
@@ -31,6 +32,9 @@ namespace {
 
 constexpr double kProjectWalkSeconds = 15.0;
 constexpr double kLsofSeconds = 20.0;
+// A repository whose index is a FIFO, or sits on a hung network mount,
+// would keep git waiting for ever.
+constexpr double kGitSeconds = 30.0;
 
 bool isProtectedName(const QString& name) {
     static const QStringList names{QStringLiteral(".git"), QStringLiteral(".svn"),    QStringLiteral(".hg"),
@@ -50,7 +54,7 @@ bool isProtectedName(const QString& name) {
 // changed rather than as linked.
 QString resolvedPath(const QString& path) {
     char resolved[PATH_MAX];
-    if (::realpath(QFile::encodeName(path).constData(), resolved)) return QFile::decodeName(resolved);
+    if (::realpath(platform::fileNameBytes(path).constData(), resolved)) return platform::fileNameText(resolved);
     const QFileInfo info(path);
     if (info.fileName().isEmpty() || info.path() == path) return path;
     const QString parent = resolvedPath(info.path());
@@ -58,11 +62,12 @@ QString resolvedPath(const QString& path) {
 }
 
 // Whether git keeps any file under the artifact. Only a clear "no" passes:
-// empty output, or a folder that is not a repository at all.
+// empty output, or a folder that is not a repository at all. A git that
+// runs out of time has said nothing, which counts as "tracked".
 bool gitTracks(const QString& projectFolder, const QString& name) {
     const SystemCommand::Output output = SystemCommand::run(
         QStringLiteral("/usr/bin/git"),
-        {QStringLiteral("-C"), projectFolder, QStringLiteral("ls-files"), QStringLiteral("--"), name});
+        {QStringLiteral("-C"), projectFolder, QStringLiteral("ls-files"), QStringLiteral("--"), name}, kGitSeconds);
     if (output.status == 0) return !output.text.isEmpty();
     return !output.text.contains(QStringLiteral("not a git repository"));
 }
@@ -129,14 +134,14 @@ bool containsProtectedProjectData(const QString& url, bool dependencies) {
     }
     const double deadline = platform::uptime() + kProjectWalkSeconds;
     bool failed = false;
-    platform::DirectoryWalk walk(QFile::encodeName(url).toStdString(), [&](const std::string&, int) { failed = true; });
+    platform::DirectoryWalk walk(platform::fileNameBytes(url).toStdString(), [&](const std::string&, int) { failed = true; });
     platform::WalkItem item;
     while (walk.next(item)) {
         // An item whose attributes cannot be read may hide a folder the walk
         // cannot enter: that is a doubt too.
         if (item.statError != 0) failed = true;
         if (failed || platform::uptime() > deadline) return true;
-        if (isProtectedName(QFile::decodeName(QByteArray(item.name.data(), static_cast<qsizetype>(item.name.size())))))
+        if (isProtectedName(platform::fileNameText(QByteArray(item.name.data(), static_cast<qsizetype>(item.name.size())))))
             return true;
     }
     return failed;
@@ -164,6 +169,16 @@ std::optional<QStringList> openFilePaths() {
 
 bool isInUse(const QString& url, const std::optional<QStringList>& openFiles) {
     if (!openFiles) return true;
+    // lsof's text comes decoded as UTF-8, with U+FFFD for each byte that is
+    // not: compared in that form, a name that is not UTF-8 still matches
+    // (and, at worst, a look-alike is kept too).
+    const QString shown = platform::displayFileName(url);
+    if (shown != url) {
+        const QString shownInside = shown + u'/';
+        for (const QString& open : *openFiles) {
+            if (open == shown || open.startsWith(shownInside)) return true;
+        }
+    }
     const QString inside = url + u'/';
     for (const QString& open : *openFiles) {
         if (open == url || open.startsWith(inside)) return true;

@@ -1,4 +1,5 @@
 #include "clean/engine/orphaned_data.h"
+#include "platform/file_name.h"
 
 #include "clean/engine/clean_scanner.h"
 #include "platform/app_bundle.h"
@@ -34,7 +35,7 @@ double modificationTime(const struct stat& st) {
 // The item's own last change, not following a link; none when unreadable.
 std::optional<double> modificationTime(const QString& path) {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    if (::lstat(platform::fileNameBytes(path).constData(), &st) != 0) return std::nullopt;
     return modificationTime(st);
 }
 
@@ -88,7 +89,7 @@ const QStringList& leftoverFolders() {
 bool hasLeftoverIdentifierShape(const QString& name) {
     static const QRegularExpression shape(
         QStringLiteral("^(?:com|org|net|io|dev|app|ai|co|me)\\.[A-Za-z0-9_-]+\\.[A-Za-z0-9][A-Za-z0-9._-]*$"));
-    return shape.match(name).hasMatch();
+    return shape.match(platform::displayFileName(name)).hasMatch();
 }
 
 bool protectedIdentifier(const QString& identifier) {
@@ -138,7 +139,7 @@ bool isInstalled(const QString& identifier, const QStringList& known, const QLis
 std::optional<bool> recentActivity(const QString& path, double days, int limit) {
     const double cutoff = nowSinceEpoch() - days * kSecondsPerDay;
     struct stat own {};
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = platform::fileNameBytes(path);
     if (::lstat(native.constData(), &own) != 0) return std::nullopt;
     if (modificationTime(own) >= cutoff) return true;
     // A file has nothing below it to look at.

@@ -1,4 +1,5 @@
 #include "clean/engine/project_artifacts.h"
+#include "platform/file_name.h"
 
 #include "clean/engine/clean_scanner.h"
 #include "clean/engine/project_roots.h"
@@ -51,7 +52,7 @@ const QHash<QString, Evidence>& evidenceByName() {
 // Whether something exists at `path`, a link counting by what it points to.
 bool exists(const QString& path) {
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::stat(platform::fileNameBytes(path).constData(), &st) == 0;
 }
 
 bool liesUnderAProjectRoot(const QString& path) {

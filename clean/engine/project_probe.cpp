@@ -1,4 +1,5 @@
 #include "clean/engine/clean_probes.h"
+#include "platform/file_name.h"
 #include "clean/engine/clean_scanner.h"
 #include "clean/engine/project_artifacts.h"
 #include "platform/cancellation.h"
@@ -53,12 +54,12 @@ bool isRealFolder(const QString& path) {
     const auto identity = FileIdentity::read(path);
     if (!identity || identity->kind != S_IFDIR) return false;
     char resolved[PATH_MAX];
-    if (!::realpath(QFile::encodeName(path).constData(), resolved)) return false;
-    return QFile::decodeName(resolved) == path;
+    if (!::realpath(platform::fileNameBytes(path).constData(), resolved)) return false;
+    return platform::fileNameText(resolved) == path;
 }
 
 QString decoded(std::string_view bytes) {
-    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return platform::fileNameText(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ void discoverProjects(Discovery& discovery, const QString& root) {
     // A root that is itself a link, or lies below one, is not walked.
     if (!isRealFolder(rootPath)) return;
 
-    const std::string nativeRoot = QFile::encodeName(rootPath).toStdString();
+    const std::string nativeRoot = platform::fileNameBytes(rootPath).toStdString();
     // Unreadable folders are passed over and the walk goes on.
     platform::DirectoryWalk walk(nativeRoot, {});
     const double deadline = start + kWalkSeconds;

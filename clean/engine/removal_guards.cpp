@@ -4,6 +4,7 @@
 #include "clean/engine/linux_folders.h"
 
 #include "platform/machine_readings.h"
+#include "platform/tool_processes.h"
 #include "services/applications.h"
 #include "services/storage.h"
 #include "services/system_command.h"
@@ -153,7 +154,9 @@ QSet<QString> runningProcessNames() {
                            {QStringLiteral("-x"), QStringLiteral("-U"), QString::number(::getuid()),
                             QStringLiteral("-o"), QStringLiteral("comm=")},
                            3.0);
-    return processNamesFromPs(output.text);
+    // Tools run by node (npm, npx, pnpm, yarn, corepack) are all "node" to
+    // ps; the platform names them by the script they run.
+    return processNamesFromPs(output.text) + platform::userToolNames();
 }
 
 std::optional<QString> installedApplication(const QString& bundleID) {

@@ -31,8 +31,9 @@ bool isProtected(const QString& url, const QStringList& exclusions);
 // name; none when no such tool runs.
 std::optional<CleanActiveApp> busyTool(const QString& url, const QSet<QString>& running);
 
-// The names of this user's processes, by ps. A ps that fails gives fewer or
-// no names. Blocks up to 3 seconds.
+// The names of this user's processes, by ps, with the tools that run as
+// node scripts named by their script (platform::userToolNames). A ps that
+// fails gives fewer or no names. Blocks up to 3 seconds.
 QSet<QString> runningProcessNames();
 
 // The names in the output of `ps -o comm=`: the last path component of

@@ -8,6 +8,7 @@
 #include "platform/trash.h"
 #include "services/byte_count.h"
 #include "services/operation_log.h"
+#include "services/storage.h"
 
 #include <QDir>
 #include <QMutex>
@@ -35,6 +36,16 @@ testing::SystemLogRemover systemLogRemover() {
     return &CleanSystemLogs::remove;
 }
 
+testing::BeforeRemoval& beforeRemovalOverride() {
+    static testing::BeforeRemoval hook;
+    return hook;
+}
+
+testing::BeforeRemoval beforeRemovalHook() {
+    QMutexLocker locker(&removerLock);
+    return beforeRemovalOverride();
+}
+
 bool isSystemLogs(const CleanCandidate& candidate) {
     return std::holds_alternative<CleanRule::SystemLogs>(candidate.rule.validation);
 }
@@ -51,12 +62,30 @@ std::optional<QString> checkAndRemove(const CleanCandidate& candidate, CleanRemo
     if (const std::optional<StorageError> refusal = validate(candidate, mode, active, openFiles))
         return description(*refusal);
     const QString path = QDir::cleanPath(candidate.rule.url);
+    if (const testing::BeforeRemoval hook = beforeRemovalHook()) hook(path);
+    // The item is reached afresh from "/" without links and must still be
+    // the one scanned: the checks above read it through its path, which a
+    // process swapping a folder on the way could have redirected since.
+    platform::ItemRefusal refusal = platform::ItemRefusal::none;
+    QString reason;
     if (mode == CleanRemoval::trash) {
-        const platform::TrashMove move = platform::moveToTrash(path);
+        const platform::TrashMove move = platform::moveToTrash(path, candidate.identity);
         if (move.moved) return std::nullopt;
-        return move.error;
+        refusal = move.refusal;
+        reason = move.error;
+    } else {
+        const platform::ItemOutcome outcome = platform::deleteItem(path, candidate.identity);
+        if (outcome.done) return std::nullopt;
+        refusal = outcome.refusal;
+        reason = outcome.reason;
     }
-    return platform::deleteItem(path);
+    switch (refusal) {
+    case platform::ItemRefusal::changed: return description(StorageError::changed);
+    case platform::ItemRefusal::linked:
+    case platform::ItemRefusal::mountPoint: return description(StorageError::protected_);
+    case platform::ItemRefusal::none: break;
+    }
+    return reason;
 }
 
 }  // namespace
@@ -65,6 +94,10 @@ namespace testing {
 void setSystemLogRemover(SystemLogRemover remover) {
     QMutexLocker locker(&removerLock);
     removerOverride() = std::move(remover);
+}
+void setBeforeRemoval(BeforeRemoval hook) {
+    QMutexLocker locker(&removerLock);
+    beforeRemovalOverride() = std::move(hook);
 }
 }  // namespace testing
 
@@ -115,8 +148,25 @@ std::optional<RemovalRun::ItemWork> RemovalRun::startNext(const RemovalProgress&
     }
 
     if (const auto* logs = std::get_if<CleanRule::SystemLogs>(&candidate.rule.validation)) {
+        // Each log file answers to the whitelist and the exclusions as any
+        // other item does; those protected stay and the rest go.
+        QList<SystemLogFile> files;
+        std::int64_t bytes = 0;
+        for (const SystemLogFile& file : logs->files) {
+            if (isProtected(file.url, exclusions_)) {
+                failures_.append(Storage::lastPathComponent(file.url) +
+                                 QStringLiteral(": Protected by an exclusion or whitelist rule."));
+                lines_.append({QStringLiteral("SKIPPED"), file.url, QStringLiteral("whitelist")});
+                continue;
+            }
+            files.append(file);
+            bytes += file.bytes;
+        }
+        if (files.isEmpty()) return std::nullopt;
+        // What the run reports as removed is what was handed on.
+        items_[index].rule.validation = CleanRule::SystemLogs{files};
+        items_[index].bytes = bytes;
         started_ = index;
-        const QList<SystemLogFile> files = logs->files;
         const testing::SystemLogRemover remover = systemLogRemover();
         return ItemWork([remover, files] { return remover(files); });
     }

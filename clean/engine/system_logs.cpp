@@ -1,4 +1,5 @@
 #include "clean/engine/system_logs.h"
+#include "platform/file_name.h"
 
 #include "platform/directory_walk.h"
 #include "platform/open_files.h"
@@ -43,8 +44,8 @@ QString pathExtension(const QString& path) {
 
 std::optional<QString> resolvedPath(const QString& path) {
     char resolved[PATH_MAX];
-    if (!::realpath(QFile::encodeName(path).constData(), resolved)) return std::nullopt;
-    return QFile::decodeName(resolved);
+    if (!::realpath(platform::fileNameBytes(path).constData(), resolved)) return std::nullopt;
+    return platform::fileNameText(resolved);
 }
 
 // The same four numbers, in the same form, that GNU stat prints for
@@ -73,7 +74,7 @@ std::optional<SystemLogFile> candidate(const QString& path) {
     const QString parent = path.left(path.lastIndexOf(u'/'));
     if (resolvedPath(parent) != parent) return std::nullopt;
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (::lstat(platform::fileNameBytes(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     if (static_cast<double>(st.st_mtime) > nowSinceEpoch() - kMinimumAgeSeconds) return std::nullopt;
     return SystemLogFile{path, static_cast<std::int64_t>(st.st_blocks) * 512, fingerprint(st)};
 }
@@ -140,7 +141,7 @@ QList<SystemLogFile> scan() {
     QList<SystemLogFile> files;
     QSet<QString> seen;
     for (const QString& folder : roots()) {
-        const std::string nativeRoot = QFile::encodeName(folder).toStdString();
+        const std::string nativeRoot = platform::fileNameBytes(folder).toStdString();
         // Errors are passed over: an unreadable folder only gives fewer files.
         platform::DirectoryWalk walk(nativeRoot, {});
         platform::WalkItem item;
@@ -149,7 +150,7 @@ QList<SystemLogFile> scan() {
                 std::count(item.path.begin() + static_cast<std::ptrdiff_t>(nativeRoot.size()), item.path.end(), '/');
             if (level > kDeepestEnteredLevel) walk.skipDescendants();
             const QString path =
-                QFile::decodeName(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())));
+                platform::fileNameText(QByteArray(item.path.data(), static_cast<qsizetype>(item.path.size())));
             if (held.contains(path)) continue;
             auto file = candidate(path);
             // On a system where one folder is a link to the other, each file

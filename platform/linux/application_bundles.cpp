@@ -1,4 +1,5 @@
 #include "platform/application_bundles.h"
+#include "platform/file_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,7 @@ QString readLink(const QByteArray& path) {
     char target[PATH_MAX];
     const ssize_t length = ::readlink(path.constData(), target, sizeof target);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return {};
-    return QFile::decodeName(QByteArray(target, static_cast<qsizetype>(length)));
+    return platform::fileNameText(QByteArray(target, static_cast<qsizetype>(length)));
 }
 
 // The kernel marks the executable of a process whose file was replaced or
@@ -59,7 +60,7 @@ std::optional<QString> enclosingAppBundle(const QString& executablePath) {
 
 QStringList runningApplicationBundles(const QString& procRoot) {
     QStringList bundles;
-    const QByteArray root = QFile::encodeName(procRoot);
+    const QByteArray root = platform::fileNameBytes(procRoot);
     DIR* table = ::opendir(root.constData());
     if (!table) return bundles;
     const uid_t user = ::getuid();

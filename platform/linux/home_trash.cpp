@@ -1,4 +1,5 @@
 #include "platform/home.h"
+#include "platform/file_name.h"
 #include "platform/trash.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ QString dataHome() {
         configured.startsWith(u'/') ? QDir::cleanPath(configured) : homePath() + QStringLiteral("/.local/share");
     char resolved[PATH_MAX];
     // A data folder not made yet holds no trash; it is used as written.
-    if (::realpath(QFile::encodeName(folder).constData(), resolved)) return QFile::decodeName(resolved);
+    if (::realpath(platform::fileNameBytes(folder).constData(), resolved)) return platform::fileNameText(resolved);
     return folder;
 }
 

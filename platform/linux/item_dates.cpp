@@ -1,4 +1,5 @@
 #include "platform/item_dates.h"
+#include "platform/file_name.h"
 
 #include <QFile>
 
@@ -12,7 +13,7 @@ namespace platform {
 ItemDates readItemDates(const QString& path) {
     ItemDates dates;
     struct statx sx {};
-    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) != 0)
+    if (::statx(AT_FDCWD, platform::fileNameBytes(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) != 0)
         return dates;
     if (sx.stx_mask & STATX_BTIME) {
         const qint64 msecs = static_cast<qint64>(sx.stx_btime.tv_sec) * 1000 + sx.stx_btime.tv_nsec / 1000000;

@@ -1,9 +1,9 @@
 #include "platform/item_removal.h"
 
+#include "platform/file_name.h"
 #include "platform/trash.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -11,9 +11,10 @@
 
 namespace platform {
 
-std::optional<QString> deleteItem(const QString& path) {
+ItemOutcome deleteItem(const QString& path, const std::optional<FileIdentity>& expected) {
     const QString item = QDir::cleanPath(path);
-    if (std::optional<QString> failure = removeTree(item)) return failure;
+    const ItemOutcome outcome = removeItem(item, expected);
+    if (!outcome.done) return outcome;
     // Paths of the Clean engine are canonical; the data folder is compared
     // in the same form, so a home reached through a link still matches.
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -23,9 +24,9 @@ std::optional<QString> deleteItem(const QString& path) {
         const QString info = QFileInfo(removed.path()).path() + QStringLiteral("/info/") + removed.fileName() +
                              QStringLiteral(".trashinfo");
         // The item is gone either way; a missing information file is no fault.
-        ::unlink(QFile::encodeName(info).constData());
+        ::unlink(fileNameBytes(info).constData());
     }
-    return std::nullopt;
+    return outcome;
 }
 
 }  // namespace platform

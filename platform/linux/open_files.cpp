@@ -1,3 +1,4 @@
+#include "platform/file_name.h"
 #include "platform/open_files.h"
 
 #include "platform/application_bundles.h"
@@ -27,7 +28,7 @@ bool isNumber(const char* name) {
 
 QSet<QString> heldOpenFiles() {
     QSet<QString> files;
-    const std::string root = QFile::encodeName(processTableRoot()).toStdString();
+    const std::string root = platform::fileNameBytes(processTableRoot()).toStdString();
     DIR* processes = ::opendir(root.c_str());
     if (!processes) return files;
     while (const dirent* process = ::readdir(processes)) {
@@ -43,7 +44,7 @@ QSet<QString> heldOpenFiles() {
             const std::string link = folder + '/' + descriptor->d_name;
             const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
             if (length <= 0 || target[0] != '/') continue;
-            files.insert(QFile::decodeName(QByteArray(target, length)));
+            files.insert(platform::fileNameText(QByteArray(target, length)));
         }
         ::closedir(descriptors);
     }

@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "platform/file_name.h"
 
 #include "platform/clock.h"
 
@@ -79,10 +80,10 @@ ProcessResult spawnAndCollect(const ProcessRequest& request) {
     const std::optional<QString> resolved = resolveToolPath(request.program);
     if (!resolved) return launchFailure(request.program, ENOENT);
 
-    const QByteArray program = QFile::encodeName(*resolved);
+    const QByteArray program = platform::fileNameBytes(*resolved);
     std::vector<QByteArray> argumentBytes;
     argumentBytes.push_back(program);
-    for (const QString& argument : request.arguments) argumentBytes.push_back(argument.toUtf8());
+    for (const QString& argument : request.arguments) argumentBytes.push_back(platform::fileNameBytes(argument));
     std::vector<char*> argv;
     for (QByteArray& bytes : argumentBytes) argv.push_back(bytes.data());
     argv.push_back(nullptr);

@@ -1,4 +1,5 @@
 #include "platform/running_applications.h"
+#include "platform/file_name.h"
 
 #include "platform/app_bundle.h"
 #include "platform/application_bundles.h"
@@ -40,9 +41,9 @@ std::optional<QByteArray> readText(const QString& path) {
 
 QString readLink(const QString& path) {
     char target[PATH_MAX];
-    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+    const ssize_t length = ::readlink(platform::fileNameBytes(path).constData(), target, sizeof target);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return {};
-    QString text = QFile::decodeName(QByteArray(target, static_cast<qsizetype>(length)));
+    QString text = platform::fileNameText(QByteArray(target, static_cast<qsizetype>(length)));
     // The kernel marks the executable of a process whose file was replaced
     // or removed since it started.
     static const QString deletedMark = QStringLiteral(" (deleted)");
@@ -87,7 +88,7 @@ std::optional<RunningApplication> applicationOf(const QString& process, int pid)
     const auto flatpak = proc::environmentValue(*environ, "FLATPAK_ID");
     const auto desktopFile = proc::environmentValue(*environ, "GIO_LAUNCHED_DESKTOP_FILE");
     if ((!flatpak || flatpak->isEmpty()) && desktopFile) {
-        if (const auto text = readText(QFile::decodeName(*desktopFile))) name = proc::desktopEntryName(*text);
+        if (const auto text = readText(platform::fileNameText(*desktopFile))) name = proc::desktopEntryName(*text);
     }
     return RunningApplication{pid, *desktopId, name, std::nullopt};
 }
@@ -97,7 +98,7 @@ std::optional<RunningApplication> applicationOf(const QString& process, int pid)
 std::vector<RunningApplication> runningApplications(const QString& procRoot) {
     std::vector<ProcessEntry> entries;
     QHash<int, QString> identifierByPid;
-    DIR* table = ::opendir(QFile::encodeName(procRoot).constData());
+    DIR* table = ::opendir(platform::fileNameBytes(procRoot).constData());
     if (!table) return {};
     const uid_t user = ::getuid();
     while (const dirent* entry = ::readdir(table)) {
@@ -106,7 +107,7 @@ std::vector<RunningApplication> runningApplications(const QString& procRoot) {
         const QString process = procRoot + u'/' + QString::number(*pid);
         struct stat st {};
         // Only this user's processes are applications the user runs.
-        if (::stat(QFile::encodeName(process).constData(), &st) != 0 || st.st_uid != user) continue;
+        if (::stat(platform::fileNameBytes(process).constData(), &st) != 0 || st.st_uid != user) continue;
         auto application = applicationOf(process, *pid);
         if (!application) continue;
         std::optional<int> parent;
@@ -162,7 +163,7 @@ struct ProcessNow {
 std::optional<ProcessNow> readProcess(int pid) {
     const QString process = processTableRoot() + u'/' + QString::number(pid);
     struct stat st {};
-    if (::stat(QFile::encodeName(process).constData(), &st) != 0) return std::nullopt;
+    if (::stat(platform::fileNameBytes(process).constData(), &st) != 0) return std::nullopt;
     const auto text = readText(process + QStringLiteral("/stat"));
     if (!text) return std::nullopt;
     return ProcessNow{st.st_uid, proc::processState(*text), proc::startTime(*text)};

@@ -1,3 +1,4 @@
+#include "platform/file_name.h"
 #include "platform/running_programs.h"
 
 #include "platform/application_bundles.h"
@@ -28,7 +29,7 @@ bool isNumber(const char* name) {
 
 QSet<QString> runningProgramNames() {
     QSet<QString> names;
-    const QByteArray root = QFile::encodeName(processTableRoot());
+    const QByteArray root = platform::fileNameBytes(processTableRoot());
     DIR* table = ::opendir(root.constData());
     if (!table) return names;
     const uid_t user = ::getuid();
@@ -45,7 +46,7 @@ QSet<QString> runningProgramNames() {
         // same program.
         if (path.endsWith(" (deleted)")) path.chop(10);
         const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
-        if (!name.isEmpty()) names.insert(QFile::decodeName(name));
+        if (!name.isEmpty()) names.insert(platform::fileNameText(name));
     }
     ::closedir(table);
     return names;

@@ -71,8 +71,8 @@ TEST(ItemDeletion, AnItemDeletedFromTheTrashTakesItsInformationFileAlong) {
     // An item of the same name outside the Trash leaves the Trash alone.
     testsupport::writeFile(home.file(QStringLiteral("Downloads/other")), "y");
 
-    EXPECT_FALSE(platform::deleteItem(trash + QStringLiteral("/files/old")));
-    EXPECT_FALSE(platform::deleteItem(home.file(QStringLiteral("Downloads/other"))));
+    EXPECT_TRUE(platform::deleteItem(trash + QStringLiteral("/files/old")).done);
+    EXPECT_TRUE(platform::deleteItem(home.file(QStringLiteral("Downloads/other"))).done);
 
     EXPECT_FALSE(exists(trash + QStringLiteral("/files/old")));
     EXPECT_FALSE(exists(trash + QStringLiteral("/info/old.trashinfo")));

@@ -128,27 +128,4 @@ TEST(TrashLocation, AcceptsOnlyTheFilesFolderOfARealTrash) {
     }
 }
 
-TEST_F(TrashTest, AStrayMoveIsPutBackUnlessItsPlaceWasTaken) {
-    const QString original = home.file(QStringLiteral("Downloads/a.zip"));
-    testsupport::makeFolder(home.file(QStringLiteral("Downloads")));
-    testsupport::writeFile(home.root() + QStringLiteral("/work/files/a.zip"), "zip");
-    testsupport::writeFile(home.root() + QStringLiteral("/work/info/a.zip.trashinfo"), "[Trash Info]");
-
-    const QString error = platform::undoStrayTrashMove(original, QStringLiteral("./files/a.zip"));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(exists(original));
-    EXPECT_FALSE(exists(home.root() + QStringLiteral("/work/files/a.zip")));
-    EXPECT_FALSE(exists(home.root() + QStringLiteral("/work/info/a.zip.trashinfo")));
-
-    // Something new took the item's place meanwhile: it is never replaced.
-    testsupport::writeFile(home.root() + QStringLiteral("/work/files/b.zip"), "old");
-    const QString taken = home.file(QStringLiteral("Downloads/b.zip"));
-    testsupport::writeFile(taken, "new");
-    const QString kept = platform::undoStrayTrashMove(taken, QStringLiteral("./files/b.zip"));
-    EXPECT_TRUE(kept.contains(home.root() + QStringLiteral("/work/files/b.zip"))) << qPrintable(kept);
-    QFile newer(taken);
-    ASSERT_TRUE(newer.open(QIODevice::ReadOnly));
-    EXPECT_EQ(newer.readAll(), QByteArray("new"));
-}
-
 }  // namespace

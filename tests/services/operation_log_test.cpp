@@ -1,5 +1,7 @@
 #include "services/operation_log.h"
 
+#include "platform/file_name.h"
+
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
@@ -89,7 +91,27 @@ TEST_F(OperationLogTest, ControlCharactersCannotForgeLines) {
     EXPECT_TRUE(log[0].endsWith(
         QStringLiteral(R"(TRASHED /tmp/x\n[2020-01-01 00:00:00] [clean run=00000000] REMOVED /etc (tab\there\x01\x7F\r))")))
         << qPrintable(log[0]);
-    EXPECT_TRUE(log[1].endsWith(QStringLiteral("TRASHED /caf\u00e9 \\ ok"))) << qPrintable(log[1]);
+    EXPECT_TRUE(log[1].endsWith(QStringLiteral("TRASHED /caf\u00e9 \\\\ ok"))) << qPrintable(log[1]);
+}
+
+TEST(OperationLogEscaping, NoNameReadsLikeAnotherOrBreaksALine) {
+    struct Case {
+        QString text;
+        QString written;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a\\b"), QStringLiteral(R"(a\\b)")},
+        // A name that spells an escape is not read as the character escaped.
+        {QStringLiteral("x\\ny"), QStringLiteral(R"(x\\ny)")},
+        {QStringLiteral("x\ny"), QStringLiteral(R"(x\ny)")},
+        {QStringLiteral("\u0085\u009b[2J\u0080\u009f"), QStringLiteral(R"(\u0085\u009b[2J\u0080\u009f)")},
+        {QStringLiteral("a\u2028b\u2029c"), QStringLiteral(R"(a\u2028b\u2029c)")},
+        {QStringLiteral("\u00a0caf\u00e9 \U0001F600"), QStringLiteral("\u00a0caf\u00e9 \U0001F600")},
+        // Bytes of a name that were not UTF-8, as those bytes.
+        {platform::fileNameText(QByteArrayLiteral("r\xE9sum\xE9")), QStringLiteral(R"(r\xE9sum\xE9)")},
+        {QString(QChar(0xD800)) + u'x', QStringLiteral(R"(\ud800x)")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OperationLog::escaped(c.text), c.written) << qPrintable(c.written);
 }
 
 TEST_F(OperationLogTest, OnlyExactlyOneTurnsTheLogOff) {

@@ -1,9 +1,12 @@
 #include "services/launch_agents.h"
 #include "services/whitelist.h"
 
+#include "platform/file_name.h"
 #include "platform/process.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/temp_home.h"
+
+#include <QFile>
 
 #include <unistd.h>
 
@@ -31,7 +34,7 @@ TEST(TirnWhitelist, ParsesLinesIntoAbsolutePatterns) {
     for (const Case& c : cases) EXPECT_EQ(TirnWhitelist::parse(c.text, home), c.patterns) << qPrintable(c.text);
 }
 
-TEST(TirnWhitelist, ReadsTheHomesFileAndRefusesInvalidText) {
+TEST(TirnWhitelist, ReadsTheHomesFileKeepingLinesThatAreNotUtf8) {
     testsupport::TempHome home;
     const QString file = home.file(QStringLiteral(".config/tirn/whitelist"));
     EXPECT_EQ(TirnWhitelist::url(), file);
@@ -40,8 +43,14 @@ TEST(TirnWhitelist, ReadsTheHomesFileAndRefusesInvalidText) {
     testsupport::writeFile(file, "~/keep\r\n/abs\r\n");
     EXPECT_EQ(TirnWhitelist::patterns(), (QStringList{home.path() + QStringLiteral("/keep"), QStringLiteral("/abs")}));
 
-    testsupport::writeFile(file, "/abs\n/bad\xff\n");
-    EXPECT_TRUE(TirnWhitelist::patterns().isEmpty());
+    // A Latin-1 line no longer drops the whole file, and still names its path.
+    testsupport::writeFile(file, "/abs\n~/caf\xe9\n");
+    const QStringList patterns = TirnWhitelist::patterns();
+    ASSERT_EQ(patterns.size(), 2);
+    EXPECT_EQ(patterns[0], QStringLiteral("/abs"));
+    EXPECT_TRUE(TirnWhitelist::protects(platform::fileNameText(QFile::encodeName(home.path()) + "/caf\xe9/x"),
+                                        patterns));
+    EXPECT_FALSE(TirnWhitelist::protects(home.path() + QStringLiteral("/caf\u00e9"), patterns));
 }
 
 TEST(TirnWhitelist, ProtectsMatchesInsidesAndHolders) {
@@ -53,8 +62,18 @@ TEST(TirnWhitelist, ProtectsMatchesInsidesAndHolders) {
     const Case cases[] = {
         {"/a/b", "/a/b", true},   {"/a/b", "/a/b/c", true},     {"/a/b", "/a", true},
         {"/a/b", "/a/bc", false}, {"/x/*.log", "/x/y.log", true}, {"/x/*.log", "/x/y.log/z", true},
-        {"/x/*.log", "/x/sub/y.log", true}, {"/x/*.log", "/x/y.txt", false},
-        {"/a/b/", "/a/b", true},  {"/a/b/", "/a", true},        {"/a/b/", "/a/b/c", false},
+        {"/x/*.log", "/x/sub/y.log", true},
+        {"/a/b/", "/a/b", true},  {"/a/b/", "/a", true},
+        // As a careless hand writes them: slashes doubled, trailing or "/./".
+        {"/a/b/", "/a/b/c", true}, {"/a//b", "/a/b/c", true}, {"/a/./b", "/a/b", true},
+        {"/a/b", "/a//b/c/", true}, {"/a/b//", "/a/bc", false},
+        // "/" holds every absolute path.
+        {"/", "/", true}, {"/", "/home/u/.cache", true}, {"//", "/x", true},
+        // A wildcard may lead inside: "*" matches "/" too.
+        {"/x/*.log", "/x/y.txt", true}, {"/h/.cache/*.keep", "/h/.cache/a", true},
+        {"/h/.cache/*/keep", "/h/.cache/prettier", true}, {"/h/.cache/*.keep", "/h/.cachet", false},
+        {"/h/.cache/*.keep", "/h/other", false}, {"/h/.ca?he/x", "/h/.cache", true},
+        {"/h/\\*x/*", "/h/*x/y", true}, {"/h/\\*x/*", "/h/ax", false},
         {"/a/B", "/a/b", false},  {"/a/[bc]", "/a/c", true},    {"/a/\\*", "/a/x", false},
         {"/h/.cache", "/h/.cache/x", true}, {"/h/*", "/h/.hidden", true},
     };

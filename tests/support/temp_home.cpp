@@ -1,6 +1,7 @@
 #include "tests/support/temp_home.h"
 
 #include "platform/home.h"
+#include "platform/item_removal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,6 +48,13 @@ TempHome::~TempHome() {
         qputenv("HOME", previousHome_);
     else
         qunsetenv("HOME");
+    // Qt cannot name files whose names are not UTF-8, so its own cleanup
+    // would leave them; the fixture's contents go first, the folder itself
+    // is Qt's.
+    requireInsideTemp(root_ + QStringLiteral("/home"));
+    const QDir root(root_);
+    for (const QString& entry : root.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        platform::removeTree(root_ + u'/' + entry);
 }
 
 }  // namespace testsupport

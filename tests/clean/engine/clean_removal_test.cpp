@@ -8,8 +8,10 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <future>
 #include <thread>
@@ -267,6 +269,101 @@ TEST_F(CleanRemovalRun, AnItemsWorkRunsOnAnotherThreadWhileTheRunStaysOnItsOwn) 
     EXPECT_EQ(outcome.removed, (QSet<QString>{first.rule.url, second.rule.url}));
     EXPECT_FALSE(exists(first.rule.url));
     EXPECT_FALSE(exists(second.rule.url));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CleanRemovalRun, WhitelistedAndExcludedSystemLogsStayAndAreSkipped) {
+    const QString folder = system + QStringLiteral("/private/var/log");
+    const SystemLogFile kept{folder + QStringLiteral("/install.log.1"), 4096, QStringLiteral("1:2:3:4")};
+    const SystemLogFile excluded{folder + QStringLiteral("/asl/old.asl"), 2048, QStringLiteral("1:3:3:4")};
+    const SystemLogFile old{folder + QStringLiteral("/system.log.0.gz"), 1024, QStringLiteral("1:4:3:4")};
+    testsupport::writeFile(home.file(QStringLiteral(".config/tirn/whitelist")), QFile::encodeName(kept.url) + '\n');
+    QList<QList<SystemLogFile>> handed;
+    CleanScanner::testing::setSystemLogRemover([&](const QList<SystemLogFile>& files) {
+        handed.append(files);
+        return std::optional<QString>();
+    });
+    CleanCandidate logs;
+    logs.rule.url = folder;
+    logs.rule.title = QStringLiteral("System Logs");
+    logs.rule.group = CleanGroup::system;
+    logs.rule.validation = CleanRule::SystemLogs{{kept, excluded, old}};
+    logs.bytes = 7168;
+
+    const CleanOutcome outcome = run({logs}, CleanRemoval::permanent, {folder + QStringLiteral("/asl/")});
+
+    EXPECT_EQ(handed, QList<QList<SystemLogFile>>{{old}});
+    EXPECT_EQ(outcome.removed, QSet<QString>{folder});
+    EXPECT_EQ(outcome.failures, (QStringList{QStringLiteral("install.log.1: Protected by an exclusion or whitelist rule."),
+                                             QStringLiteral("old.asl: Protected by an exclusion or whitelist rule.")}));
+    EXPECT_EQ(logLines(), (QStringList{QStringLiteral("# start clean"),
+                                       QStringLiteral("SKIPPED %1 (whitelist)").arg(kept.url),
+                                       QStringLiteral("SKIPPED %1 (whitelist)").arg(excluded.url),
+                                       QStringLiteral("REMOVED %1 (%2)").arg(folder, ByteCount::file(1024)),
+                                       QStringLiteral("# end clean, 1 items, %1").arg(ByteCount::file(1024))}));
+
+    // Nothing left to remove: no prompt at all.
+    handed.clear();
+    logs.rule.validation = CleanRule::SystemLogs{{kept}};
+    EXPECT_TRUE(run({logs}).removed.isEmpty());
+    EXPECT_TRUE(handed.isEmpty());
+}
+
+TEST_F(CleanRemovalRun, AFolderMadeAgainUnderTheSameInodeIsRefusedAsChanged) {
+    const QString path = home.file(QStringLiteral("Library/Caches/com.example.reborn"));
+    testsupport::makeFolder(path);
+    const CleanCandidate scanned = candidateFor(path, QStringLiteral("Reborn"));
+    if (!scanned.identity || !scanned.identity->birth)
+        GTEST_SKIP() << "this file system keeps no birth time, so a reused inode cannot be told apart";
+    // ext4 hands a freed inode straight back: delete and make the folder
+    // again until it has the scanned inode, each time a little later.
+    bool reused = false;
+    for (int attempt = 0; attempt < 50 && !reused; ++attempt) {
+        ASSERT_TRUE(QDir(path).removeRecursively());
+        QThread::msleep(25);
+        testsupport::writeFile(path + QStringLiteral("/new.bin"), "the user never reviewed this");
+        const std::optional<FileIdentity> now = FileIdentity::read(path);
+        ASSERT_TRUE(now);
+        reused = now->inode == scanned.identity->inode && now->device == scanned.identity->device;
+    }
+    if (!reused) GTEST_SKIP() << "the file system gave the folder a new inode every time";
+
+    const CleanOutcome outcome = run({scanned});
+
+    EXPECT_EQ(outcome.failures,
+              QStringList{QStringLiteral("Reborn: The item has changed since the scan. Refresh and review it again.")});
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral("/new.bin")));
+}
+
+TEST_F(CleanRemovalRun, AParentSwappedForALinkAfterTheChecksLeadsTheRemovalNowhere) {
+    const CleanCandidate item = cache(QStringLiteral("Library/Caches/app/cache"), QStringLiteral("App cache"));
+    // Elsewhere, an item of the same name and the same identity as far as a
+    // path can tell: the folder the link will lead to.
+    const QString elsewhere = home.root() + QStringLiteral("/elsewhere");
+    testsupport::writeFile(elsewhere + QStringLiteral("/cache/precious.txt"), "not a cache");
+    for (const CleanRemoval mode : {CleanRemoval::permanent, CleanRemoval::trash}) {
+        CleanScanner::testing::setBeforeRemoval([&](const QString&) {
+            const QString parent = home.file(QStringLiteral("Library/Caches/app"));
+            ASSERT_TRUE(QFile::rename(parent, home.file(QStringLiteral("Library/Caches/app.moved"))));
+            testsupport::makeSymlink(elsewhere, parent);
+        });
+        const CleanOutcome outcome = run({item}, mode);
+        CleanScanner::testing::setBeforeRemoval({});
+
+        EXPECT_TRUE(outcome.removed.isEmpty());
+        EXPECT_EQ(outcome.failures,
+                  QStringList{QStringLiteral("App cache: This location is protected, linked, or currently in use.")});
+        EXPECT_TRUE(QFile::exists(elsewhere + QStringLiteral("/cache/precious.txt")));
+        EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("Library/Caches/app.moved/cache/data.bin"))));
+        // Put the folder back for the next mode.
+        ASSERT_TRUE(QFile::remove(home.file(QStringLiteral("Library/Caches/app"))));
+        ASSERT_TRUE(QFile::rename(home.file(QStringLiteral("Library/Caches/app.moved")),
+                                  home.file(QStringLiteral("Library/Caches/app"))));
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral(".local/share/Trash/files/cache"))));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "clean/engine/last_checks.h"
 
 #include "platform/directory_walk.h"
+#include "platform/file_name.h"
 #include "platform/system_root.h"
 #include "services/system_command.h"
 #include "tests/clean/engine/removal_fixtures.h"
@@ -9,6 +10,7 @@
 #include "tests/support/temp_home.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,7 +157,7 @@ TEST_F(ProjectChecks, OnlyAClearNoFromGitLetsAnArtifactGo) {
     ASSERT_FALSE(requests.isEmpty());
     EXPECT_EQ(requests[0].arguments, (QStringList{QStringLiteral("-C"), project, QStringLiteral("ls-files"),
                                                   QStringLiteral("--"), QStringLiteral("dist")}));
-    EXPECT_EQ(requests[0].timeout, std::nullopt);
+    EXPECT_EQ(requests[0].timeout, 30.0);
 
     removaltest::FakeTools noGit;  // git cannot be started at all
     EXPECT_EQ(check(build), StorageError::tracked);
@@ -250,6 +252,10 @@ TEST(CleanOpenFiles, LsofFieldsGiveTheOpenPathsInOrder) {
                                        QStringList{QStringLiteral("/Users/u/x/build/out.log")}));
     EXPECT_TRUE(CleanScanner::isInUse(QStringLiteral("/Users/u/x/build"), std::nullopt));
     EXPECT_FALSE(CleanScanner::isInUse(QStringLiteral("/Users/u/x/build"), QStringList()));
+    // lsof's text names a folder that is not UTF-8 with U+FFFD for its bytes.
+    const QString latin = platform::fileNameText(QByteArrayLiteral("/Users/u/caf\xE9/build"));
+    EXPECT_TRUE(CleanScanner::isInUse(latin, QStringList{QStringLiteral("/Users/u/caf\uFFFD/build/out.log")}));
+    EXPECT_FALSE(CleanScanner::isInUse(latin, QStringList{QStringLiteral("/Users/u/cafe/build/out.log")}));
 }
 
 TEST(CleanOpenFiles, AFailedLsofListsNothingAndIsNoEmptyList) {
@@ -303,6 +309,28 @@ TEST(CleanLastChecksWithRealTools, GitKeepsATrackedArtifactAndLetsOthersGo) {
               0);
     EXPECT_EQ(check(artifact(QStringLiteral("dist"))), StorageError::tracked);
     EXPECT_EQ(check(artifact(QStringLiteral("build"))), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CleanLastChecksGit, AGitThatHangsIsStoppedAndCountsAsTracked) {
+    TempHome home;
+    const QString project = home.file(QStringLiteral("Developer/app"));
+    testsupport::writeFile(project + QStringLiteral("/package.json"), "{}");
+    testsupport::makeFolder(project + QStringLiteral("/dist"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q"), project}), 0);
+    // An index that is a FIFO: git waits for a writer that never comes.
+    QFile::remove(project + QStringLiteral("/.git/index"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(project + QStringLiteral("/.git/index")).constData(), 0600), 0);
+    CleanCandidate dist = candidateFor(project + QStringLiteral("/dist"), QStringLiteral("dist"),
+                                       CleanRule::Project{project});
+    dist.rule.group = CleanGroup::developer;
+    dist.rule.safety = CleanSafety::review;
+
+    // Before the time-out, this check never came back.
+    EXPECT_EQ(check(dist), StorageError::tracked);
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 #include "clean/engine/removal_guards.h"
 
 #include "platform/system_root.h"
+#include "platform/tool_processes.h"
 #include "tests/clean/engine/removal_fixtures.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -105,14 +109,73 @@ TEST(CleanRemovalGuards, ProcessNamesAreTheLastPathComponentsOfPsLinesWhateverIt
 
     removaltest::FakeTools tools;
     tools.answer(QStringLiteral("/bin/ps"), "cargo\npartial output", 1);
-    EXPECT_EQ(CleanScanner::runningProcessNames(),
-              (QSet<QString>{QStringLiteral("cargo"), QStringLiteral("partial output")}));
+    const QSet<QString> names = CleanScanner::runningProcessNames();
+    EXPECT_TRUE(names.contains(QStringLiteral("cargo")));
+    EXPECT_TRUE(names.contains(QStringLiteral("partial output")));
     const QList<platform::ProcessRequest> requests = tools.requestsTo(QStringLiteral("/bin/ps"));
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].arguments, (QStringList{QStringLiteral("-x"), QStringLiteral("-U"),
                                                   QString::number(::getuid()), QStringLiteral("-o"),
                                                   QStringLiteral("comm=")}));
     EXPECT_EQ(requests[0].timeout, 3.0);
+}
+
+// /proc/PID/cmdline: each argument ended by a NUL.
+QByteArray arguments(std::initializer_list<const char*> words) {
+    QByteArray text;
+    for (const char* word : words) text += QByteArray(word) + '\0';
+    return text;
+}
+
+TEST(CleanRemovalGuards, ToolsRunByNodeAreNamedByTheirScriptOrTheirTitle) {
+    struct Case {
+        QByteArray comm;
+        QByteArray cmdline;
+        const char* tool;
+    };
+    const Case cases[] = {
+        {"node\n", arguments({"node", "/usr/bin/npm", "install"}), "npm"},
+        {"nodejs\n", arguments({"nodejs", "--max-old-space-size=4096", "/opt/pnpm/bin/pnpm.cjs"}), "pnpm.cjs"},
+        {"node\n", arguments({"node", "--inspect", "/usr/local/bin/yarn"}), "yarn"},
+        {"node\n", arguments({"node", "-e"}), "node"},  // no script: stays node
+        {"npm run dev\n", arguments({"npm run dev"}), "npm"},  // npm 7 and later set their title
+        {"corepack\n", arguments({"corepack", "pnpm", "i"}), "corepack"},
+        {"go\n", arguments({"/usr/local/go/bin/go", "build"}), "go"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::toolName(c.comm, c.cmdline), QLatin1String(c.tool)) << c.tool;
+}
+
+TEST(CleanRemovalGuards, ARunningNpmKeepsItsCacheWhateverItsProcessIsCalled) {
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty()) GTEST_SKIP() << "node (Debian package nodejs, installed by scripts/setup) is missing";
+    TempHome home;
+    // npm 6 runs as "node .../npm"; npm 7 and later retitle the process.
+    testsupport::writeFile(home.file(QStringLiteral("bin/npm")), "setTimeout(() => {}, 60000);\n");
+    testsupport::writeFile(home.file(QStringLiteral("bin/title.js")),
+                           "process.title = 'pnpm run dev'; setTimeout(() => {}, 60000);\n");
+    QProcess npm6, pnpm;
+    npm6.start(node, {home.file(QStringLiteral("bin/npm"))});
+    pnpm.start(node, {home.file(QStringLiteral("bin/title.js"))});
+    ASSERT_TRUE(npm6.waitForStarted());
+    ASSERT_TRUE(pnpm.waitForStarted());
+    QSet<QString> names;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        names = CleanScanner::runningProcessNames();
+        if (names.contains(QStringLiteral("npm")) && names.contains(QStringLiteral("pnpm"))) break;
+        QThread::msleep(50);
+    }
+    npm6.kill();
+    pnpm.kill();
+    npm6.waitForFinished();
+    pnpm.waitForFinished();
+
+    const std::optional<CleanActiveApp> npm =
+        CleanScanner::busyTool(home.file(QStringLiteral(".npm/_prebuilds")), names);
+    ASSERT_TRUE(npm);
+    EXPECT_EQ(npm->name, QStringLiteral("npm"));
+    const std::optional<CleanActiveApp> store = CleanScanner::busyTool(home.file(QStringLiteral(".pnpm-store/v3")), names);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->name, QStringLiteral("pnpm"));
 }
 
 TEST(CleanRemovalGuards, AnInstalledApplicationIsFoundByItsIdentifierInAnyLetterCase) {

@@ -1,12 +1,18 @@
 #include "clean/engine/clean_probes.h"
 
 #include "platform/directory_walk.h"
+#include "platform/file_name.h"
+#include "platform/item_removal.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/walk_faults.h"
 
 #include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -83,6 +89,53 @@ TEST_F(TrashProbeTest, MissingTrashGivesNothingAndAnUnreadableOneAnIssue) {
     ASSERT_EQ(unreadable.issues.size(), 1);
     EXPECT_EQ(unreadable.issues[0].path, QStringLiteral("~/.local/share/Trash/files"));
     EXPECT_EQ(unreadable.issues[0].phase, QStringLiteral("List directory"));
+}
+
+}  // namespace
+
+namespace {
+
+// A name in Latin-1, as old archives and other systems leave them.
+QString latin1Name(const QByteArray& bytes) { return platform::fileNameText(bytes); }
+
+void writeNamed(const QString& path) {
+    testsupport::requireInsideTemp(path);
+    const int fd = ::open(platform::fileNameBytes(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "data", 4), 4);
+    ::close(fd);
+}
+
+TEST_F(TrashProbeTest, ANameThatIsNotUtf8IsFoundAndCanBeDeletedWithItsInformation) {
+    environment.unset("XDG_DATA_HOME");
+    const QString files = home.file(QStringLiteral(".local/share/Trash/files"));
+    testsupport::makeFolder(files);
+    testsupport::makeFolder(home.file(QStringLiteral(".local/share/Trash/info")));
+    const QString name = latin1Name(QByteArrayLiteral("r\xE9sum\xE9.pdf"));
+    writeNamed(files + u'/' + name);
+    writeNamed(home.file(QStringLiteral(".local/share/Trash/info/")) + name + QStringLiteral(".trashinfo"));
+    testsupport::makeFolder(home.file(QStringLiteral("Downloads")));
+    const QString installer = home.file(QStringLiteral("Downloads/")) + latin1Name(QByteArrayLiteral("caf\xE9.dmg"));
+    writeNamed(installer);
+
+    Discovery trash;
+    CleanScanner::Probes::trash(trash);
+    Discovery installers;
+    CleanScanner::Probes::installers(installers);
+
+    EXPECT_EQ(trash.rules, QList<CleanRule>{trashRule(files + u'/' + name, name)});
+    ASSERT_EQ(installers.rules.size(), 1);
+    EXPECT_EQ(installers.rules[0].url, installer);
+    EXPECT_TRUE(trash.issues.isEmpty());
+
+    EXPECT_TRUE(platform::deleteItem(files + u'/' + name).done);
+    struct stat st {};
+    EXPECT_NE(::lstat(platform::fileNameBytes(files + u'/' + name).constData(), &st), 0);
+    EXPECT_NE(::lstat(platform::fileNameBytes(home.file(QStringLiteral(".local/share/Trash/info/")) + name +
+                                              QStringLiteral(".trashinfo"))
+                          .constData(),
+                      &st),
+              0);
 }
 
 }  // namespace
