@@ -2,6 +2,8 @@
 
 #include "pages/status/doctor_view.h"
 #include "pages/status/menu_panel.h"
+#include "pages/status/optimize_actions.h"
+#include "pages/status/optimize_page.h"
 #include "pages/status/overview_page.h"
 #include "pages/status/status_dashboard.h"
 #include "pages/status/tools_page.h"
@@ -11,6 +13,8 @@ VelmoretApp::Options appViews() {
     // Each page library registers its views here, one call each.
     options.pages.setPage(Page::status, [](Workspace& ws) -> QWidget* { return new StatusDashboard(ws); });
     options.pages.setPage(Page::overview, [](Workspace& ws) -> QWidget* { return new OverviewPage(ws); });
+    options.pages.setPage(Page::optimize, [](Workspace& ws) -> QWidget* { return new OptimizePage(ws); });
+    options.pages.addActions([](Workspace& ws) { new OptimizeActions(ws); });
     options.pages.setPage(Page::tools, [](Workspace& ws) -> QWidget* { return new ToolsPage(ws); });
     options.pages.setView(PageCatalog::View::doctorSheet, [](Workspace& ws) -> QWidget* { return new DoctorView(ws); });
     options.menuPanel = [](DeviceTools& tools, Monitor& monitor, std::function<void()> openWorkspace) -> QWidget* {
