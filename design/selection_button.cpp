@@ -47,6 +47,13 @@ SelectionButton* SelectionButton::withMark(const QString& title, SelectionState 
     return new SelectionButton(title, state, std::move(action), new SelectionMark(state), parent);
 }
 
+void SelectionButton::setTitle(const QString& title) {
+    if (title == title_) return;
+    title_ = title;
+    setObjectName(title);
+    setAccessibleName(title);
+}
+
 void SelectionButton::setState(std::optional<SelectionState> state) {
     state_ = state;
     setEnabled(state_ != SelectionState::unavailable);

@@ -28,6 +28,9 @@ public:
                                      QWidget* parent = nullptr);
 
     const QString& title() const { return title_; }
+    // A button re-used for another item takes that item's title (and the
+    // object and accessible names that follow it).
+    void setTitle(const QString& title);
     std::optional<SelectionState> state() const { return state_; }
     QWidget* content() const { return content_; }
 

@@ -105,6 +105,19 @@ void stack(QPainter& painter) {
     layer(4);
 }
 
+void chevronLeft(QPainter& painter) {
+    painter.drawPolyline(QPolygonF{QPointF(15, 5), QPointF(8, 12), QPointF(15, 19)});
+}
+
+void ellipsis(QPainter& painter) {
+    // Three filled dots in the stroke colour.
+    painter.save();
+    painter.setBrush(painter.pen().color());
+    painter.setPen(Qt::NoPen);
+    for (const double x : {5.0, 12.0, 19.0}) painter.drawEllipse(QPointF(x, 12), 1.7, 1.7);
+    painter.restore();
+}
+
 // A chip: a square body with three pins on each side.
 void chip(QPainter& painter, double inset) {
     painter.drawRoundedRect(QRectF(6, 6, 12, 12), 1.5, 1.5);
@@ -152,6 +165,8 @@ const std::map<QString, Drawing>& drawings() {
         {QStringLiteral("folder"), folder},
         {QStringLiteral("doc"), document},
         {QStringLiteral("square.stack.3d.up"), stack},
+        {QStringLiteral("chevron.left"), chevronLeft},
+        {QStringLiteral("ellipsis"), ellipsis},
         {QStringLiteral("cpu"), processor},
         {QStringLiteral("memorychip"), memoryModule},
         {QStringLiteral("internaldrive"), drive},

@@ -1,0 +1,139 @@
+// The Clean review with 20,000 candidates in one group, in a window of the
+// default size, offscreen. One frame scrolls the table a viewport on and
+// paints the window; a toggle presses one row's check box, which writes the
+// selection, refilters the report, rebuilds the model and repaints. Prints
+// the slowest frame of a scroll from top to end and the toggle's time.
+// Goals: no frame over 16 ms, a toggle within 50 ms.
+
+#include "clean/review/candidate_list.h"
+#include "clean/review/candidate_row.h"
+#include "clean/review/clean_review_view.h"
+#include "clean/review/group_table.h"
+#include "design/kestrin_fonts.h"
+#include "design/kestrin_style.h"
+#include "design/selection_button.h"
+#include "services/device_tools.h"
+#include "services/monitor.h"
+#include "workspace/user_defaults.h"
+#include "workspace/workspace_state.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kCandidates = 20'000;
+
+struct Review {
+    QTemporaryDir folder;
+    std::unique_ptr<DeviceTools> tools;
+    std::unique_ptr<Monitor> monitor;
+    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<CleanReviewView> view;
+    bool menuBar = false;
+
+    Review() {
+        const QString home = folder.path() + QStringLiteral("/home");
+        QDir().mkpath(home);
+        qputenv("HOME", home.toUtf8());
+        UserDefaultsTesting::setFolder(folder.path() + QStringLiteral("/config"));
+        tools = std::make_unique<DeviceTools>(nullptr);
+        monitor = std::make_unique<Monitor>([] { return SystemSample{}; });
+        workspace = std::make_unique<Workspace>(
+            *tools, *monitor, Binding<bool>{[this] { return menuBar; }, [this](const bool& on) { menuBar = on; }, {}});
+        CleanReport report;
+        QSet<QString> selected;
+        for (int i = 0; i < kCandidates; ++i) {
+            CleanCandidate candidate;
+            candidate.rule.url = home + QStringLiteral("/projects/app%1/node_modules").arg(i, 5, 10, QLatin1Char('0'));
+            candidate.rule.title = QStringLiteral("node_modules · app%1").arg(i);
+            candidate.rule.group = CleanGroup::developer;
+            candidate.rule.safety = CleanSafety::review;
+            candidate.rule.type = QStringLiteral("node_modules");
+            candidate.bytes = 900'000'000 - i * 1000;
+            candidate.identity = FileIdentity{1, quint64(i + 1), 0040000};
+            report.candidates.append(candidate);
+            if (i % 3 == 0) selected.insert(candidate.rule.url);
+        }
+        workspace->cleanReport.set(report);
+        workspace->selected.set(selected);
+        view.reset(CleanReviewView::forWorkspace(*workspace));
+        view->resize(1200, 772);
+        view->show();
+        QApplication::processEvents();
+    }
+
+    CandidateList* list() const { return view->table()->list(); }
+};
+
+Review& review() {
+    static Review shared;
+    return shared;
+}
+
+double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+void scrollToEnd(benchmark::State& state) {
+    CandidateList* list = review().list();
+    QScrollBar* bar = list->verticalScrollBar();
+    double slowest = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        bar->setValue(0);
+        review().view->repaint();
+        while (bar->value() < bar->maximum()) {
+            QElapsedTimer frame;
+            frame.start();
+            bar->setValue(bar->value() + bar->pageStep());
+            review().view->repaint();
+            slowest = std::max(slowest, milliseconds(frame));
+            ++frames;
+        }
+    }
+    state.counters["slowest_frame_ms"] = slowest;
+    state.counters["frames"] = frames;
+    std::printf("slowest frame: %.2f ms over %d frames\n", slowest, frames);
+}
+
+void toggleOneRow(benchmark::State& state) {
+    CandidateList* list = review().list();
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    review().view->repaint();
+    double slowest = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        list->visibleRows().first()->checkBox()->click();
+        review().view->repaint();
+        const double elapsed = milliseconds(timer);
+        slowest = std::max(slowest, elapsed);
+        state.SetIterationTime(elapsed / 1000);
+    }
+    state.counters["slowest_toggle_ms"] = slowest;
+    std::printf("toggle to repaint: slowest %.2f ms\n", slowest);
+}
+
+}  // namespace
+
+BENCHMARK(scrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(toggleOneRow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Kestrin::registerFonts();
+    Kestrin::installStyle();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,154 @@
+#include "clean/review/candidate_list.h"
+
+#include "clean/review/candidate_row.h"
+#include "clean/review/clean_review_model.h"
+#include "design/kestrin_fonts.h"
+#include "design/window_scheme.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+constexpr int kOutcomePadding = 16;
+}
+
+CandidateList::CandidateList(QWidget* parent) : QAbstractScrollArea(parent) {
+    setObjectName(QStringLiteral("candidateList"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+    outcome_ = new QLabel(viewport());
+    outcome_->setObjectName(QStringLiteral("outcome"));
+    outcome_->setTextFormat(Qt::PlainText);
+    outcome_->setWordWrap(true);
+    outcome_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    outcome_->setFont(Kestrin::font(Kestrin::Family::geist, 12));
+    outcome_->hide();
+}
+
+int CandidateList::pitch() const { return CandidateRow::rowHeight() + 1; }
+
+int CandidateList::outcomeHeight() const {
+    if (outcome_->isHidden()) return 0;
+    const int width = std::max(1, viewport()->width() - 2 * kOutcomePadding);
+    return outcome_->heightForWidth(width) + 2 * kOutcomePadding;
+}
+
+void CandidateList::sync(std::shared_ptr<const CleanReviewModel> model, QList<int> rows, bool fromTop) {
+    model_ = std::move(model);
+    rows_ = std::move(rows);
+    ++version_;
+    const std::optional<QString>& outcome = model_->inputs().outcome;
+    const bool showOutcome = outcome && !model_->inputs().busy;
+    outcome_->setText(showOutcome ? *outcome : QString());
+    outcome_->setVisible(showOutcome);
+    QPalette palette = outcome_->palette();
+    palette.setColor(QPalette::WindowText, Kestrin::copy(Kestrin::schemeOf(this)));
+    outcome_->setPalette(palette);
+    updateRange();
+    if (fromTop) verticalScrollBar()->setValue(0);
+    layoutRows();
+}
+
+QList<CandidateRow*> CandidateList::visibleRows() const {
+    QList<const Slot*> shown;
+    for (const Slot& slot : slots_)
+        if (slot.index >= 0 && !slot.row->isHidden()) shown.append(&slot);
+    std::sort(shown.begin(), shown.end(), [](const Slot* a, const Slot* b) { return a->index < b->index; });
+    QList<CandidateRow*> result;
+    for (const Slot* slot : shown) result.append(slot->row);
+    return result;
+}
+
+void CandidateList::scrollToRow(qsizetype index) {
+    verticalScrollBar()->setValue(int(index) * pitch());
+}
+
+void CandidateList::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateRange();
+    layoutRows();
+}
+
+void CandidateList::scrollContentsBy(int, int) { layoutRows(); }
+
+void CandidateList::paintEvent(QPaintEvent*) {
+    // The rows are widgets over the viewport; the lines between them are painted here.
+    QPainter painter(viewport());
+    const QColor rule = Kestrin::rule(Kestrin::schemeOf(this));
+    const int step = pitch();
+    const int scroll = verticalScrollBar()->value();
+    const qsizetype first = scroll / step;
+    const qsizetype last = std::min<qsizetype>(rows_.size() - 1, (scroll + viewport()->height()) / step);
+    for (qsizetype i = first; i <= last; ++i)
+        painter.fillRect(QRect(0, int(i) * step + step - 1 - scroll, viewport()->width(), 1), rule);
+}
+
+void CandidateList::updateRange() {
+    const qint64 content = qint64(rows_.size()) * pitch() + outcomeHeight();
+    const int page = viewport()->height();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, int(std::max<qint64>(0, content - page)));
+    bar->setPageStep(page);
+    bar->setSingleStep(pitch());
+}
+
+void CandidateList::layoutRows() {
+    if (!model_) return;
+    const int step = pitch();
+    const int scroll = verticalScrollBar()->value();
+    const int width = viewport()->width();
+    const qsizetype count = rows_.size();
+    const qsizetype first = std::min<qsizetype>(count, scroll / step);
+    const qsizetype last = std::min<qsizetype>(count, (scroll + viewport()->height()) / step + 1);
+
+    // Slots already bound to a row still in view keep it; the others take
+    // the rows that came into view.
+    QList<qsizetype> free;
+    QList<bool> covered(last - first, false);
+    for (qsizetype s = 0; s < slots_.size(); ++s) {
+        const qsizetype index = slots_[s].index;
+        if (index >= first && index < last)
+            covered[index - first] = true;
+        else
+            free.append(s);
+    }
+    for (qsizetype index = first; index < last; ++index) {
+        if (covered[index - first]) continue;
+        qsizetype s;
+        if (!free.isEmpty()) {
+            s = free.takeFirst();
+        } else {
+            auto* row = new CandidateRow(viewport());
+            connect(row, &CandidateRow::toggled, this, &CandidateList::toggled);
+            connect(row, &CandidateRow::excluded, this, &CandidateList::excluded);
+            slots_.append(Slot{row});
+            s = slots_.size() - 1;
+        }
+        slots_[s].index = index;
+        slots_[s].version = 0;
+    }
+    for (const qsizetype s : free) {
+        slots_[s].index = -1;
+        slots_[s].row->hide();
+    }
+    const bool busy = model_->inputs().busy;
+    for (Slot& slot : slots_) {
+        if (slot.index < 0) continue;
+        if (slot.version != version_) {
+            const int position = rows_[slot.index];
+            slot.row->bind(model_->candidates()[position], model_->rowState(position), busy);
+            slot.version = version_;
+        }
+        slot.row->setGeometry(0, int(slot.index) * step - scroll, width, step - 1);
+        slot.row->show();
+    }
+    if (!outcome_->isHidden())
+        outcome_->setGeometry(kOutcomePadding, int(count) * step - scroll + kOutcomePadding,
+                              std::max(0, width - 2 * kOutcomePadding), outcomeHeight() - 2 * kOutcomePadding);
+    viewport()->update();
+}

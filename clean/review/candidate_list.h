@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QList>
+
+#include <memory>
+
+class CandidateRow;
+class CleanReviewModel;
+class QLabel;
+
+// The scrolling rows of the shown group. Only the rows in view exist as
+// widgets: as the list scrolls they are moved and bound to the candidates
+// that come into view, so twenty thousand candidates cost a screenful of
+// widgets. After the last row comes the outcome of the last removal.
+class CandidateList : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit CandidateList(QWidget* parent = nullptr);
+
+    // Shows `rows` (positions in the model's candidates). The scroll
+    // position stays unless `fromTop`.
+    void sync(std::shared_ptr<const CleanReviewModel> model, QList<int> rows, bool fromTop);
+
+    qsizetype rowCount() const { return rows_.size(); }
+    // The row widgets now in view, top to bottom.
+    QList<CandidateRow*> visibleRows() const;
+    QLabel* outcome() const { return outcome_; }
+    // Scrolls so that row `index` (of the shown rows) is in view.
+    void scrollToRow(qsizetype index);
+
+signals:
+    void toggled(const QString& url);
+    void excluded(const QString& entry);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int pitch() const;
+    int outcomeHeight() const;
+    void updateRange();
+    void layoutRows();
+
+    struct Slot {
+        CandidateRow* row = nullptr;
+        qsizetype index = -1;  // the shown row it is bound to
+        quint64 version = 0;   // the sync it was bound in
+    };
+
+    std::shared_ptr<const CleanReviewModel> model_;
+    QList<int> rows_;
+    quint64 version_ = 0;
+    QList<Slot> slots_;
+    QLabel* outcome_;
+};
