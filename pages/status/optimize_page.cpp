@@ -179,10 +179,10 @@ OptimizePage::OptimizePage(Workspace& workspace, QWidget* parent) : QWidget(pare
     column->addWidget(services_);
     column->addStretch(1);
 
-    // Return and Enter press the run button, only while it can be pressed.
+    // Return and Enter press the run button while the page shows, and only
+    // while the button can be pressed.
     for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this] {
             if (run_->isEnabled()) run_->click();
         });

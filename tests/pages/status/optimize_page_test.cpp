@@ -105,7 +105,9 @@ protected:
     OptimizePageTest() {
         actions_ = new OptimizeActions(workspace(), fake.runner());
         page_ = new OptimizePage(workspace());
-        host(page_);
+        QWidget* window = host(page_);
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     }
 
     QPushButton* button(const QString& name) { return page_->findChild<QPushButton*>(name); }
