@@ -1,0 +1,251 @@
+#include "pages/status/optimize_page.h"
+
+#include "design/kestrin_text.h"
+#include "design/selection_button.h"
+#include "pages/status/optimize_actions.h"
+#include "pages/status/optimize_texts.h"
+#include "services/operation_log.h"
+#include "tests/pages/status/status_page_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+using statustest::textOf;
+
+QString logText() {
+    QFile file(OperationLog::url());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// Tasks that answer from a table: purgeMemory and dnsCache hand in
+// commands, quickLook applies, thumbnails fails, the rest stay unchanged.
+// The batch answers `batchMessage`; the calls are recorded.
+struct FakeTasks {
+    QList<OptimizeTask> performed;
+    QList<QStringList> batches;
+    std::optional<QString> batchMessage;
+
+    OptimizeRunner runner() {
+        return {[this](OptimizeTask task) -> OptimizeResult {
+                    performed.append(task);
+                    switch (task) {
+                    case OptimizeTask::quickLook: return {OptimizeOutcome::applied(QStringLiteral("Reset")), {}};
+                    case OptimizeTask::thumbnails:
+                        return {OptimizeOutcome::failed(QStringLiteral("first line\nsecond line")), {}};
+                    case OptimizeTask::purgeMemory:
+                        return {OptimizeOutcome::applied(QStringLiteral("Purged")), QStringLiteral("purge")};
+                    case OptimizeTask::dnsCache:
+                        return {OptimizeOutcome::applied(QStringLiteral("Flushed")), QStringLiteral("flush")};
+                    case OptimizeTask::periodic: return {OptimizeOutcome::unchanged(QStringLiteral("Recent")), {}};
+                    default: return {OptimizeOutcome::unchanged(QStringLiteral("Fine")), {}};
+                    }
+                },
+                [this](const QStringList& commands) -> std::optional<QString> {
+                    batches.append(commands);
+                    return commands.isEmpty() ? std::nullopt : batchMessage;
+                }};
+    }
+};
+
+TEST(PerformOptimize, ARefusedBatchSkipsExactlyTheTasksWithCommands) {
+    testsupport::TempHome home;
+    FakeTasks fake;
+    fake.batchMessage = QStringLiteral("Administrator approval was not given.");
+    const QList<OptimizeTask> tasks{OptimizeTask::quickLook, OptimizeTask::thumbnails, OptimizeTask::purgeMemory,
+                                    OptimizeTask::periodic, OptimizeTask::dnsCache};
+    const auto outcomes = performOptimize(tasks, fake.runner());
+
+    EXPECT_EQ(fake.performed, tasks);
+    ASSERT_EQ(fake.batches.size(), 1);
+    EXPECT_EQ(fake.batches[0], (QStringList{QStringLiteral("purge"), QStringLiteral("flush")}));
+    const OptimizeOutcome refused = OptimizeOutcome::skipped(*fake.batchMessage);
+    EXPECT_EQ(outcomes.value(OptimizeTask::purgeMemory), refused);
+    EXPECT_EQ(outcomes.value(OptimizeTask::dnsCache), refused);
+    // An admin task that handed in no command keeps its own outcome.
+    EXPECT_EQ(outcomes.value(OptimizeTask::periodic), OptimizeOutcome::unchanged(QStringLiteral("Recent")));
+    EXPECT_EQ(outcomes.value(OptimizeTask::quickLook), OptimizeOutcome::applied(QStringLiteral("Reset")));
+    EXPECT_EQ(outcomes.size(), 5);
+    EXPECT_EQ(optimizeSummary(outcomes), QStringLiteral("Applied 1 optimizations · 1 unchanged · 2 skipped · 1 failed"));
+
+    // One session: its entries in catalogue order, one line each, and the
+    // applied ones counted as its items.
+    const QStringList lines = logText().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7) << logText().toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("optimize session started")));
+    const char* order[] = {"quickLook", "thumbnails", "purgeMemory", "periodic", "dnsCache"};
+    for (int at = 0; at < 5; ++at) EXPECT_TRUE(lines[at + 1].contains(QLatin1String(order[at]))) << at;
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("APPLIED")));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("FAILED")));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("SKIPPED")));
+    EXPECT_TRUE(lines[6].contains(QStringLiteral(", 1 items, ")));
+}
+
+TEST(PerformOptimize, AnApprovedBatchKeepsTheTasksOwnOutcomes) {
+    testsupport::TempHome home;
+    FakeTasks fake;
+    const auto outcomes =
+        performOptimize({OptimizeTask::purgeMemory, OptimizeTask::openWith}, fake.runner());
+    EXPECT_EQ(outcomes.value(OptimizeTask::purgeMemory), OptimizeOutcome::applied(QStringLiteral("Purged")));
+    EXPECT_EQ(outcomes.value(OptimizeTask::openWith), OptimizeOutcome::unchanged(QStringLiteral("Fine")));
+    EXPECT_TRUE(logText().contains(QStringLiteral(", 1 items, ")));
+}
+
+class OptimizePageTest : public statustest::StatusPageTest {
+protected:
+    OptimizePageTest() {
+        actions_ = new OptimizeActions(workspace(), fake.runner());
+        page_ = new OptimizePage(workspace());
+        QWidget* window = host(page_);
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    QPushButton* button(const QString& name) { return page_->findChild<QPushButton*>(name); }
+
+    SelectionButton* select(OptimizeTask task) {
+        for (SelectionButton* box : page_->findChildren<SelectionButton*>())
+            if (box->title() == QStringLiteral("Select ") + title(task)) return box;
+        return nullptr;
+    }
+
+    QString result(OptimizeTask task) {
+        QWidget* row = page_->findChild<QWidget*>(rawValue(task));
+        QLabel* label = row ? row->findChild<QLabel*>(QStringLiteral("result")) : nullptr;
+        return label ? label->text() : QStringLiteral("(missing)");
+    }
+
+    bool waitIdle() {
+        return QTest::qWaitFor([this] { return !workspace().busy(); }, 10000);
+    }
+
+    FakeTasks fake;
+    OptimizeActions* actions_ = nullptr;
+    OptimizePage* page_ = nullptr;
+};
+
+TEST_F(OptimizePageTest, SelectionDrivesTheTwoButtons) {
+    EXPECT_EQ(button(QStringLiteral("runTasks"))->text(), QStringLiteral("Run 19 tasks"));
+    EXPECT_EQ(button(QStringLiteral("selectAll"))->text(), QStringLiteral("Clear all"));
+    EXPECT_EQ(page_->findChildren<SelectionButton*>().size(), 19);
+
+    button(QStringLiteral("selectAll"))->click();
+    EXPECT_TRUE(workspace().optimizeSelection().isEmpty());
+    EXPECT_EQ(button(QStringLiteral("selectAll"))->text(), QStringLiteral("Select all"));
+    EXPECT_EQ(button(QStringLiteral("runTasks"))->text(), QStringLiteral("Run 0 tasks"));
+    EXPECT_FALSE(button(QStringLiteral("runTasks"))->isEnabled());
+    // Return does nothing while the button is disabled.
+    QTest::keyClick(page_, Qt::Key_Return);
+    EXPECT_FALSE(workspace().busy());
+    EXPECT_TRUE(fake.performed.isEmpty());
+
+    select(OptimizeTask::dnsCache)->click();
+    EXPECT_EQ(select(OptimizeTask::dnsCache)->state(), SelectionState::checked);
+    EXPECT_EQ(button(QStringLiteral("runTasks"))->text(), QStringLiteral("Run 1 tasks"));
+    select(OptimizeTask::dnsCache)->click();
+    EXPECT_EQ(select(OptimizeTask::dnsCache)->state(), SelectionState::unchecked);
+    EXPECT_FALSE(workspace().optimizeSelection().contains(OptimizeTask::dnsCache));
+}
+
+TEST_F(OptimizePageTest, ARunReplacesTheOutcomesWholeAndFillsTheReport) {
+    ASSERT_TRUE(statusfixture::publish(monitor()));
+    workspace().optimizeOutcomes.set({{OptimizeTask::dsStore, OptimizeOutcome::applied(QStringLiteral("Old"))}});
+    workspace().optimizeSelection.set({OptimizeTask::quickLook, OptimizeTask::thumbnails, OptimizeTask::dnsCache});
+    fake.batchMessage = QStringLiteral("/usr/sbin/dscacheutil: No such file or directory");
+
+    QTest::keyClick(page_, Qt::Key_Return);
+    EXPECT_TRUE(workspace().busy());
+    EXPECT_FALSE(button(QStringLiteral("runTasks"))->isEnabled());
+    EXPECT_FALSE(button(QStringLiteral("selectAll"))->isEnabled());
+    EXPECT_FALSE(select(OptimizeTask::quickLook)->isEnabled());
+    for (QPushButton* restart : page_->findChildren<QPushButton*>(QStringLiteral("Restart")))
+        EXPECT_FALSE(restart->isEnabled());
+    // Ticking during the run does not change its list.
+    workspace().optimizeSelection.set({OptimizeTask::openWith});
+    ASSERT_TRUE(waitIdle());
+
+    EXPECT_EQ(fake.performed,
+              (QList<OptimizeTask>{OptimizeTask::quickLook, OptimizeTask::thumbnails, OptimizeTask::dnsCache}));
+    EXPECT_EQ(textOf(page_, QStringLiteral("optimizeSummary")),
+              QStringLiteral("Applied 1 optimizations · 0 unchanged · 1 skipped · 1 failed"));
+    EXPECT_EQ(result(OptimizeTask::quickLook), QStringLiteral("Reset"));
+    EXPECT_EQ(result(OptimizeTask::thumbnails), QStringLiteral("first line\nsecond line"));
+    EXPECT_EQ(result(OptimizeTask::dnsCache), *fake.batchMessage);
+    EXPECT_EQ(result(OptimizeTask::dsStore), QStringLiteral("Not run yet"));
+    EXPECT_EQ(result(OptimizeTask::openWith), QStringLiteral("Not run yet"));
+    EXPECT_EQ(textOf(page_, QStringLiteral("maintenanceReport")),
+              maintenanceReport(*monitor().sample()).join(QStringLiteral(" · ")));
+    EXPECT_TRUE(button(QStringLiteral("runTasks"))->isEnabled());
+}
+
+TEST_F(OptimizePageTest, WithoutASampleTheReportKeepsItsLines) {
+    workspace().maintenanceReport.set({QStringLiteral("kept")});
+    actions_->runMaintenanceChecks();
+    EXPECT_EQ(workspace().maintenanceReport(), QStringList{QStringLiteral("kept")});
+    ASSERT_TRUE(workspace().actions.runMaintenanceChecks);
+}
+
+// A process named like a service, owned by the test: a copy of sleep.
+class ServiceProcess {
+public:
+    ServiceProcess(const QString& folder, const QString& name) {
+        const QString path = folder + u'/' + name;
+        QFile::copy(QStringLiteral("/bin/sleep"), path);
+        process_.start(path, {QStringLiteral("60")});
+        started = process_.waitForStarted(5000);
+    }
+    ~ServiceProcess() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    bool ended() { return process_.state() == QProcess::NotRunning || process_.waitForFinished(5000); }
+
+    bool started = false;
+
+private:
+    QProcess process_;
+};
+
+TEST_F(OptimizePageTest, RestartsAreConfirmedAndEachCardKeepsItsResult) {
+    ServiceProcess spotlight(home.root(), QStringLiteral("Spotlight"));
+    ASSERT_TRUE(spotlight.started);
+    QWidget* card = page_->findChild<QWidget*>(QStringLiteral("Spotlight"));
+    ASSERT_TRUE(card);
+    card->findChild<QPushButton*>(QStringLiteral("Restart"))->click();
+    ASSERT_TRUE(workspace().pending().has_value());
+    EXPECT_EQ(workspace().pending()->title, QStringLiteral("Restart?"));
+    EXPECT_EQ(workspace().pending()->message,
+              QStringLiteral("macOS may briefly interrupt this feature while the service restarts."));
+    EXPECT_EQ(workspace().pending()->actionTitle, QStringLiteral("Restart"));
+    workspace().pending()->action();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(spotlight.ended());
+    EXPECT_EQ(workspace().maintenanceRepairs().value(QStringLiteral("Spotlight")), QStringLiteral("Refreshed"));
+
+    const ServiceCard notifications = serviceCards()[1];
+    actions_->restart(notifications);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(workspace().maintenanceRepairs().value(QStringLiteral("Notifications")),
+              QStringLiteral("Could not restart the service."));
+    EXPECT_TRUE(workspace().statusLine().value_or(QString()).contains(QStringLiteral("NotificationCenter")));
+
+    QStringList details;
+    for (KestrinText* text : page_->findChild<QWidget*>(QStringLiteral("Restart a service"))->findChildren<KestrinText*>())
+        details.append(text->text());
+    EXPECT_TRUE(details.contains(QStringLiteral("Refreshed")));
+    EXPECT_TRUE(details.contains(QStringLiteral("Could not restart the service.")));
+    EXPECT_EQ(details.count(QStringLiteral("Restart the service for this login session.")), 2);
+}
+
+}  // namespace
