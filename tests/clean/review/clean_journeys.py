@@ -67,8 +67,13 @@ def environment(home):
     return env
 
 
+# An empty system root: the machine's own system folders (its /var/log) are
+# no part of the fixture.
+SYSROOT = None
+
+
 def drive(tool, env, *steps):
-    run = subprocess.run([tool, *steps], env=env, capture_output=True, text=True, timeout=180)
+    run = subprocess.run([tool, "--sysroot", SYSROOT, *steps], env=env, capture_output=True, text=True, timeout=180)
     dumps = []
     for line in run.stdout.splitlines():
         record = json.loads(line)
@@ -104,7 +109,10 @@ GROUPS = ["App caches", "Developer caches", "AI app caches", "Installer files", 
 
 def main():
     tool, probe = sys.argv[1], sys.argv[2]
+    global SYSROOT
     with tempfile.TemporaryDirectory() as root:
+        SYSROOT = os.path.join(root, "sys")
+        os.makedirs(SYSROOT)
         home = make_home(root)
         env = environment(home)
         audit = os.path.join(root, "audit.json")
@@ -113,7 +121,7 @@ def main():
             json.dump({"CleanScanAuditPath": audit}, f)
         before = snapshot(home)
 
-        scan = subprocess.run([probe, "clean-scan"], env=env, capture_output=True, text=True, check=True)
+        scan = subprocess.run([probe, "--sysroot", SYSROOT, "clean-scan"], env=env, capture_output=True, text=True, check=True)
         measured = [json.loads(l) for l in scan.stdout.splitlines()]
         candidates = [c for c in measured if "path" in c]
         by_path = {c["path"]: c for c in candidates}
@@ -147,7 +155,9 @@ def main():
         wanted_rows["Size only"] = ""
         if rows(result) != wanted_rows:
             fail(case, f"rows {rows(result)}, wanted {wanted_rows}")
-        if "Scan again" in texts(review) or rows(review):
+        # The review has a "Scan again" of its own; the landing's eyebrow and
+        # group rows are what must be gone.
+        if "FOUND ON THIS MAC" in texts(review) or rows(review):
             fail(case, "Return left the main layout on screen")
         after = snapshot(home)
         changed = [path for path, size in before.items() if after.get(path) != size]
