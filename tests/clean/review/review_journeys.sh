@@ -7,6 +7,8 @@ set -u
 drive=$1
 probe=$2
 root=$(mktemp -d)
+# An empty system root: the machine's own /var/log is no part of the fixture.
+mkdir -p "$root/sys"
 sleeper=
 cleanup() {
   [ -n "$sleeper" ] && kill "$sleeper" 2>/dev/null
@@ -23,7 +25,7 @@ fail() {
   failures=$((failures + 1))
 }
 run() {
-  "$drive" "$@" >"$root/out" 2>"$root/err"
+  "$drive" --sysroot "$root/sys" "$@" >"$root/out" 2>"$root/err"
   code=$?
   [ "$code" = 0 ] || fail "exit $code; stderr: $(cat "$root/err")"
 }
@@ -60,7 +62,7 @@ fixture() {
   printf '[Trash Info]\nPath=%s/old.txt\nDeletionDate=2026-01-01T10:00:00\n' "$HOME" \
     >"$HOME/.local/share/Trash/info/old.txt.trashinfo"
   fill Parallels/win.pvm 800000
-  "$probe" clean-scan >"$root/scan"
+  "$probe" --sysroot "$root/sys" clean-scan >"$root/scan"
 }
 # What the scan measured for the item at display path P.
 bytes_of() {
@@ -126,7 +128,7 @@ PLIST
 "$app/MacOS/Editor" 600 &
 sleeper=$!
 sleep 0.3
-"$probe" clean-scan >"$root/scan"
+"$probe" --sysroot "$root/sys" clean-scan >"$root/scan"
 editor=$(bytes_of "~/Library/Caches/com.example.editor")
 editor_title=$(title_of "~/Library/Caches/com.example.editor")
 held="Editor holds $(label "$editor")"
@@ -164,8 +166,13 @@ run click "Scan your Mac" wait-idle key Return click "Developer caches" \
   click-in "Actions for $pnpm_title" "Always keep every “pnpm Cache”" dump \
   click-in "Actions for $npm_title" "Always keep this" dump
 grep -qxF "{\"clipboard\":\"$HOME/.npm/_cacache\"}" "$root/out" || fail "Copy Path did not copy the npm path"
-grep -qF '"type:pnpm Cache"' "$HOME/.config/Velmoret.json" || fail "no type:pnpm Cache exclusion"
-grep -qF "\"$HOME/.npm/_cacache\"" "$HOME/.config/Velmoret.json" || fail "no npm path exclusion"
+# "excludedPaths" holds the list as JSON text of its own.
+excluded() {
+  python3 -c 'import json,sys; print("\n".join(json.loads(json.load(open(sys.argv[1])).get("excludedPaths", "[]"))))' \
+    "$HOME/.config/Velmoret.json"
+}
+excluded | grep -qxF 'type:pnpm Cache' || fail "no type:pnpm Cache exclusion"
+excluded | grep -qxF "$HOME/.npm/_cacache" || fail "no npm path exclusion"
 lacks 1 "\"name\":\"Select $pnpm_title\""
 lacks 2 "\"name\":\"Select $npm_title\""
 control 2 "Developer caches" >/dev/null
