@@ -24,6 +24,9 @@ QStringList runningApplicationBundles(const QString& procRoot);
 // fixture a test set.
 QString processTableRoot();
 
+// Whether a name in the process table is a process's folder (all digits).
+bool isProcessId(const char* name);
+
 // This program's own bundle: the ".app" folder that holds the running
 // executable, else the executable's folder.
 QString ownBundlePath();

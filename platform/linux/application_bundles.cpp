@@ -38,14 +38,6 @@ QString withoutDeletedMark(QString path) {
     return path;
 }
 
-bool isProcessId(const char* name) {
-    if (!*name) return false;
-    for (const char* c = name; *c; ++c) {
-        if (*c < '0' || *c > '9') return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<QString> enclosingAppBundle(const QString& executablePath) {
@@ -76,6 +68,14 @@ QStringList runningApplicationBundles(const QString& procRoot) {
     }
     ::closedir(table);
     return bundles;
+}
+
+bool isProcessId(const char* name) {
+    if (!*name) return false;
+    for (const char* c = name; *c; ++c) {
+        if (*c < '0' || *c > '9') return false;
+    }
+    return true;
 }
 
 QString processTableRoot() {

@@ -8,23 +8,10 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <climits>
 #include <string>
 
 namespace platform {
-
-namespace {
-
-bool isNumber(const char* name) {
-    if (!*name) return false;
-    for (const char* c = name; *c; ++c) {
-        if (!std::isdigit(static_cast<unsigned char>(*c))) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 QSet<QString> heldOpenFiles() {
     QSet<QString> files;
@@ -32,14 +19,14 @@ QSet<QString> heldOpenFiles() {
     DIR* processes = ::opendir(root.c_str());
     if (!processes) return files;
     while (const dirent* process = ::readdir(processes)) {
-        if (!isNumber(process->d_name)) continue;
+        if (!isProcessId(process->d_name)) continue;
         const std::string folder = root + '/' + process->d_name + "/fd";
         // A process that cannot be looked into, or has ended, holds nothing
         // that can be seen.
         DIR* descriptors = ::opendir(folder.c_str());
         if (!descriptors) continue;
         while (const dirent* descriptor = ::readdir(descriptors)) {
-            if (!isNumber(descriptor->d_name)) continue;
+            if (!isProcessId(descriptor->d_name)) continue;
             char target[PATH_MAX];
             const std::string link = folder + '/' + descriptor->d_name;
             const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);

@@ -9,23 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <climits>
 #include <string>
 
 namespace platform {
-
-namespace {
-
-bool isNumber(const char* name) {
-    if (!*name) return false;
-    for (const char* c = name; *c; ++c) {
-        if (!std::isdigit(static_cast<unsigned char>(*c))) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 QSet<QString> runningProgramNames() {
     QSet<QString> names;
@@ -34,7 +21,7 @@ QSet<QString> runningProgramNames() {
     if (!table) return names;
     const uid_t user = ::getuid();
     while (const dirent* entry = ::readdir(table)) {
-        if (!isNumber(entry->d_name)) continue;
+        if (!isProcessId(entry->d_name)) continue;
         const std::string process = root.toStdString() + '/' + entry->d_name;
         struct stat st {};
         if (::stat(process.c_str(), &st) != 0 || st.st_uid != user) continue;
