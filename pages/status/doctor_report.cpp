@@ -1,5 +1,6 @@
 #include "pages/status/doctor_report.h"
 
+#include "pages/status/status_texts.h"
 #include "services/byte_count.h"
 
 #include <QStringList>
@@ -10,16 +11,7 @@ namespace {
 
 QString batteryText(const std::optional<BatteryReading>& battery) {
     if (!battery) return QStringLiteral("Unavailable");
-    QString state;
-    if (battery->charging)
-        state = QStringLiteral("Charging");
-    else if (!battery->connected)
-        state = QStringLiteral("On battery power");
-    else if (battery->charge == 100)
-        state = QStringLiteral("Charged");
-    else
-        state = QStringLiteral("Connected to power");
-    return QString::number(battery->charge) + QStringLiteral("% · ") + state;
+    return QString::number(battery->charge) + QStringLiteral("% · ") + StatusTexts::batteryState(*battery);
 }
 
 QString diskAccessText(const std::optional<QList<CleanScanIssue>>& issues) {

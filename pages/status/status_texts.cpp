@@ -49,17 +49,16 @@ QString diskDetail(std::int64_t used, double fraction, std::optional<DiskRates> 
     return text;
 }
 
+QString batteryState(const BatteryReading& battery) {
+    if (battery.charging) return QStringLiteral("Charging");
+    if (!battery.connected) return QStringLiteral("On battery power");
+    if (battery.charge == 100) return QStringLiteral("Charged");
+    return QStringLiteral("Connected to power");
+}
+
 QString batteryDetail(const std::optional<BatteryReading>& battery) {
     if (!battery) return QStringLiteral("No battery detected");
-    QString state;
-    if (battery->charging)
-        state = QStringLiteral("Charging");
-    else if (!battery->connected)
-        state = QStringLiteral("On battery power");
-    else if (battery->charge == 100)
-        state = QStringLiteral("Charged");
-    else
-        state = QStringLiteral("Connected to power");
+    QString state = batteryState(*battery);
     if (battery->temperature && *battery->temperature > 0)
         state += kSeparator + QString::number(rounded(*battery->temperature)) + QStringLiteral("°C");
     return state;

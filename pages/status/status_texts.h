@@ -32,6 +32,9 @@ QString diskDetail(std::int64_t used, double fraction, std::optional<DiskRates> 
 
 // The battery's state: charging, on battery power, charged or connected to
 // power, with its temperature when it reports one above 0.
+// Where the battery's power comes from: "Charging", "On battery power",
+// "Charged" or "Connected to power".
+QString batteryState(const BatteryReading& battery);
 QString batteryDetail(const std::optional<BatteryReading>& battery);
 
 // The state, the capacity and the cycles, each only when known.
