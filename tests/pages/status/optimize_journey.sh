@@ -29,7 +29,7 @@ if ! flock -w 240 9; then
   exit 1
 fi
 cp /bin/sleep "$root/bin/Spotlight"
-"$root/bin/Spotlight" 600 &
+"$root/bin/Spotlight" 600 9>&- &
 spotlight=$!
 sleep 0.2
 if ! kill -0 "$spotlight" 2>/dev/null; then
