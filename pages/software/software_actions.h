@@ -4,6 +4,7 @@
 #include "platform/running_applications.h"
 #include "services/applications.h"
 #include "services/homebrew_installed.h"
+#include "services/startup_record.h"
 #include "services/storage.h"
 #include "services/storage_trash.h"
 
@@ -63,6 +64,11 @@ public:
     void performRemoval(const AppRecord& app, const DiskEntry& bundle, const QList<DiskEntry>& leftovers);
     // Confirms and runs `brew uninstall --formula`.
     void reviewTool(const InstalledCommandLineTool& tool);
+
+    // Reads the launch agents and daemons in the background. Nothing while busy.
+    void loadStartup();
+    // Confirms, unloads the user's launch agent and moves its file to the Trash.
+    void removeStartup(const StartupRecord& record);
 
     // The entry that stands for the app's bundle in a removal.
     static DiskEntry bundleEntry(const AppRecord& app);

@@ -4,7 +4,8 @@
 // offscreen at 1200 x 772, in the light and the dark
 // appearance, on each page the shell builds (and a placeholder page), the
 // Clean page before, during and after a scan with its confirmation, the
-// software pages with six apps and three formulae, the app review sheet,
+// software pages with six apps and three formulae or seven launch items,
+// the app review sheet,
 // its History sheet and confirmation alert, the live pages with the Doctor
 // sheet and the menu-bar panel, to DIR/NAME-light.png and DIR/NAME-dark.png.
 // Settings and the operations log come from a fixture home in a temporary
@@ -23,6 +24,7 @@
 #include "services/monitor.h"
 #include "services/operation_log.h"
 #include "tests/tools/shell_gallery/clean_review_scenes.h"
+#include "tests/tools/shell_gallery/startup_scenes.h"
 #include "workspace/page_catalog.h"
 #include "workspace/user_defaults.h"
 #include "workspace/workspace_state.h"
@@ -284,6 +286,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("ai-tools-empty"), [](Workspace& ws) { AnalyzeScenes::aiToolsEmpty(ws); }},
         {QStringLiteral("optimize-landing"), [](Workspace& ws) { ws.navigate(Page::optimize); }},
         {QStringLiteral("startup-software"), [](Workspace& ws) { ws.navigate(Page::startup); }},
+        {QStringLiteral("startup"), StartupScenes::startup},
         {QStringLiteral("apps"),
          [](Workspace& ws) {
              softwareFixture(ws);
