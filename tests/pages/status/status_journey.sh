@@ -27,7 +27,17 @@ fi
 # perl names itself after $0, which ps reports as the command's name.
 perl -e '$0 = "vfixA"; my $x = "a" x 40_000_000; sleep 300' 9>&- & pids+=($!)
 perl -e '$0 = "vfixB"; my $x = "b" x 80_000_000; sleep 300' 9>&- & pids+=($!)
-sleep 1
+# On a busy machine perl may take a while to rename itself and fill its
+# memory: wait until both are asleep under their names, at most 30 s.
+for _ in $(seq 60); do
+  ready=0
+  for pid in "${pids[@]}"; do
+    read -r name state < <(ps -o comm=,state= -p "$pid")
+    case "$name $state" in vfix?\ S*) ready=$((ready + 1)) ;; esac
+  done
+  [ "$ready" = 2 ] && break
+  sleep 0.5
+done
 
 "$drive" page Status wait-sample 2 dump click "Search processes" type vfix dump click MEM dump \
   click "Search processes" dump >"$root/out" 2>"$root/err"
