@@ -24,7 +24,14 @@ if [ "$code" != 0 ]; then
   exit 1
 fi
 
-HERE=$here VERSION=$version python3 - "$root/out" <<'PY'
+# After a Clean scan (on an empty system root: the machine's own logs are no
+# part of the fixture) the Doctor counts the scan's restricted locations.
+mkdir -p "$root/sys" "$HOME/Library/Caches/com.example.app"
+head -c 100000 /dev/zero >"$HOME/Library/Caches/com.example.app/data.bin"
+"$drive" --sysroot "$root/sys" page Clean click "Scan your Mac" wait-idle page Tools click "Open Doctor" dump \
+  >"$root/scanned" 2>"$root/err" || { echo "FAIL: the scan run: $(cat "$root/err")" >&2; exit 1; }
+
+HERE=$here VERSION=$version SCANNED=$root/scanned python3 - "$root/out" <<'PY'
 import os, re, sys
 sys.path.insert(0, os.environ["HERE"])
 from dumps import Checks, read, shown
@@ -74,6 +81,10 @@ if len(lines) == 7:
 clipboard = [r["clipboard"] for r in others if "clipboard" in r]
 check.that(clipboard == [report], f"the clipboard holds {clipboard!r}")
 check.that(not any(r.get("objectName") == "doctorReport" for r in closed), "Done left the sheet open")
+
+scanned, _ = read(os.environ["SCANNED"])
+after = (shown(scanned[0], "doctorReport") or "").split("\n") if scanned else []
+check.that(after[-1:] == ["Disk Access: 0 restricted scan locations"], f"after a scan the report ends {after[-1:]!r}")
 
 log = os.path.join(os.environ["HOME"], "Library/Logs/Velmoret/operations.log")
 check.that(not os.path.exists(log), "an operations log was written")
