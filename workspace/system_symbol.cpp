@@ -146,6 +146,23 @@ void shippingBox(QPainter& painter) {
     painter.drawLine(QPointF(8, 5), QPointF(16, 9));
 }
 
+// The box drawn smaller at the upper right, with an arrow heading back
+// (left) under it: what is installed, with an older version to return from.
+void shippingBoxArrowBackward(QPainter& painter) {
+    painter.drawPolygon(QPolygonF{QPointF(14, 2.5), QPointF(20.5, 5.5), QPointF(20.5, 13.5), QPointF(14, 16.5),
+                                  QPointF(7.5, 13.5), QPointF(7.5, 5.5)});
+    painter.drawPolyline(QPolygonF{QPointF(7.5, 5.5), QPointF(14, 8.5), QPointF(20.5, 5.5)});
+    painter.drawLine(QPointF(14, 8.5), QPointF(14, 16.5));
+    painter.drawLine(QPointF(3.5, 20.5), QPointF(15, 20.5));
+    painter.drawLine(QPointF(3.5, 20.5), QPointF(6.5, 17.8));
+    painter.drawLine(QPointF(3.5, 20.5), QPointF(6.5, 23.2));
+}
+
+void checkmarkCircle(QPainter& painter) {
+    painter.drawEllipse(QPointF(12, 12), 9, 9);
+    painter.drawPolyline(QPolygonF{QPointF(8, 12.5), QPointF(10.8, 15.3), QPointF(16.2, 9)});
+}
+
 // A chip: a square body with three pins on each side.
 void chip(QPainter& painter, double inset) {
     painter.drawRoundedRect(QRectF(6, 6, 12, 12), 1.5, 1.5);
@@ -211,6 +228,8 @@ const std::map<QString, Drawing>& drawings() {
         {QStringLiteral("rectangle.split.3x3"), gridOfNine},
         {QStringLiteral("list.bullet"), bulletList},
         {QStringLiteral("shippingbox"), shippingBox},
+        {QStringLiteral("shippingbox.and.arrow.backward"), shippingBoxArrowBackward},
+        {QStringLiteral("checkmark.circle"), checkmarkCircle},
         {QStringLiteral("cpu"), processor},
         {QStringLiteral("memorychip"), memoryModule},
         {QStringLiteral("internaldrive"), drive},

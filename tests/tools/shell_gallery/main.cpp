@@ -23,6 +23,7 @@
 #include "services/monitor.h"
 #include "services/operation_log.h"
 #include "tests/tools/shell_gallery/clean_review_scenes.h"
+#include "tests/tools/shell_gallery/updates_scenes.h"
 #include "workspace/page_catalog.h"
 #include "workspace/user_defaults.h"
 #include "workspace/workspace_state.h"
@@ -294,6 +295,8 @@ int main(int argc, char** argv) {
              ws.loadedApplications.set(true);
              ws.navigate(Page::apps);
          }},
+        {QStringLiteral("updates"), UpdatesScenes::updates},
+        {QStringLiteral("updates-empty"), UpdatesScenes::updatesEmpty},
         {QStringLiteral("app-review"), [](Workspace& ws) { reviewFixture(ws, false); }, true},
         {QStringLiteral("app-review-clear"), [](Workspace& ws) { reviewFixture(ws, true); }, true},
         {QStringLiteral("status"), [](Workspace& ws) { ws.navigate(Page::status); }},
