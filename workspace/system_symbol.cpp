@@ -214,6 +214,63 @@ void ellipsis(QPainter& painter) {
     painter.restore();
 }
 
+// Fills `shape` less the stroke of `cut` in the pen's colour: a filled
+// symbol whose inner mark shows whatever lies beneath.
+void fillWithCut(QPainter& painter, const QPainterPath& shape, const QPainterPath& cut, double cutWidth) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(cutWidth);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    painter.save();
+    painter.setBrush(painter.pen().color());
+    painter.setPen(Qt::NoPen);
+    painter.drawPath(shape.subtracted(stroker.createStroke(cut).simplified()));
+    painter.restore();
+}
+
+void checkmarkCircleFill(QPainter& painter) {
+    QPainterPath disc;
+    disc.addEllipse(QPointF(12, 12), 10, 10);
+    QPainterPath check;
+    check.moveTo(7.2, 12.4);
+    check.lineTo(10.6, 15.8);
+    check.lineTo(16.8, 8.6);
+    fillWithCut(painter, disc, check, 2.4);
+}
+
+void minusCircle(QPainter& painter) {
+    painter.drawEllipse(QPointF(12, 12), 9, 9);
+    painter.drawLine(QPointF(7.5, 12), QPointF(16.5, 12));
+}
+
+// A ring around an arrow that leaves to the left, turns down and comes back
+// to the right.
+void uturnRightCircle(QPainter& painter) {
+    painter.drawEllipse(QPointF(12, 12), 9, 9);
+    QPainterPath turn;
+    turn.moveTo(15.5, 9);
+    turn.lineTo(10.5, 9);
+    turn.arcTo(QRectF(7.5, 9, 6, 6), 90, 180);
+    turn.lineTo(15.5, 15);
+    painter.drawPath(turn);
+    painter.drawLine(QPointF(15.5, 15), QPointF(13.3, 12.8));
+    painter.drawLine(QPointF(15.5, 15), QPointF(13.3, 17.2));
+}
+
+void exclamationTriangleFill(QPainter& painter) {
+    QPainterPath triangle;
+    triangle.moveTo(12, 2.5);
+    triangle.lineTo(22, 20.5);
+    triangle.lineTo(2, 20.5);
+    triangle.closeSubpath();
+    QPainterPath mark;
+    mark.moveTo(12, 8.5);
+    mark.lineTo(12, 13.5);
+    mark.moveTo(12, 17);
+    mark.lineTo(12, 17.05);
+    fillWithCut(painter, triangle, mark, 2.2);
+}
+
 const std::map<QString, Drawing>& drawings() {
     static const std::map<QString, Drawing> table{
         {QStringLiteral("clock.arrow.circlepath"), clockArrow},
@@ -237,6 +294,10 @@ const std::map<QString, Drawing>& drawings() {
         {QStringLiteral("arrow.up"), arrowUp},
         {QStringLiteral("chevron.left"), chevronLeft},
         {QStringLiteral("ellipsis"), ellipsis},
+        {QStringLiteral("checkmark.circle.fill"), checkmarkCircleFill},
+        {QStringLiteral("minus.circle"), minusCircle},
+        {QStringLiteral("arrow.uturn.right.circle"), uturnRightCircle},
+        {QStringLiteral("exclamationmark.triangle.fill"), exclamationTriangleFill},
     };
     return table;
 }

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -249,6 +251,17 @@ TEST_F(UpdatesPageTest, MakesRowsForTheVisibleRangeOnly) {
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_LT(rows.size(), 40);
     EXPECT_EQ(rows.first()->accessibleName(), QStringLiteral("lib000"));
+
+    // Scrolled to the end, the last packages get rows and the first lose theirs.
+    QScrollArea* area = nullptr;
+    for (QWidget* up = page(); up && !area; up = up->parentWidget()) area = qobject_cast<QScrollArea*>(up);
+    ASSERT_NE(area, nullptr);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QList<PackageRow*> scrolled = page()->formulae()->rows();
+    ASSERT_FALSE(scrolled.isEmpty());
+    EXPECT_LT(scrolled.size(), 40);
+    EXPECT_EQ(scrolled.last()->accessibleName(), QStringLiteral("lib399"));
 }
 
 TEST_F(UpdatesPageTest, UpdatingTheOnlyPackageFromItsRowLeavesNothingToUpdate) {
