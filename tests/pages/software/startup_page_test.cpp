@@ -13,7 +13,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <QThread>
@@ -146,6 +149,36 @@ TEST_F(StartupPageTest, TheSearchNarrowsTheRowsAndSaysWhenNothingMatches) {
     EXPECT_EQ(emptyTitles(), QStringList{"No matching startup items"});
     ws.search.set(QString());
     EXPECT_EQ(rowNames().size(), 4);
+}
+
+TEST_F(StartupPageTest, RowsAreMadeForTheVisibleRangeOnlyAndFollowTheScroll) {
+    ASSERT_NE(openStartup(), nullptr);
+    QList<StartupRecord> many;
+    for (int i = 0; i < 500; ++i) {
+        const QString label = QStringLiteral("com.example.agent%1").arg(i, 3, 10, QLatin1Char('0'));
+        many.append({QStringLiteral("/l/") + label + QStringLiteral(".plist"), label, QStringLiteral("Shared agent"),
+                     QStringLiteral("–")});
+    }
+    workspace().startup.set(many);
+    QApplication::processEvents();
+    const qsizetype made = rows().size();
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, 30);
+    EXPECT_EQ(rowNames().value(0), QStringLiteral("com.example.agent000"));
+
+    QScrollArea* area = nullptr;
+    for (QWidget* up = page(); up && !area; up = up->parentWidget()) area = qobject_cast<QScrollArea*>(up);
+    ASSERT_NE(area, nullptr);
+    // The page grows through layout requests that arrive as events.
+    ASSERT_TRUE(QTest::qWaitFor([area] { return area->verticalScrollBar()->maximum() > 0; }, 2000));
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(rowNames().last(), QStringLiteral("com.example.agent499"));
+    EXPECT_LT(rows().size(), 30);
+    for (StartupRow* r : rows()) {
+        const QRect shown(r->mapTo(area->viewport(), QPoint(0, 0)), r->size());
+        EXPECT_TRUE(shown.intersects(area->viewport()->rect())) << r->accessibleName().toStdString();
+    }
 }
 
 TEST_F(StartupPageTest, AVisitDuringAJobReadsTheListWhenTheJobEndsAndOnlyOnce) {
