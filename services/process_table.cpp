@@ -6,6 +6,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace ProcessTable {
@@ -34,6 +35,14 @@ QStringList splitSixFields(const QString& line) {
     }
     if (i + 1 < size) fields.append(line.mid(i + 1));
     return fields;
+}
+
+constexpr std::int64_t kLargestKilobytes = std::numeric_limits<std::int64_t>::max() / 1024;
+
+// Memory of merged rows: at most the largest count, never wrapped round.
+std::int64_t addCapped(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<std::int64_t>::max() : sum;
 }
 
 std::optional<std::int64_t> decimal(const QString& text) {
@@ -77,8 +86,10 @@ Listing parse(const QString& text, const FootprintReader& footprint) {
         bool cpuOk = false;
         const double cpu = fields[3].toDouble(&cpuOk);
         const auto kilobytes = decimal(fields[4]);
-        if (!cpuOk || !kilobytes || *kilobytes < 1) continue;
-        const std::int64_t memory = footprint ? footprint(*pid).value_or(*kilobytes * 1024) : *kilobytes * 1024;
+        // A resident size too large to count in bytes is no reading.
+        if (!cpuOk || !kilobytes || *kilobytes < 1 || *kilobytes > kLargestKilobytes) continue;
+        const std::int64_t resident = *kilobytes * 1024;
+        const std::int64_t memory = footprint ? footprint(*pid).value_or(resident) : resident;
 
         const qsizetype marker = command.indexOf(appMarker);
         if (marker < 0) {
@@ -95,7 +106,7 @@ Listing parse(const QString& text, const FootprintReader& footprint) {
             appOrder.append(appPath);
             appRows.insert(appPath, {*pid, name, cpu, memory});
         } else {
-            *existing = {std::min(existing->pid, *pid), name, existing->cpu + cpu, existing->memory + memory};
+            *existing = {std::min(existing->pid, *pid), name, existing->cpu + cpu, addCapped(existing->memory, memory)};
         }
     }
 
