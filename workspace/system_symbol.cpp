@@ -146,6 +146,23 @@ void shippingBox(QPainter& painter) {
     painter.drawLine(QPointF(8, 5), QPointF(16, 9));
 }
 
+// The box drawn smaller at the upper right, with an arrow heading back
+// (left) under it: what is installed, with an older version to return from.
+void shippingBoxArrowBackward(QPainter& painter) {
+    painter.drawPolygon(QPolygonF{QPointF(14, 2.5), QPointF(20.5, 5.5), QPointF(20.5, 13.5), QPointF(14, 16.5),
+                                  QPointF(7.5, 13.5), QPointF(7.5, 5.5)});
+    painter.drawPolyline(QPolygonF{QPointF(7.5, 5.5), QPointF(14, 8.5), QPointF(20.5, 5.5)});
+    painter.drawLine(QPointF(14, 8.5), QPointF(14, 16.5));
+    painter.drawLine(QPointF(3.5, 20.5), QPointF(15, 20.5));
+    painter.drawLine(QPointF(3.5, 20.5), QPointF(6.5, 17.8));
+    painter.drawLine(QPointF(3.5, 20.5), QPointF(6.5, 23.2));
+}
+
+void checkmarkCircle(QPainter& painter) {
+    painter.drawEllipse(QPointF(12, 12), 9, 9);
+    painter.drawPolyline(QPolygonF{QPointF(8, 12.5), QPointF(10.8, 15.3), QPointF(16.2, 9)});
+}
+
 // A chip: a square body with three pins on each side.
 void chip(QPainter& painter, double inset) {
     painter.drawRoundedRect(QRectF(6, 6, 12, 12), 1.5, 1.5);
@@ -197,6 +214,63 @@ void ellipsis(QPainter& painter) {
     painter.restore();
 }
 
+// Fills `shape` less the stroke of `cut` in the pen's colour: a filled
+// symbol whose inner mark shows whatever lies beneath.
+void fillWithCut(QPainter& painter, const QPainterPath& shape, const QPainterPath& cut, double cutWidth) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(cutWidth);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    painter.save();
+    painter.setBrush(painter.pen().color());
+    painter.setPen(Qt::NoPen);
+    painter.drawPath(shape.subtracted(stroker.createStroke(cut).simplified()));
+    painter.restore();
+}
+
+void checkmarkCircleFill(QPainter& painter) {
+    QPainterPath disc;
+    disc.addEllipse(QPointF(12, 12), 10, 10);
+    QPainterPath check;
+    check.moveTo(7.2, 12.4);
+    check.lineTo(10.6, 15.8);
+    check.lineTo(16.8, 8.6);
+    fillWithCut(painter, disc, check, 2.4);
+}
+
+void minusCircle(QPainter& painter) {
+    painter.drawEllipse(QPointF(12, 12), 9, 9);
+    painter.drawLine(QPointF(7.5, 12), QPointF(16.5, 12));
+}
+
+// A ring around an arrow that leaves to the left, turns down and comes back
+// to the right.
+void uturnRightCircle(QPainter& painter) {
+    painter.drawEllipse(QPointF(12, 12), 9, 9);
+    QPainterPath turn;
+    turn.moveTo(15.5, 9);
+    turn.lineTo(10.5, 9);
+    turn.arcTo(QRectF(7.5, 9, 6, 6), 90, 180);
+    turn.lineTo(15.5, 15);
+    painter.drawPath(turn);
+    painter.drawLine(QPointF(15.5, 15), QPointF(13.3, 12.8));
+    painter.drawLine(QPointF(15.5, 15), QPointF(13.3, 17.2));
+}
+
+void exclamationTriangleFill(QPainter& painter) {
+    QPainterPath triangle;
+    triangle.moveTo(12, 2.5);
+    triangle.lineTo(22, 20.5);
+    triangle.lineTo(2, 20.5);
+    triangle.closeSubpath();
+    QPainterPath mark;
+    mark.moveTo(12, 8.5);
+    mark.lineTo(12, 13.5);
+    mark.moveTo(12, 17);
+    mark.lineTo(12, 17.05);
+    fillWithCut(painter, triangle, mark, 2.2);
+}
+
 const std::map<QString, Drawing>& drawings() {
     static const std::map<QString, Drawing> table{
         {QStringLiteral("clock.arrow.circlepath"), clockArrow},
@@ -211,6 +285,8 @@ const std::map<QString, Drawing>& drawings() {
         {QStringLiteral("rectangle.split.3x3"), gridOfNine},
         {QStringLiteral("list.bullet"), bulletList},
         {QStringLiteral("shippingbox"), shippingBox},
+        {QStringLiteral("shippingbox.and.arrow.backward"), shippingBoxArrowBackward},
+        {QStringLiteral("checkmark.circle"), checkmarkCircle},
         {QStringLiteral("cpu"), processor},
         {QStringLiteral("memorychip"), memoryModule},
         {QStringLiteral("internaldrive"), drive},
@@ -218,6 +294,10 @@ const std::map<QString, Drawing>& drawings() {
         {QStringLiteral("arrow.up"), arrowUp},
         {QStringLiteral("chevron.left"), chevronLeft},
         {QStringLiteral("ellipsis"), ellipsis},
+        {QStringLiteral("checkmark.circle.fill"), checkmarkCircleFill},
+        {QStringLiteral("minus.circle"), minusCircle},
+        {QStringLiteral("arrow.uturn.right.circle"), uturnRightCircle},
+        {QStringLiteral("exclamationmark.triangle.fill"), exclamationTriangleFill},
     };
     return table;
 }

@@ -53,6 +53,29 @@ constexpr std::array<const char*, 27> kProtectedRelativePatterns{
     "Library/Mobile Documents*",
 };
 
+// The same places where their tools keep them on Linux, under the
+// platform's folders. The places that only macOS has need no twin.
+struct LinuxProtectedPattern {
+    platform::StandardFolder base;
+    const char* pattern;
+};
+
+constexpr std::array<LinuxProtectedPattern, 13> kLinuxProtectedPatterns{{
+    {platform::StandardFolder::cache, "kitty"},
+    {platform::StandardFolder::cache, "pypoetry/virtualenvs*"},
+    {platform::StandardFolder::cache, "R/renv"},
+    {platform::StandardFolder::cache, "pnpm/dlx*"},
+    {platform::StandardFolder::cache, "llama.cpp"},
+    {platform::StandardFolder::cache, "Buzz"},
+    {platform::StandardFolder::cache, "Homebrew/api"},
+    {platform::StandardFolder::cache, "ms-playwright*"},
+    {platform::StandardFolder::cache, "camoufox*"},
+    {platform::StandardFolder::cache, "Cypress*"},
+    {platform::StandardFolder::cache, "JetBrains*"},
+    {platform::StandardFolder::cache, "tealdeer/tldr-pages"},
+    {platform::StandardFolder::data, "JetBrains*"},
+}};
+
 // A cache under the home folder and the tools that write into it while
 // they run.
 struct CacheProcesses {
@@ -116,6 +139,12 @@ QStringList protectedPatterns() {
     QStringList patterns;
     patterns.reserve(static_cast<qsizetype>(kProtectedRelativePatterns.size()));
     for (const char* relative : kProtectedRelativePatterns) patterns.append(base + QLatin1String(relative));
+    for (const LinuxProtectedPattern& twin : kLinuxProtectedPatterns) {
+        const std::optional<QString> folder = linuxFolder(twin.base);
+        if (!folder) continue;
+        const QString pattern = *folder + u'/' + QLatin1String(twin.pattern);
+        if (!patterns.contains(pattern)) patterns.append(pattern);
+    }
     return patterns;
 }
 

@@ -18,7 +18,9 @@ namespace CleanScanner {
 
 // The places under the home folder the engine never removes, whatever the
 // scan found: 27 patterns with the wildcards of fnmatch, each the home path,
-// "/" and a relative pattern. Worked out from the current home at each call.
+// "/" and a relative pattern, then the twins of those that Linux tools keep
+// in the platform's cache and data folders (those folders inside the home
+// only). Worked out from the current home and folders at each call.
 QStringList protectedPatterns();
 
 // Whether the item at `url` matches, lies inside, or holds a place named by

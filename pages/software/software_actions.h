@@ -15,6 +15,7 @@
 #include <vector>
 
 class Workspace;
+struct PackageUpdate;
 
 // The actions of the software section, members of the workspace in all but
 // name: loading the Apps list and measuring its footprints, the Homebrew
@@ -63,6 +64,8 @@ public:
     void performRemoval(const AppRecord& app, const DiskEntry& bundle, const QList<DiskEntry>& leftovers);
     // Confirms and runs `brew uninstall --formula`.
     void reviewTool(const InstalledCommandLineTool& tool);
+    // Confirms and runs `brew upgrade KIND NAME`, KIND "--formula" or "--cask".
+    void upgrade(const PackageUpdate& package, const QString& kind);
 
     // The entry that stands for the app's bundle in a removal.
     static DiskEntry bundleEntry(const AppRecord& app);

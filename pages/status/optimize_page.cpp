@@ -37,7 +37,7 @@ public:
         line->setSpacing(6);
         symbol_ = new SymbolView(QString(), Kestrin::copy, 12);
         symbol_->setFixedSize(14, 14);
-        line->addWidget(symbol_, 0, Qt::AlignTop);
+        line->addWidget(symbol_, 0, Qt::AlignVCenter);
         text_ = new QLabel;
         text_->setObjectName(QStringLiteral("result"));
         text_->setTextFormat(Qt::PlainText);
@@ -45,7 +45,8 @@ public:
         text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         text_->setFont(Kestrin::font(geistMono, 11));
         text_->setMaximumHeight(QFontMetrics(text_->font()).lineSpacing() * 2);
-        text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // One line sits on the row's middle, as the title beside it does.
+        text_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         line->addWidget(text_, 1);
     }
 
@@ -111,6 +112,7 @@ QWidget* adminBadge() {
     badge->setContentsMargins(5, 2, 5, 2);
     badge->setToolTip(QStringLiteral("macOS asks for your administrator password once for all admin tasks"));
     auto* frame = new QWidget;
+    frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* box = new QHBoxLayout(frame);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(badge);
@@ -180,12 +182,14 @@ OptimizePage::OptimizePage(Workspace& workspace, QWidget* parent) : QWidget(pare
     column->addStretch(1);
 
     // Return and Enter press the run button while the page shows, and only
-    // while the button can be pressed.
+    // while the button can be pressed: a disabled run leaves the keys to
+    // whatever else wants them.
     for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         connect(shortcut, &QShortcut::activated, this, [this] {
             if (run_->isEnabled()) run_->click();
         });
+        runKeys_.append(shortcut);
     }
 
     connect(&workspace_, &Workspace::changed, this, [this](WorkspaceField field) {
@@ -284,7 +288,7 @@ QWidget* OptimizePage::row(OptimizeTask task) {
     auto* titles = new QHBoxLayout;
     titles->setSpacing(6);
     titles->addWidget(new KestrinText(title(task), Kestrin::font(geist, 13, QFont::Medium), Kestrin::Window::primaryText));
-    if (needsAdmin(task)) titles->addWidget(adminBadge());
+    if (needsAdmin(task)) titles->addWidget(adminBadge(), 0, Qt::AlignVCenter);
     titles->addStretch(1);
     line->addLayout(titles, 1);
     entry.result = new OptimizeResultText;
@@ -302,6 +306,7 @@ void OptimizePage::redraw() {
     selectAll_->setEnabled(!busy);
     run_->setText(runTasksTitle(selection.size()));
     run_->setEnabled(!busy && !selection.isEmpty());
+    for (QShortcut* key : std::as_const(runKeys_)) key->setEnabled(run_->isEnabled());
     summaryPanel_->setVisible(!outcomes.isEmpty());
     summary_->setText(optimizeSummary(outcomes));
     for (const Row& entry : rows_) {

@@ -55,6 +55,7 @@ private:
     KestrinText* report_ = nullptr;
     QPushButton* selectAll_ = nullptr;
     QPushButton* run_ = nullptr;
+    QList<QShortcut*> runKeys_;
     QWidget* summaryPanel_ = nullptr;
     KestrinText* summary_ = nullptr;
     QList<Row> rows_;

@@ -142,26 +142,88 @@ TEST_F(TrashNamesTest, APathLineIsEncodedAsTheDesktopsOwnTrashWritesIt) {
     EXPECT_EQ(oursLines, theirsLines);
 }
 
-TEST_F(TrashNamesTest, GioRestoresEachItemUnderItsOwnName) {
+// Runs `gio trash ARGS` on a session bus of its own: gio reaches the
+// trash:// location only through the gvfs daemon, which the bus starts.
+void runGioTrash(QProcess& gio, const QStringList& arguments) {
+    gio.start(QStringLiteral("dbus-run-session"),
+              QStringList{QStringLiteral("--"), QStringLiteral("gio"), QStringLiteral("trash")} + arguments);
+}
+
+// What `gio trash --restore` makes of the trashed item `trashedName`: its
+// exit status and the names then in `folder`, as bytes.
+struct Restored {
+    int status = -1;
+    QList<QByteArray> names;
+    bool operator==(const Restored&) const = default;
+};
+
+// QDir cannot remove names that are not UTF-8.
+void removeAll(const QString& path) {
+    testsupport::requireInsideTemp(path);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), path}), 0);
+}
+
+Restored restoreWithGio(const QString& trashedName, const QString& folder) {
+    QProcess restore;
+    runGioTrash(restore, {QStringLiteral("--restore"),
+                          QStringLiteral("trash:///") +
+                              QString::fromLatin1(platform::fileNameBytes(trashedName).toPercentEncoding())});
+    Restored restored;
+    if (!restore.waitForFinished(30000)) return restored;
+    restored.status = restore.exitCode();
+    for (const QString& name : infoNames(folder)) restored.names.append(platform::fileNameBytes(name));
+    std::sort(restored.names.begin(), restored.names.end());
+    return restored;
+}
+
+TEST_F(TrashNamesTest, GioRestoresOurItemsExactlyAsItRestoresItsOwn) {
     QProcess list;
-    list.start(QStringLiteral("gio"), {QStringLiteral("trash"), QStringLiteral("--list")});
+    runGioTrash(list, {QStringLiteral("--list")});
     if (!list.waitForFinished(30000) || list.exitStatus() != QProcess::NormalExit || list.exitCode() != 0)
         GTEST_SKIP() << "gio cannot list the trash here: its trash:// location needs the gvfs trash backend and a "
-                        "session bus, which this machine lacks";
-    testsupport::makeFolder(home.file(QStringLiteral("Downloads")));
-    for (const QString& name : hardNames()) {
-        const QString item = home.file(QStringLiteral("Downloads/") + name);
+                        "session bus (gvfs and dbus-daemon, installed by scripts/setup)";
+    const QString downloads = home.file(QStringLiteral("Downloads"));
+    QStringList names = hardNames();
+    names.append(QStringLiteral("50% off sale.txt"));
+    int compared = 0;
+    for (const QString& name : names) {
+        const QString item = downloads + u'/' + name;
+        testsupport::makeFolder(downloads);
         writeRaw(item, name.toUtf8());
         const platform::TrashMove move = platform::moveToTrash(item);
         ASSERT_TRUE(move.moved) << qPrintable(move.error);
-        const QByteArray trashed = platform::fileNameBytes(QFileInfo(move.location).fileName());
-        QProcess restore;
-        restore.start(QStringLiteral("gio"), {QStringLiteral("trash"), QStringLiteral("--restore"),
-                                              QStringLiteral("trash:///") + QString::fromLatin1(trashed.toPercentEncoding())});
-        ASSERT_TRUE(restore.waitForFinished(30000));
-        EXPECT_EQ(restore.exitCode(), 0) << restore.readAllStandardError().constData();
-        EXPECT_EQ(readRaw(item), name.toUtf8());
+        const Restored ours = restoreWithGio(QFileInfo(move.location).fileName(), downloads);
+        removeAll(downloads);
+        removeAll(trash());
+
+        // The same name trashed by gio itself, through the shell's glob:
+        // QProcess cannot pass bytes that are not UTF-8.
+        testsupport::makeFolder(downloads);
+        writeRaw(item, name.toUtf8());
+        QProcess gio;
+        gio.setWorkingDirectory(downloads);
+        gio.start(QStringLiteral("dbus-run-session"),
+                  {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("gio trash -- *")});
+        ASSERT_TRUE(gio.waitForFinished(30000));
+        // gio gives up on the longest names ("File name too long"), which
+        // leaves nothing to compare; ours still went to the Trash above.
+        if (gio.exitCode() == 0) {
+            const QStringList trashed = infoNames(trash() + QStringLiteral("/files"));
+            ASSERT_EQ(trashed.size(), 1);
+            const Restored theirs = restoreWithGio(trashed.first(), downloads);
+            EXPECT_EQ(ours, theirs) << qPrintable(name);
+            ++compared;
+            // Where gio brings its own item back under its name, ours comes
+            // back under that name and with its contents.
+            if (theirs.names == QList<QByteArray>{platform::fileNameBytes(name)}) {
+                EXPECT_EQ(readRaw(item), name.toUtf8()) << qPrintable(name);
+            }
+        }
+        removeAll(downloads);
+        removeAll(trash());
     }
+    // The "%" names and the Latin-1 one at least.
+    EXPECT_GE(compared, 3);
 }
 
 TEST_F(TrashNamesTest, AFailedRenameLeavesTheItemAndNoInformationFile) {

@@ -23,13 +23,25 @@ namespace {
 
 using testsupport::TempHome;
 
-TEST(CleanRemovalGuards, ProtectedPatternsAreTheHomePathAndTheFixedTable) {
+TEST(CleanRemovalGuards, ProtectedPatternsAreTheHomePathAndTheFixedTableThenTheirLinuxTwins) {
     TempHome home;
+    testsupport::ScopedEnvironment environment{"XDG_CACHE_HOME", "XDG_DATA_HOME"};
+    environment.unset("XDG_CACHE_HOME");
+    environment.unset("XDG_DATA_HOME");
     const QStringList patterns = CleanScanner::protectedPatterns();
-    ASSERT_EQ(patterns.size(), 27);
+    ASSERT_EQ(patterns.size(), 40);
     EXPECT_EQ(patterns.first(), home.file(QStringLiteral("Library/Caches/com.apple.FontRegistry*")));
     EXPECT_EQ(patterns[11], home.file(QStringLiteral(".yarn/berry/cache")));
-    EXPECT_EQ(patterns.last(), home.file(QStringLiteral("Library/Mobile Documents*")));
+    EXPECT_EQ(patterns[26], home.file(QStringLiteral("Library/Mobile Documents*")));
+    EXPECT_EQ(patterns.last(), home.file(QStringLiteral(".local/share/JetBrains*")));
+
+    // A Poetry cache offered on Linux keeps its virtual environments, as it
+    // does on a Mac; a cache folder moved out of the home has no twins.
+    EXPECT_TRUE(CleanScanner::isProtected(home.file(QStringLiteral(".cache/pypoetry/virtualenvs-x")), {}));
+    EXPECT_TRUE(CleanScanner::isProtected(home.file(QStringLiteral(".cache/JetBrains/IdeaIC")), {}));
+    EXPECT_FALSE(CleanScanner::isProtected(home.file(QStringLiteral(".cache/pypoetry/artifacts")), {}));
+    environment.set("XDG_CACHE_HOME", "/var/tmp/elsewhere");
+    EXPECT_EQ(CleanScanner::protectedPatterns().size(), 28);
 }
 
 TEST(CleanRemovalGuards, AnItemIsProtectedWhenItMatchesLiesInsideOrHoldsAProtectedPlace) {

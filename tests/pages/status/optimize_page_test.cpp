@@ -4,8 +4,10 @@
 #include "design/selection_button.h"
 #include "pages/status/optimize_actions.h"
 #include "pages/status/optimize_texts.h"
+#include "platform/system_root.h"
 #include "services/operation_log.h"
 #include "tests/pages/status/status_page_test_support.h"
+#include "workspace/system_symbol.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,9 @@
 #include <QTest>
 
 #include <atomic>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -180,6 +185,12 @@ TEST_F(OptimizePageTest, ARunReplacesTheOutcomesWholeAndFillsTheReport) {
     EXPECT_EQ(result(OptimizeTask::quickLook), QStringLiteral("Reset"));
     EXPECT_EQ(result(OptimizeTask::thumbnails), QStringLiteral("first line\nsecond line"));
     EXPECT_EQ(result(OptimizeTask::dnsCache), *fake.batchMessage);
+    // Each outcome shows a symbol that is drawn, not just named.
+    for (OptimizeTask task : {OptimizeTask::quickLook, OptimizeTask::thumbnails, OptimizeTask::dnsCache}) {
+        SymbolView* symbol = page_->findChild<QWidget*>(rawValue(task))->findChild<SymbolView*>();
+        ASSERT_TRUE(symbol && symbol->isVisible()) << rawValue(task).toStdString();
+        EXPECT_TRUE(SystemSymbol::isKnown(symbol->name())) << symbol->name().toStdString();
+    }
     EXPECT_EQ(result(OptimizeTask::dsStore), QStringLiteral("Not run yet"));
     EXPECT_EQ(result(OptimizeTask::openWith), QStringLiteral("Not run yet"));
     EXPECT_EQ(textOf(page_, QStringLiteral("maintenanceReport")),
@@ -194,10 +205,62 @@ TEST_F(OptimizePageTest, WithoutASampleTheReportKeepsItsLines) {
     ASSERT_TRUE(workspace().actions.runMaintenanceChecks);
 }
 
-// A process named like a service, owned by the test: a copy of sleep.
+// The page on the real tasks, on a fresh home and an empty system root: the
+// programs the batch needs are missing there, so it is refused before any
+// prompt and exactly the tasks that handed in commands read skipped with
+// the missing programs.
+TEST_F(OptimizePageTest, TheRealTasksRunOnAFreshHome) {
+    const QString system = home.root() + QStringLiteral("/system");
+    ASSERT_TRUE(QDir().mkpath(system));
+    platform::testing::setSystemRoot(system);
+    const std::shared_ptr<void> restoreRoot(nullptr, [](void*) { platform::testing::setSystemRoot(QString()); });
+    delete actions_;
+    actions_ = new OptimizeActions(workspace());
+    ASSERT_TRUE(statusfixture::publish(monitor()));
+
+    button(QStringLiteral("runTasks"))->click();
+    ASSERT_TRUE(workspace().busy());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !workspace().busy(); }, 120000));
+
+    const QHash<OptimizeTask, OptimizeOutcome> outcomes = workspace().optimizeOutcomes();
+    ASSERT_EQ(outcomes.size(), 19);
+    const QString batch = outcomes.value(OptimizeTask::dnsCache).message;
+    const QStringList missing = batch.split(u'\n');
+    EXPECT_TRUE(missing.contains(QStringLiteral("/usr/sbin/diskutil: No such file or directory"))) << batch.toStdString();
+    EXPECT_TRUE(missing.contains(QStringLiteral("/usr/bin/dscacheutil: No such file or directory"))) << batch.toStdString();
+    for (OptimizeTask task : allOptimizeTasks) {
+        const OptimizeOutcome outcome = outcomes.value(task);
+        const bool handedIn = task == OptimizeTask::permissions || task == OptimizeTask::dnsCache;
+        // Memory under pressure would make a third; a fresh system root has
+        // no pressure reading.
+        EXPECT_EQ(outcome == OptimizeOutcome::skipped(batch), handedIn) << rawValue(task).toStdString();
+        EXPECT_FALSE(outcome.message.isEmpty()) << rawValue(task).toStdString();
+        EXPECT_EQ(result(task), outcome.message) << rawValue(task).toStdString();
+    }
+    EXPECT_EQ(textOf(page_, QStringLiteral("optimizeSummary")), optimizeSummary(outcomes));
+    EXPECT_EQ(workspace().maintenanceReport(), maintenanceReport(*monitor().sample()));
+
+    // One session of 19 one-line entries in catalogue order.
+    const QStringList lines = logText().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 21) << logText().toStdString();
+    for (int at = 0; at < 19; ++at)
+        EXPECT_TRUE(lines[at + 1].contains(u' ' + rawValue(allOptimizeTasks[at]))) << lines[at + 1].toStdString();
+    qsizetype applied = 0;
+    for (const OptimizeOutcome& outcome : outcomes) applied += outcome.kind == OptimizeOutcome::Kind::applied;
+    EXPECT_TRUE(lines[20].contains(QStringLiteral(", %1 items, Zero KB").arg(applied))) << lines[20].toStdString();
+}
+
+// A process named like a service, owned by the test: a copy of sleep. A
+// restart ends every process of that name the user runs, so the tests that
+// start one (here and in the page's journey) take turns through a lock.
 class ServiceProcess {
 public:
     ServiceProcess(const QString& folder, const QString& name) {
+        lock_ = ::open(QFile::encodeName(QDir::tempPath() + QStringLiteral("/velmoret-") + name.toLower() +
+                                         QStringLiteral(".lock"))
+                           .constData(),
+                       O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (lock_ >= 0) ::flock(lock_, LOCK_EX);
         const QString path = folder + u'/' + name;
         QFile::copy(QStringLiteral("/bin/sleep"), path);
         process_.start(path, {QStringLiteral("60")});
@@ -208,12 +271,14 @@ public:
             process_.kill();
             process_.waitForFinished(5000);
         }
+        if (lock_ >= 0) ::close(lock_);
     }
     bool ended() { return process_.state() == QProcess::NotRunning || process_.waitForFinished(5000); }
 
     bool started = false;
 
 private:
+    int lock_ = -1;
     QProcess process_;
 };
 

@@ -16,9 +16,17 @@ unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 export HOME=$root/home QT_QPA_PLATFORM=offscreen TI_NO_OPLOG=
 mkdir -p "$HOME/.config"
 
+# The search finds every process of these names on the machine, so runs of
+# this journey (from other build trees too) take turns through this lock.
+exec 9>"${TMPDIR:-/tmp}/velmoret-vfix.lock"
+if ! flock -w 240 9; then
+  echo "FAIL: another run held the vfix lock for four minutes" >&2
+  exit 1
+fi
+
 # perl names itself after $0, which ps reports as the command's name.
-perl -e '$0 = "vfixA"; my $x = "a" x 40_000_000; sleep 300' & pids+=($!)
-perl -e '$0 = "vfixB"; my $x = "b" x 80_000_000; sleep 300' & pids+=($!)
+perl -e '$0 = "vfixA"; my $x = "a" x 40_000_000; sleep 300' 9>&- & pids+=($!)
+perl -e '$0 = "vfixB"; my $x = "b" x 80_000_000; sleep 300' 9>&- & pids+=($!)
 sleep 1
 
 "$drive" page Status wait-sample 2 dump click "Search processes" type vfix dump click MEM dump \

@@ -37,7 +37,7 @@ QStringList dumpLines(const QList<QWidget*>& windows) {
                              field("class", jsonString(QString::fromLatin1(widget->metaObject()->className()))),
                              field("objectName", jsonString(widget->objectName())),
                              field("name", jsonString(accessibleName(widget))),
-                             field("value", jsonString(accessibleValue(widget))),
+                             field("value", jsonString(dumpValue(widget))),
                              field("text", jsonString(ownText(widget))),
                              field("enabled", jsonBool(widget->isEnabled())),
                              field("checked", jsonBool(isChecked(widget))),

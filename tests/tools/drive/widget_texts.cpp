@@ -4,6 +4,7 @@
 #include "design/kestrin_text.h"
 #include "design/selection_button.h"
 #include "workspace/elided_text.h"
+#include "workspace/system_symbol.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -53,6 +54,11 @@ QString accessibleValue(QWidget* widget) {
     return {};
 }
 
+QString dumpValue(QWidget* widget) {
+    if (auto* symbol = qobject_cast<SymbolView*>(widget)) return symbol->name();
+    return accessibleValue(widget);
+}
+
 QString ownText(QWidget* widget) {
     if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
     if (auto* button = qobject_cast<SelectionButton*>(widget))
@@ -69,6 +75,11 @@ QString ownText(QWidget* widget) {
 }
 
 bool isChecked(QWidget* widget) {
+    // A page tab is selected while its page shows, which is what a dump
+    // tells as checked.
+    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        face && face->role() == QAccessible::PageTab)
+        return face->state().selected;
     if (auto* button = qobject_cast<SelectionButton*>(widget))
         return button->state() == SelectionState::checked || (button->isCheckable() && button->isChecked());
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->isCheckable() && button->isChecked();

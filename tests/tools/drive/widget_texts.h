@@ -19,13 +19,19 @@ QString shownText(const QString& text);
 QString accessibleName(QWidget* widget);
 QString accessibleValue(QWidget* widget);
 
+// The value a dump prints: the name of the symbol a symbol view draws (a
+// decoration, silent to assistive technology, yet it tells an outcome
+// apart), else the accessible value.
+QString dumpValue(QWidget* widget);
+
 // The widget's own text: labels, buttons (shown), line edits, a combo box's
 // current text, plain and rich text edits, the design's texts (an
 // eyebrow's as shown), an elided text whole, an index row's title; empty
 // for every other widget.
 QString ownText(QWidget* widget);
 
-// A checkable button's state, or a checked selection button.
+// A checkable button's state, a checked selection button, or a page tab
+// whose page shows.
 bool isChecked(QWidget* widget);
 
 // The menu a button holds (a tool or push button's, or a menu kept as

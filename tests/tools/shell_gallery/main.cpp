@@ -6,7 +6,8 @@
 // Clean page before, during and after a scan with its confirmation, the
 // software pages with six apps and three formulae, the app review sheet,
 // its History sheet and confirmation alert, the live pages with the Doctor
-// sheet and the menu-bar panel, to DIR/NAME-light.png and DIR/NAME-dark.png.
+// sheet and the menu-bar panel, the Optimize page after a run, to
+// DIR/NAME-light.png and DIR/NAME-dark.png.
 // Settings and the operations log come from a fixture home in a temporary
 // folder, the live readings from a fixture machine (16 GB of memory, a disk
 // 91 % full, a charging battery, 40 processes, two zombie parents); the
@@ -23,6 +24,8 @@
 #include "services/monitor.h"
 #include "services/operation_log.h"
 #include "tests/tools/shell_gallery/clean_review_scenes.h"
+#include "tests/tools/shell_gallery/optimize_scenes.h"
+#include "tests/tools/shell_gallery/updates_scenes.h"
 #include "workspace/page_catalog.h"
 #include "workspace/user_defaults.h"
 #include "workspace/workspace_state.h"
@@ -283,6 +286,8 @@ int main(int argc, char** argv) {
         {QStringLiteral("ai-tools"), [](Workspace& ws) { AnalyzeScenes::aiTools(ws); }},
         {QStringLiteral("ai-tools-empty"), [](Workspace& ws) { AnalyzeScenes::aiToolsEmpty(ws); }},
         {QStringLiteral("optimize-landing"), [](Workspace& ws) { ws.navigate(Page::optimize); }},
+        // Tall enough for the whole page, the restart cards included.
+        {QStringLiteral("optimize"), OptimizeScenes::afterRun, false, {}, 2, false, QSize(1200, 1640)},
         {QStringLiteral("startup-software"), [](Workspace& ws) { ws.navigate(Page::startup); }},
         {QStringLiteral("apps"),
          [](Workspace& ws) {
@@ -294,6 +299,8 @@ int main(int argc, char** argv) {
              ws.loadedApplications.set(true);
              ws.navigate(Page::apps);
          }},
+        {QStringLiteral("updates"), UpdatesScenes::updates},
+        {QStringLiteral("updates-empty"), UpdatesScenes::updatesEmpty},
         {QStringLiteral("app-review"), [](Workspace& ws) { reviewFixture(ws, false); }, true},
         {QStringLiteral("app-review-clear"), [](Workspace& ws) { reviewFixture(ws, true); }, true},
         {QStringLiteral("status"), [](Workspace& ws) { ws.navigate(Page::status); }},

@@ -119,6 +119,7 @@ mkdir -p "$root/nobrew/empty"
 run --sysroot "$root/nobrew/empty" page Updates click "Check for updates" dump page Apps wait-idle \
   click "Find an app" type EXAMPLE.FO dump page Startup dump
 dump_holds 1 '"text":"Homebrew was not found in /opt/homebrew/bin or /usr/local/bin."'
+dump_holds 1 '"text":"Check installed Homebrew packages"'
 dump_lacks 2 'Homebrew formulae'
 dump_holds 2 '"name":"Foo"'
 dump_holds 3 '"name":"Open Login Items"'
