@@ -3,7 +3,9 @@
 // paints the window; a toggle presses one row's check box, which writes the
 // selection, refilters the report, rebuilds the model and repaints. Prints
 // the slowest frame of a scroll from top to end and the toggle's time.
-// Goals: no frame over 16 ms, a toggle within 50 ms.
+// Goals: no frame over 16 ms, a toggle within 50 ms. The median frame shows
+// what the table itself costs when other work on the machine stretches the
+// slowest one.
 
 #include "clean/review/candidate_list.h"
 #include "clean/review/candidate_row.h"
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -85,8 +88,7 @@ double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElaps
 void scrollToEnd(benchmark::State& state) {
     CandidateList* list = review().list();
     QScrollBar* bar = list->verticalScrollBar();
-    double slowest = 0;
-    int frames = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         bar->setValue(0);
         review().view->repaint();
@@ -95,13 +97,16 @@ void scrollToEnd(benchmark::State& state) {
             frame.start();
             bar->setValue(bar->value() + bar->pageStep());
             review().view->repaint();
-            slowest = std::max(slowest, milliseconds(frame));
-            ++frames;
+            times.push_back(milliseconds(frame));
         }
     }
+    std::sort(times.begin(), times.end());
+    const double slowest = times.empty() ? 0.0 : times.back();
+    const double median = times.empty() ? 0.0 : times[times.size() / 2];
     state.counters["slowest_frame_ms"] = slowest;
-    state.counters["frames"] = frames;
-    std::printf("slowest frame: %.2f ms over %d frames\n", slowest, frames);
+    state.counters["median_frame_ms"] = median;
+    state.counters["frames"] = double(times.size());
+    std::printf("slowest frame: %.2f ms, median %.2f ms over %zu frames\n", slowest, median, times.size());
 }
 
 void toggleOneRow(benchmark::State& state) {

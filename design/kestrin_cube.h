@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QLineF>
+#include <QList>
+#include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 
 #include <array>
 #include <optional>
@@ -21,6 +25,7 @@ struct Pose {
     std::array<double, 3> rise{};   // lift of each layer above its resting height
     double reveal = 0;              // how much of the cube is painted as cells
     double pitch = 0;               // tilt towards or away from the viewer
+    friend bool operator==(const Pose&, const Pose&) = default;
 };
 
 struct Segment {
@@ -81,8 +86,33 @@ QPointF tip();
 // and the silhouette.
 Frame rasterize(const Pose& pose);
 
+// Ink lines with round ends, ready to paint: the lines themselves and a disc
+// at every distinct end.
+struct Strokes {
+    QList<QLineF> lines;
+    QPainterPath discs;
+};
+
+// A frame turned into what its painting needs, per layer and for the
+// silhouette. Building it is most of the cost of painting a frame; a frame
+// that does not change is painted again from the same drawing.
+struct Drawing {
+    struct LayerDrawing {
+        QPainterPath body;
+        QPainterPath hollow;
+        std::array<QList<QRectF>, 3> tones;
+        Strokes lines;
+    };
+    std::array<LayerDrawing, 3> layers;
+    Strokes outline;
+    QRectF bounds;  // in the cube area: everything the drawing paints, ink included
+};
+
+Drawing prepare(const Frame& frame);
+
 // Paints a frame into a painter already scaled to the cube area.
 void draw(const Frame& frame, QPainter& painter);
+void draw(const Drawing& drawing, QPainter& painter);
 
 // One value in [0, 1) per cell: a fixed texture that breaks up the edge of
 // the painted part.

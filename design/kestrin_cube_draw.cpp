@@ -34,22 +34,17 @@ const std::array<QPointF, capSides>& unitCap() {
 // on its fast path, plus a disc of the pen's half width at every end: the
 // two together cover exactly the round-capped stroke, at a fraction of the
 // cost of Qt's general stroker, which dominated the frame.
-void strokes(QPainter& painter, const std::vector<Segment>& segments, const QColor& color, double width) {
-    if (segments.empty()) return;
-    QList<QLineF> lines;
-    lines.reserve(static_cast<qsizetype>(segments.size()));
+Strokes prepareStrokes(const std::vector<Segment>& segments, double width) {
+    Strokes result;
+    if (segments.empty()) return result;
+    result.lines.reserve(static_cast<qsizetype>(segments.size()));
     std::vector<QPointF> ends;
     ends.reserve(segments.size() * 2);
     for (const Segment& segment : segments) {
-        lines.append(QLineF(segment.a, segment.b));
+        result.lines.append(QLineF(segment.a, segment.b));
         ends.push_back(segment.a);
         ends.push_back(segment.b);
     }
-    QPen pen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
-    pen.setMiterLimit(10);
-    painter.setPen(pen);
-    painter.drawLines(lines);
-    painter.setPen(Qt::NoPen);
 
     // Segments of a ring share their ends; one disc per point will do.
     std::sort(ends.begin(), ends.end(),
@@ -57,15 +52,24 @@ void strokes(QPainter& painter, const std::vector<Segment>& segments, const QCol
     ends.erase(std::unique(ends.begin(), ends.end(), [](QPointF a, QPointF b) { return a.x() == b.x() && a.y() == b.y(); }),
                ends.end());
     const double radius = width / 2;
-    QPainterPath discs;
-    discs.setFillRule(Qt::WindingFill);
+    result.discs.setFillRule(Qt::WindingFill);
     for (const QPointF& end : ends) {
         const auto& cap = unitCap();
-        discs.moveTo(end + cap[0] * radius);
-        for (std::size_t k = 1; k < cap.size(); ++k) discs.lineTo(end + cap[k] * radius);
-        discs.closeSubpath();
+        result.discs.moveTo(end + cap[0] * radius);
+        for (std::size_t k = 1; k < cap.size(); ++k) result.discs.lineTo(end + cap[k] * radius);
+        result.discs.closeSubpath();
     }
-    painter.fillPath(discs, color);
+    return result;
+}
+
+void strokes(QPainter& painter, const Strokes& prepared, const QColor& color, double width) {
+    if (prepared.lines.isEmpty()) return;
+    QPen pen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.drawLines(prepared.lines);
+    painter.setPen(Qt::NoPen);
+    painter.fillPath(prepared.discs, color);
 }
 
 QList<QRectF> cellRects(const std::vector<QPointF>& corners, double inset, double side) {
@@ -74,6 +78,9 @@ QList<QRectF> cellRects(const std::vector<QPointF>& corners, double inset, doubl
     for (const QPointF& corner : corners) rects.append(QRectF(corner.x() + inset, corner.y() + inset, side, side));
     return rects;
 }
+
+constexpr double lineWidth = 2;
+constexpr double outlineWidth = 3;
 
 }  // namespace
 
@@ -84,10 +91,43 @@ const std::array<QColor, 3>& pixelColors() {
 
 QColor hollowColor() { return Kestrin::rgb(0x9DB2FF); }
 
+Drawing prepare(const Frame& frame) {
+    Drawing drawing;
+    QRectF bounds;
+    for (std::size_t n = 0; n < frame.layers.size(); ++n) {
+        const Layer& layer = frame.layers[n];
+        Drawing::LayerDrawing& out = drawing.layers[n];
+        out.body.setFillRule(Qt::WindingFill);
+        for (const Face& face : layer.faces) {
+            out.body.moveTo(face.points[0]);
+            for (std::size_t k = 1; k < face.points.size(); ++k) out.body.lineTo(face.points[k]);
+            out.body.closeSubpath();
+        }
+        bounds |= out.body.boundingRect();
+        for (const QPointF& corner : layer.grid) {
+            out.hollow.addRect(corner.x() + 1, corner.y() + 1, 6, 6);
+            bounds |= QRectF(corner, QSizeF(8, 8));
+        }
+        for (std::size_t tone = 0; tone < layer.tones.size(); ++tone) {
+            out.tones[tone] = cellRects(layer.tones[tone], 0.5, 7);
+            for (const QPointF& corner : layer.tones[tone]) bounds |= QRectF(corner, QSizeF(8, 8));
+        }
+        out.lines = prepareStrokes(layer.lines, lineWidth);
+    }
+    drawing.outline = prepareStrokes(frame.outline, outlineWidth);
+    // Every line runs along or inside a face; its ink reaches half the widest
+    // stroke past it.
+    drawing.bounds = bounds.isNull() ? QRectF() : bounds.adjusted(-outlineWidth / 2, -outlineWidth / 2,
+                                                                  outlineWidth / 2, outlineWidth / 2);
+    return drawing;
+}
+
+void draw(const Frame& frame, QPainter& painter) { draw(prepare(frame), painter); }
+
 // Per layer, back to front: the white body, the hollow cells, the filled
 // cells and the ink lines; a later layer covers an earlier one. The thick
 // silhouette goes over everything.
-void draw(const Frame& frame, QPainter& painter) {
+void draw(const Drawing& drawing, QPainter& painter) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
 
@@ -95,36 +135,25 @@ void draw(const Frame& frame, QPainter& painter) {
     hollowPen.setMiterLimit(10);
     const QColor ink = Kestrin::ink();
 
-    for (const Layer& layer : frame.layers) {
-        QPainterPath body;
-        body.setFillRule(Qt::WindingFill);
-        for (const Face& face : layer.faces) {
-            body.moveTo(face.points[0]);
-            for (std::size_t n = 1; n < face.points.size(); ++n) body.lineTo(face.points[n]);
-            body.closeSubpath();
-        }
+    for (const Drawing::LayerDrawing& layer : drawing.layers) {
         // Every edge of every face is also a line of the layer, stroked over
         // the body in ink at least 2 points wide: the body's own edge pixels
         // never show, so it is filled without antialiasing, the largest fill
         // of the frame at a tenth of the cost.
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.fillPath(body, Qt::white);
+        painter.fillPath(layer.body, Qt::white);
         painter.setRenderHint(QPainter::Antialiasing, true);
 
-        if (!layer.grid.empty()) {
-            QPainterPath hollow;
-            for (const QPointF& corner : layer.grid) hollow.addRect(corner.x() + 1, corner.y() + 1, 6, 6);
-            painter.strokePath(hollow, hollowPen);
-        }
+        if (!layer.hollow.isEmpty()) painter.strokePath(layer.hollow, hollowPen);
         painter.setPen(Qt::NoPen);
         for (std::size_t tone = 0; tone < layer.tones.size(); ++tone) {
-            if (layer.tones[tone].empty()) continue;
+            if (layer.tones[tone].isEmpty()) continue;
             painter.setBrush(pixelColors()[tone]);
-            painter.drawRects(cellRects(layer.tones[tone], 0.5, 7));
+            painter.drawRects(layer.tones[tone]);
         }
-        strokes(painter, layer.lines, ink, 2);
+        strokes(painter, layer.lines, ink, lineWidth);
     }
-    strokes(painter, frame.outline, ink, 3);
+    strokes(painter, drawing.outline, ink, outlineWidth);
     painter.restore();
 }
 

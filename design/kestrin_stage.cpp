@@ -9,11 +9,11 @@
 #include "platform/clock.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -128,6 +128,7 @@ void KestrinStage::ensureScene() {
     const KestrinStageGeometry g = stageGeometry();
     scene_->layout(g.columns, 0, g.tipColumn);
     laidOutWidth_ = width();
+    bandStale_ = true;
 }
 
 void KestrinStage::advanceFrame() {
@@ -140,9 +141,44 @@ void KestrinStage::advanceFrame() {
     frameTime_ = scene_->now();
     scene_->tick(frameTime_, working_, done_);
     placeCanvas();
-    // The panel behind the copy never changes; the band and the cube do.
-    update(QRect(0, panelHeightInUse(), width(), bandHeight));
-    canvas_->update();
+    // The panel behind the copy never changes; of the band only the cells
+    // whose sparkle rose, fell, began or ended, and the cube where it was
+    // and is. Everything else on screen is already this frame's.
+    std::vector<KestrinScene::Mix> before = std::exchange(mixes_, scene_->activeMixes(frameTime_));
+    if (bandStale_) {
+        update(QRect(0, panelHeightInUse(), width(), bandHeight));
+        bandStale_ = false;
+    } else {
+        const QRegion cells = changedCells(before);
+        if (!cells.isEmpty()) update(cells);
+    }
+    canvas_->show(scene_->pose(frameTime_));
+}
+
+QRegion KestrinStage::changedCells(const std::vector<KestrinScene::Mix>& before) const {
+    const int columns = scene_->state().visibleColumns;
+    const int top = panelHeightInUse();
+    QRegion region;
+    const auto add = [&](int number) {
+        const QRect square = KestrinBand::cellRect(number, columns);
+        // A point more on each side: at a fractional pixel ratio a cell's
+        // edge pixels are shared with its neighbours.
+        if (!square.isEmpty()) region += square.translated(0, top).adjusted(-1, -1, 1, 1);
+    };
+    std::unordered_map<int, double> ended;
+    ended.reserve(before.size());
+    for (const KestrinScene::Mix& mix : before) ended.emplace(mix.cell, mix.mix);
+    for (const KestrinScene::Mix& mix : mixes_) {
+        const auto was = ended.find(mix.cell);
+        if (was == ended.end()) {
+            add(mix.cell);
+        } else {
+            if (was->second != mix.mix) add(mix.cell);
+            ended.erase(was);
+        }
+    }
+    for (const auto& [cell, mix] : ended) add(cell);
+    return region;
 }
 
 void KestrinStage::placeCanvas() {
@@ -172,6 +208,9 @@ void KestrinStage::resizeEvent(QResizeEvent* event) {
         const KestrinStageGeometry g = stageGeometry();
         scene_->layout(g.columns, 0, g.tipColumn);
         laidOutWidth_ = width();
+        // A new column count drops the sparkles, which were numbered by the old.
+        mixes_ = scene_->activeMixes(frameTime_);
+        bandStale_ = true;
     }
     layoutCopy();
     placeCanvas();
@@ -214,34 +253,8 @@ void KestrinStage::paintEvent(QPaintEvent*) {
     paintBand(painter, panel);
 }
 
-// Fifteen rows of the fixed pattern, one fill per row, then one square per
-// live sparkle: a blue cell flashes to the page's colour, an empty one to blue.
-void KestrinStage::paintBand(QPainter& painter, int top) const {
+void KestrinStage::paintBand(QPainter& painter, int top) {
     const int columns = scene_ ? scene_->state().visibleColumns : stageGeometry().columns;
     const int first = scene_ ? scene_->state().firstColumn : 0;
-    if (columns < 1) return;
-    const QColor blue = Kestrin::blue();
-
-    painter.save();
-    painter.translate(0, top);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    for (int row = 0; row < KestrinScene::bandRows; ++row) {
-        QPainterPath path;
-        path.setFillRule(Qt::WindingFill);
-        for (int k = 0; k < columns; ++k) {
-            if (KestrinScene::blue(row, first + k)) path.addRect(k * cell, row * cell, cell, cell);
-        }
-        if (!path.isEmpty()) painter.fillPath(path, blue);
-    }
-    if (scene_) {
-        const QColor flash = flashColour(Kestrin::schemeOf(this));
-        for (const KestrinScene::Mix& mix : scene_->activeMixes(frameTime_)) {
-            const int row = mix.cell / columns;
-            const int k = mix.cell % columns;
-            if (row >= KestrinScene::bandRows) continue;
-            const QColor colour = Kestrin::withOpacity(KestrinScene::blue(row, first + k) ? flash : blue, mix.mix);
-            painter.fillRect(QRectF(k * cell, row * cell, cell, cell), colour);
-        }
-    }
-    painter.restore();
+    band_.paint(painter, top, columns, first, mixes_, flashColour(Kestrin::schemeOf(this)));
 }

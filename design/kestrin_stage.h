@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/kestrin_band.h"
 #include "design/kestrin_hero_stage.h"
 #include "design/kestrin_random.h"
 #include "design/kestrin_scene.h"
@@ -28,8 +29,8 @@ class KestrinStage : public KestrinHeroStage {
     Q_OBJECT
 
 public:
-    static constexpr int bandHeight = 120;
-    static constexpr int cell = 8;
+    static constexpr int bandHeight = KestrinBand::height;
+    static constexpr int cell = KestrinBand::cell;
     // Milliseconds between frames: 1/30 s rounded up.
     static constexpr int frameInterval = 34;
     // How long a first shown stage waits for the desktop's reduce-motion
@@ -88,7 +89,8 @@ private:
     void layoutCopy();
     void fitTitle(int width);
     void placeCanvas();
-    void paintBand(QPainter& painter, int top) const;
+    void paintBand(QPainter& painter, int top);
+    QRegion changedCells(const std::vector<KestrinScene::Mix>& before) const;
 
     KestrinScene::Clock clock_;
     std::optional<KestrinRandom> random_;
@@ -97,6 +99,11 @@ private:
     std::unique_ptr<KestrinScene> scene_;
     int laidOutWidth_ = -1;
     double frameTime_ = 0;
+    // The sparkles of the frame on screen, and whether the whole band must
+    // be repainted with the next frame rather than only its changed cells.
+    std::vector<KestrinScene::Mix> mixes_;
+    bool bandStale_ = true;
+    KestrinBand band_;
     bool working_;
     bool done_;
     QTimer timer_;

@@ -37,13 +37,38 @@ void KestrinStageCanvas::place(const QRectF& area, double scale) {
 
 QPointF KestrinStageCanvas::toCubeArea(QPointF local) const { return (local - origin_) / scale_; }
 
+QRect KestrinStageCanvas::cubeRect() const {
+    if (!pose_ || drawing_.bounds.isEmpty()) return {};
+    const QRectF area(origin_ + drawing_.bounds.topLeft() * scale_, drawing_.bounds.size() * scale_);
+    // Antialiased edges reach into the next pixel, and at a fractional pixel
+    // ratio a point does not end on a whole pixel.
+    return area.toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+void KestrinStageCanvas::show(const KestrinCube::Pose& pose) {
+    const bool changed = !pose_ || !(*pose_ == pose);
+    if (changed) {
+        drawing_ = KestrinCube::prepare(KestrinCube::rasterize(pose));
+        pose_ = pose;
+    }
+    const QRect now = cubeRect();
+    // A move of the widget repaints it anyway; a move of the cube inside it
+    // (its fractional place) or a new pose repaints where it was and is.
+    // Exact comparisons: QPointF's own is fuzzy, and the least shift moves
+    // antialiased pixels.
+    const bool moved = origin_.x() != shownOrigin_.x() || origin_.y() != shownOrigin_.y() || scale_ != shownScale_;
+    if (changed || moved || now != shownRect_) update(shownRect_ | now);
+    shownRect_ = now;
+    shownOrigin_ = origin_;
+    shownScale_ = scale_;
+}
+
 void KestrinStageCanvas::paintEvent(QPaintEvent*) {
-    const KestrinScene* scene = stage_->scene();
-    if (!scene || scale_ <= 0) return;
+    if (!pose_ || scale_ <= 0) return;
     QPainter painter(this);
     painter.translate(origin_);
     painter.scale(scale_, scale_);
-    KestrinCube::draw(KestrinCube::rasterize(scene->pose(stage_->frameTime())), painter);
+    KestrinCube::draw(drawing_, painter);
 }
 
 void KestrinStageCanvas::mousePressEvent(QMouseEvent* event) {

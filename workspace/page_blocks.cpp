@@ -6,7 +6,7 @@
 #include "design/kestrin_tokens.h"
 #include "design/window_scheme.h"
 #include "services/byte_count.h"
-#include "workspace/elided_text.h"
+#include "workspace/entry_label.h"
 #include "workspace/system_symbol.h"
 #include "workspace/workspace_state.h"
 
@@ -18,7 +18,6 @@
 namespace {
 
 using Kestrin::Family::geist;
-using Kestrin::Family::geistMono;
 
 // A row with a 1-point outline along its top edge, across its full width.
 class RuledRow : public QWidget {
@@ -125,33 +124,7 @@ QWidget* reportNote(const DiskReport& report, const QString& ignoredLabel) {
     return note;
 }
 
-QWidget* entryLabel(const DiskEntry& entry) {
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("entryLabel"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-
-    auto* symbol = new SymbolView(entry.isDirectory ? QStringLiteral("folder") : QStringLiteral("doc"),
-                                  Kestrin::Window::accent, 16);
-    symbol->setFixedWidth(20);
-    layout->addWidget(symbol);
-
-    auto* column = new QVBoxLayout;
-    column->setSpacing(3);
-    column->addWidget(new ElidedText(entry.name, Kestrin::font(geist, 13, QFont::Medium), Kestrin::Window::primaryText,
-                                     Qt::ElideRight));
-    const QString second = entry.group == QStringLiteral("Storage") ? entry.url : entry.group;
-    column->addWidget(
-        new ElidedText(second, Kestrin::font(geist, 11), Kestrin::Window::secondaryText, Qt::ElideMiddle));
-    layout->addLayout(column, 1);
-
-    layout->addWidget(text(sizeLabel(entry), Kestrin::font(geistMono, 12), Kestrin::Window::secondaryText), 0,
-                      Qt::AlignVCenter);
-    // The row answers clicks as a whole: a button around it reacts anywhere.
-    for (QWidget* child : row->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return row;
-}
+QWidget* entryLabel(const DiskEntry& entry) { return new EntryLabel(entry); }
 
 QString sizeLabel(const DiskEntry& entry) {
     if (entry.partial && entry.bytes == 0) return QStringLiteral("Unknown");

@@ -31,7 +31,8 @@ QWidget* empty(const QString& title, const QString& detail, const QString& icon)
 QWidget* reportNote(const DiskReport& report, const QString& ignoredLabel);
 QStringList reportNoteLines(const DiskReport& report, const QString& ignoredLabel);
 
-// The row of a measured entry: its symbol, name, second line and size.
+// The row of a measured entry: its symbol, name, second line and size (an
+// EntryLabel, which a reused row points at another entry).
 QWidget* entryLabel(const DiskEntry& entry);
 
 // The size text of an entry: "Unknown" for a partial zero, else the byte

@@ -5,6 +5,7 @@
 #include "pages/analyze/analyze_rules.h"
 #include "pages/analyze/folder_note.h"
 #include "services/storage_trash.h"
+#include "workspace/entry_label.h"
 #include "workspace/page_blocks.h"
 #include "workspace/workspace_state.h"
 
@@ -13,27 +14,38 @@
 #include <QToolButton>
 
 AnalysisRow::AnalysisRow(const DiskEntry& entry, Workspace& workspace, AnalyzeActions& actions, QWidget* parent)
-    : DividedRow(parent), entry_(entry), workspace_(workspace), actions_(actions) {
+    : DividedRow(parent), workspace_(workspace), actions_(actions) {
     setObjectName(QStringLiteral("analysisRow"));
-    setAccessibleName(entry.name);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(sidePadding, 0, sidePadding, 1);
 
-    select_ = SelectionButton::withMark(QStringLiteral("Select ") + entry.name, SelectionState::unchecked,
+    select_ = SelectionButton::withMark(QString(), SelectionState::unchecked,
                                         [this] { actions_.toggleAnalysisSelection(entry_); });
     row->addWidget(select_);
 
-    if (entry.isDirectory) {
-        open_ = RowWidgets::plainButton(entry.name, PageBlocks::entryLabel(entry),
-                                        [this] { actions_.analyze(entry_.url); });
-    } else {
-        open_ = PageBlocks::entryLabel(entry);
-    }
+    folderLabel_ = new EntryLabel(entry);
+    open_ = RowWidgets::plainButton(QString(), folderLabel_, [this] { actions_.analyze(entry_.url); });
     row->addWidget(open_, 1);
+    fileLabel_ = new EntryLabel(entry);
+    row->addWidget(fileLabel_, 1);
 
     menu_ = new QMenu;
-    menuButton_ = RowWidgets::menuButton(QStringLiteral("Actions for ") + entry.name, menu_);
+    menuButton_ = RowWidgets::menuButton(QString(), menu_);
     row->addWidget(menuButton_);
+    bind(entry);
+}
+
+void AnalysisRow::bind(const DiskEntry& entry) {
+    entry_ = entry;
+    setAccessibleName(entry.name);
+    select_->setTitle(QStringLiteral("Select ") + entry.name);
+    open_->setAccessibleName(entry.name);
+    open_->setVisible(entry.isDirectory);
+    fileLabel_->setVisible(!entry.isDirectory);
+    (entry.isDirectory ? folderLabel_ : fileLabel_)->setEntry(entry);
+    const QString menuName = QStringLiteral("Actions for ") + entry.name;
+    menuButton_->setAccessibleName(menuName);
+    menuButton_->setToolTip(menuName);
     refresh();
 }
 
@@ -42,16 +54,19 @@ void AnalysisRow::refresh() {
     const bool busy = workspace_.busy();
     select_->setState(AnalyzeRules::analysisRowState(mayTrash, workspace_.analysisSelection().contains(entry_.url)));
     select_->setEnabled(!busy && select_->state() != SelectionState::unavailable);
-    if (entry_.isDirectory) open_->setEnabled(!busy);
+    open_->setEnabled(!busy);
     menuButton_->setEnabled(!busy);
 
+    // The actions hold the entry they were made for: the row may show
+    // another one by the time a menu item is chosen.
+    const DiskEntry entry = entry_;
     menu_->clear();
-    menu_->addAction(QStringLiteral("Reveal in Finder"), this, [this] { PageBlocks::reveal(entry_.url); });
-    if (FolderNote::text(entry_.url))
-        menu_->addAction(QStringLiteral("About This Folder"), this, [this] { workspace_.analysisNote.set(entry_); });
+    menu_->addAction(QStringLiteral("Reveal in Finder"), this, [entry] { PageBlocks::reveal(entry.url); });
+    if (FolderNote::text(entry.url))
+        menu_->addAction(QStringLiteral("About This Folder"), this, [this, entry] { workspace_.analysisNote.set(entry); });
     if (mayTrash) {
-        menu_->addAction(QStringLiteral("Move to Trash"), this, [this] {
-            actions_.confirmTrash({entry_}, Storage::TrashMode::analysis);
+        menu_->addAction(QStringLiteral("Move to Trash"), this, [this, entry] {
+            actions_.confirmTrash({entry}, Storage::TrashMode::analysis);
         });
     }
 }

@@ -4,6 +4,8 @@
 #include "services/storage.h"
 
 class AnalyzeActions;
+class EntryLabel;
+class QAbstractButton;
 class QMenu;
 class QToolButton;
 class SelectionButton;
@@ -11,8 +13,9 @@ class Workspace;
 
 // One child of the analysed folder in the list: its check box, its label
 // (a button that opens a folder), and its actions menu. Its accessible
-// name is the entry's name. The state is taken when the row is made and at
-// each refresh, never while painting: validation reads the disk.
+// name is the entry's name. The list keeps its rows as it scrolls and binds
+// each to the entry coming into view. The state is taken when the row is
+// bound and at each refresh, never while painting: validation reads the disk.
 class AnalysisRow : public DividedRow {
     Q_OBJECT
 
@@ -20,6 +23,9 @@ public:
     static constexpr int sidePadding = 13;
 
     AnalysisRow(const DiskEntry& entry, Workspace& workspace, AnalyzeActions& actions, QWidget* parent = nullptr);
+
+    // Shows `entry` in place of the one shown, and takes its state.
+    void bind(const DiskEntry& entry);
 
     const DiskEntry& entry() const { return entry_; }
     SelectionButton* selectionButton() const { return select_; }
@@ -32,7 +38,10 @@ private:
     Workspace& workspace_;
     AnalyzeActions& actions_;
     SelectionButton* select_ = nullptr;
-    QWidget* open_ = nullptr;
+    // A folder's label is a button that opens it; a file's is the label alone.
+    QAbstractButton* open_ = nullptr;
+    EntryLabel* folderLabel_ = nullptr;
+    EntryLabel* fileLabel_ = nullptr;
     QToolButton* menuButton_ = nullptr;
     QMenu* menu_ = nullptr;
 };

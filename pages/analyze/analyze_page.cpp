@@ -123,7 +123,9 @@ AnalyzePage::AnalyzePage(Workspace& workspace, QWidget* parent)
     listPanel_->setObjectName(QStringLiteral("entryList"));
     auto* listColumn = new QVBoxLayout(listPanel_);
     listColumn->setContentsMargins(0, 0, 0, 0);
-    rows_ = new LazyRows(rowHeight, [this](qsizetype index) { return makeRow(index); });
+    rows_ = new LazyRows(
+        rowHeight, [this](qsizetype index) { return makeRow(index); },
+        [this](QWidget* row, qsizetype index) { bindRow(row, index); });
     listColumn->addWidget(rows_);
     column_->addWidget(listPanel_);
 
@@ -332,6 +334,12 @@ QWidget* AnalyzePage::makeRow(qsizetype index) {
     const std::optional<DiskReport>& analysis = workspace_.analysis();
     if (!analysis || index >= analysis->entries.size()) return new QWidget;
     return new AnalysisRow(analysis->entries[index], workspace_, actions_);
+}
+
+void AnalyzePage::bindRow(QWidget* row, qsizetype index) {
+    const std::optional<DiskReport>& analysis = workspace_.analysis();
+    auto* analysisRow = qobject_cast<AnalysisRow*>(row);
+    if (analysisRow && analysis && index < analysis->entries.size()) analysisRow->bind(analysis->entries[index]);
 }
 
 void AnalyzePage::refreshRows() {

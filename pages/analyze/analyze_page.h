@@ -21,7 +21,8 @@ class Workspace;
 
 // The Analyze page: the toolbar over the analysed folder, the overview
 // panel, the selection bar, the report's note, the large files, and the
-// folder's children as a treemap over a list whose rows exist only in view.
+// folder's children as a treemap over a list whose rows exist only in view
+// and are reused as it scrolls.
 class AnalyzePage : public QWidget {
     Q_OBJECT
 
@@ -47,6 +48,8 @@ private:
     // Takes every row's state afresh: validation, selection and busy.
     void refreshRows();
     QWidget* makeRow(qsizetype index);
+    // Points a kept row at the entry at `index`.
+    void bindRow(QWidget* row, qsizetype index);
 
     Workspace& workspace_;
     AnalyzeActions& actions_;

@@ -14,15 +14,20 @@ constexpr qsizetype kOverscan = 2;
 
 }  // namespace
 
-LazyRows::LazyRows(int rowHeight, Make make, QWidget* parent)
-    : QWidget(parent), rowHeight_(std::max(rowHeight, 1)), make_(std::move(make)) {
+LazyRows::LazyRows(int rowHeight, Make make, Bind bind, QWidget* parent)
+    : QWidget(parent), rowHeight_(std::max(rowHeight, 1)), make_(std::move(make)), bind_(std::move(bind)) {
     setObjectName(QStringLiteral("lazyRows"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(0);
 }
 
 void LazyRows::reset(qsizetype count) {
-    for (auto& [index, row] : rows_) delete row;
+    for (auto& [index, row] : rows_) {
+        if (bind_)
+            spare_.push_back(row);
+        else
+            delete row;
+    }
     rows_.clear();
     count_ = std::max<qsizetype>(count, 0);
     setFixedHeight(int(std::min<qsizetype>(count_ * rowHeight_, QWIDGETSIZE_MAX)));
@@ -50,7 +55,10 @@ QRect LazyRows::visiblePart() {
 }
 
 void LazyRows::fill() {
-    if (!isVisible() || count_ == 0) return;
+    if (!isVisible() || count_ == 0) {
+        hideSpare();
+        return;
+    }
     const QRect seen = visiblePart();
     qsizetype first = 0, last = -1;
     if (!seen.isEmpty()) {
@@ -59,7 +67,10 @@ void LazyRows::fill() {
     }
     for (auto it = rows_.begin(); it != rows_.end();) {
         if (it->first < first || it->first > last) {
-            delete it->second;
+            if (bind_)
+                spare_.push_back(it->second);
+            else
+                delete it->second;
             it = rows_.erase(it);
         } else {
             ++it;
@@ -68,12 +79,24 @@ void LazyRows::fill() {
     for (qsizetype index = first; index <= last; ++index) {
         QWidget*& row = rows_[index];
         if (!row) {
-            row = make_(index);
-            row->setParent(this);
-            row->show();
+            if (!spare_.empty()) {
+                row = spare_.back();
+                spare_.pop_back();
+                bind_(row, index);
+            } else {
+                row = make_(index);
+                row->setParent(this);
+            }
         }
         row->setGeometry(0, int(index * rowHeight_), width(), rowHeight_);
+        if (row->isHidden()) row->show();
     }
+    hideSpare();
+}
+
+void LazyRows::hideSpare() {
+    for (QWidget* row : spare_)
+        if (!row->isHidden()) row->hide();
 }
 
 bool LazyRows::eventFilter(QObject* watched, QEvent* event) {

@@ -5,27 +5,33 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class QAbstractScrollArea;
 
 // A column of equally high rows of which only those in view exist: as tall
 // as all of them, it makes a row when it scrolls into the visible part of
 // the enclosing scroll area and lets it go once it has left, so that a list
-// of twenty thousand entries costs what a screenful costs.
+// of twenty thousand entries costs what a screenful costs. Given `bind`, a
+// row that leaves is kept and pointed at an index coming into view in place
+// of a new one: making a row's widgets costs more than a frame allows.
 class LazyRows : public QWidget {
     Q_OBJECT
 
 public:
     using Make = std::function<QWidget*(qsizetype index)>;
+    // Points a row that `make` made at another index.
+    using Bind = std::function<void(QWidget* row, qsizetype index)>;
 
-    LazyRows(int rowHeight, Make make, QWidget* parent = nullptr);
+    LazyRows(int rowHeight, Make make, Bind bind = {}, QWidget* parent = nullptr);
 
-    // Drops every row and takes a new count; the rows in view are made anew.
+    // Lets every row go and takes a new count; the rows in view are made or
+    // bound anew.
     void reset(qsizetype count);
     qsizetype count() const { return count_; }
     int rowHeight() const { return rowHeight_; }
 
-    // The rows that exist now, by index.
+    // The rows bound to an index now, by index; kept rows out of view are not among them.
     const std::map<qsizetype, QWidget*>& rows() const { return rows_; }
 
     // Makes the rows now in view and lets the others go.
@@ -41,10 +47,14 @@ protected:
 
 private:
     QRect visiblePart();
+    // Hides the kept rows that no index took.
+    void hideSpare();
 
     int rowHeight_;
     Make make_;
+    Bind bind_;
     qsizetype count_ = 0;
     std::map<qsizetype, QWidget*> rows_;
+    std::vector<QWidget*> spare_;
     QPointer<QAbstractScrollArea> area_;
 };

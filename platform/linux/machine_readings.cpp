@@ -1,9 +1,9 @@
 #include "platform/machine_readings.h"
 
+#include "platform/linux/kernel_file.h"
 #include "platform/linux/kernel_text.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -16,23 +16,7 @@ namespace platform {
 namespace {
 
 // Kernel files are small; a larger one is not what it should be.
-constexpr qint64 kKernelFileLimit = 4 << 20;
-
-// The whole of a kernel file. Their sizes read as 0, so it is read to its
-// end rather than to its size.
-std::optional<QByteArray> readKernelFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return std::nullopt;
-    QByteArray contents;
-    for (;;) {
-        const QByteArray chunk = file.read(65536);
-        if (chunk.isEmpty()) break;
-        contents += chunk;
-        if (contents.size() > kKernelFileLimit) return std::nullopt;
-    }
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return contents;
-}
+std::optional<QByteArray> readKernelFile(const QString& path) { return kernel::readKernelFile(path, 4 << 20); }
 
 // Names in a kernel folder in code-point order, so "first" means the same on
 // every run.

@@ -3,9 +3,9 @@
 
 #include "platform/app_bundle.h"
 #include "platform/application_bundles.h"
+#include "platform/linux/kernel_file.h"
 #include "platform/linux/running_application_text.h"
 
-#include <QFile>
 #include <QHash>
 
 #include <dirent.h>
@@ -22,22 +22,7 @@ namespace platform {
 namespace {
 
 // Environments and desktop files are small; anything larger is not one.
-constexpr qint64 kTextLimit = 1 << 20;
-
-// Process files read as size 0, so they are read to their end.
-std::optional<QByteArray> readText(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return std::nullopt;
-    QByteArray contents;
-    for (;;) {
-        const QByteArray chunk = file.read(65536);
-        if (chunk.isEmpty()) break;
-        contents += chunk;
-        if (contents.size() > kTextLimit) return std::nullopt;
-    }
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return contents;
-}
+std::optional<QByteArray> readText(const QString& path) { return kernel::readKernelFile(path, 1 << 20); }
 
 QString readLink(const QString& path) {
     char target[PATH_MAX];

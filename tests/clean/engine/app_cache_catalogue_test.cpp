@@ -2,6 +2,7 @@
 
 #include "platform/directory_walk.h"
 #include "services/storage.h"
+#include "tests/clean/engine/catalogue_fixtures.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
@@ -25,15 +26,8 @@ Discovery scan() {
     return discovery;
 }
 
-QHash<QString, CleanRule> byPath(const Discovery& discovery) {
-    QHash<QString, CleanRule> rules;
-    for (const CleanRule& rule : discovery.rules) rules.insert(rule.url, rule);
-    return rules;
-}
-
-std::int64_t daysAgo(double days) {
-    return QDateTime::currentSecsSinceEpoch() - static_cast<std::int64_t>(days * 86400);
-}
+using cataloguetest::byPath;
+using cataloguetest::daysAgo;
 
 class AppCacheCatalogueTest : public ::testing::Test {
 protected:

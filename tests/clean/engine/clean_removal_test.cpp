@@ -315,13 +315,16 @@ TEST_F(CleanRemovalRun, WhitelistedAndExcludedSystemLogsStayAndAreSkipped) {
 TEST_F(CleanRemovalRun, AFolderMadeAgainUnderTheSameInodeIsRefusedAsChanged) {
     const QString path = home.file(QStringLiteral("Library/Caches/com.example.reborn"));
     testsupport::makeFolder(path);
-    const CleanCandidate scanned = candidateFor(path, QStringLiteral("Reborn"));
+    CleanCandidate scanned = candidateFor(path, QStringLiteral("Reborn"));
     if (!scanned.identity || !scanned.identity->birth)
         GTEST_SKIP() << "this file system keeps no birth time, so a reused inode cannot be told apart";
-    // ext4 hands a freed inode straight back: delete and make the folder
-    // again until it has the scanned inode, each time a little later.
+    // ext4 hands out the lowest free inode of the group, which need not be
+    // the first folder's: delete and make the folder again, each time a
+    // little later, until two makings in a row share an inode, and take the
+    // earlier one as the scanned folder.
     bool reused = false;
     for (int attempt = 0; attempt < 50 && !reused; ++attempt) {
+        if (attempt > 0) scanned = candidateFor(path, QStringLiteral("Reborn"));
         ASSERT_TRUE(QDir(path).removeRecursively());
         QThread::msleep(25);
         testsupport::writeFile(path + QStringLiteral("/new.bin"), "the user never reviewed this");

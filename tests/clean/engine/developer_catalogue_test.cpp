@@ -1,6 +1,7 @@
 #include "clean/engine/clean_probes.h"
 #include "clean/engine/simulator_devices.h"
 
+#include "tests/clean/engine/catalogue_fixtures.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/plist_writer.h"
 #include "tests/support/scoped_environment.h"
@@ -26,15 +27,8 @@ Discovery scan() {
     return discovery;
 }
 
-QHash<QString, CleanRule> byPath(const Discovery& discovery) {
-    QHash<QString, CleanRule> rules;
-    for (const CleanRule& rule : discovery.rules) rules.insert(rule.url, rule);
-    return rules;
-}
-
-std::int64_t daysAgo(double days) {
-    return QDateTime::currentSecsSinceEpoch() - static_cast<std::int64_t>(days * 86400);
-}
+using cataloguetest::byPath;
+using cataloguetest::daysAgo;
 
 PlistValue str(const char* text) { return PlistValue{QString::fromUtf8(text)}; }
 PlistValue integer(std::int64_t value) { return PlistValue{value}; }

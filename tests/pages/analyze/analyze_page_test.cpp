@@ -1,4 +1,5 @@
 #include "pages/analyze/ai_tools_page.h"
+#include "pages/analyze/analysis_row.h"
 #include "pages/analyze/analyze_actions.h"
 #include "pages/analyze/analyze_page.h"
 #include "pages/analyze/analyze_views.h"
@@ -6,6 +7,7 @@
 #include "pages/analyze/lazy_rows.h"
 
 #include "design/selection_button.h"
+#include "platform/file_identity.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/workspace/shell_test_support.h"
 #include "workspace/disclosure.h"
@@ -15,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -200,6 +203,71 @@ TEST_F(AnalyzePageTest, ALongListMakesOnlyTheRowsInView) {
     EXPECT_LT(page->list()->rows().size(), 40u);
     EXPECT_EQ(page->list()->rows().rbegin()->first, 4999);
     ASSERT_NE(button(QStringLiteral("Select f4999")), nullptr);
+}
+
+// Rows leave the view and come back bound to other entries: each must then
+// carry its new entry's names, kind and state, not the ones it had.
+TEST_F(AnalyzePageTest, RowsReusedAsTheListScrollsTakeTheirNewEntry) {
+    show(Page::analyze);
+    constexpr int count = 3000;
+    DiskReport report;
+    for (int i = 0; i < count; ++i) {
+        DiskEntry entry;
+        entry.url = home.file(QStringLiteral("Documents/f%1").arg(i));
+        entry.name = QStringLiteral("f%1").arg(i);
+        entry.bytes = count - i;
+        entry.isDirectory = i % 2 == 1;
+        // Only the first and the last file exist, and so may be chosen.
+        if (i == 0 || i == count - 2) {
+            testsupport::writeFile(entry.url, "x");
+            entry.identity = FileIdentity::read(entry.url);
+        }
+        report.entries.append(entry);
+    }
+    workspace().analysis.set(report);
+    workspace().analysisSelection.set({{report.entries[0].url, report.entries[0]}});
+    QCoreApplication::processEvents();
+    auto* page = window().findChild<AnalyzePage*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(button(QStringLiteral("Select f0")), nullptr);
+    EXPECT_EQ(static_cast<SelectionButton*>(button(QStringLiteral("Select f0")))->state(), SelectionState::checked);
+
+    auto* scroll = find<QScrollArea>(&window(), QStringLiteral("scrollingPage"));
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QCoreApplication::processEvents();
+    QList<QPointer<QWidget>> middleRows;
+    for (const auto& [index, widget] : page->list()->rows()) middleRows.append(widget);
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+
+    // The end of the list is shown by the rows the middle had, give or
+    // take one for a different cut of the view.
+    qsizetype reused = 0;
+    for (const auto& [index, widget] : page->list()->rows()) reused += middleRows.contains(widget);
+    EXPECT_GE(reused, qsizetype(page->list()->rows().size()) - 1);
+    ASSERT_EQ(page->list()->rows().rbegin()->first, count - 1);
+    for (const auto& [index, widget] : page->list()->rows()) {
+        auto* row = qobject_cast<AnalysisRow*>(widget);
+        ASSERT_NE(row, nullptr);
+        const QString name = QStringLiteral("f%1").arg(index);
+        EXPECT_EQ(row->accessibleName(), name);
+        EXPECT_EQ(row->selectionButton()->title(), QStringLiteral("Select ") + name);
+        // A folder opens through a button named by the entry; a file has none.
+        EXPECT_EQ(button(name) != nullptr, index % 2 == 1) << name.toStdString();
+        const bool chosen = index == count - 2;
+        EXPECT_EQ(row->selectionButton()->state(), chosen ? SelectionState::unchecked : SelectionState::unavailable)
+            << name.toStdString();
+        QStringList items;
+        for (QAction* action : row->menu()->actions()) items.append(action->text());
+        EXPECT_EQ(items.contains(QStringLiteral("Move to Trash")), chosen) << name.toStdString();
+    }
+
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(static_cast<SelectionButton*>(button(QStringLiteral("Select f0")))->state(), SelectionState::checked);
+    EXPECT_EQ(button(QStringLiteral("Select f2998")), nullptr);
 }
 
 TEST_F(AnalyzePageTest, AiToolsListsStorageAndConversations) {
