@@ -3,6 +3,7 @@
 #include "design/window_scheme.h"
 
 #include <QFontMetrics>
+#include <QtMath>
 #include <QPainter>
 
 #include <utility>
@@ -28,8 +29,10 @@ QString ElidedText::shownText() const {
 }
 
 QSize ElidedText::sizeHint() const {
-    const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(text_), metrics.height()};
+    // The whole text must fit the width it asks for: a width rounded down
+    // from the text's fractional advance would cut its last letters.
+    const int width = qCeil(QFontMetricsF(font()).horizontalAdvance(text_));
+    return {width, fontMetrics().height()};
 }
 
 QSize ElidedText::minimumSizeHint() const { return {0, fontMetrics().height()}; }

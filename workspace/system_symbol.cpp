@@ -214,6 +214,22 @@ void ellipsis(QPainter& painter) {
     painter.restore();
 }
 
+// An app's rounded square with an arrow leaving it at the upper right.
+void appWithArrow(QPainter& painter) {
+    QPainterPath frame;
+    frame.moveTo(11, 4.5);
+    frame.lineTo(7.5, 4.5);
+    frame.quadTo(4.5, 4.5, 4.5, 7.5);
+    frame.lineTo(4.5, 16.5);
+    frame.quadTo(4.5, 19.5, 7.5, 19.5);
+    frame.lineTo(16.5, 19.5);
+    frame.quadTo(19.5, 19.5, 19.5, 16.5);
+    frame.lineTo(19.5, 13);
+    painter.drawPath(frame);
+    painter.drawLine(QPointF(11, 13), QPointF(20, 4));
+    painter.drawPolyline(QPolygonF{QPointF(14.5, 4), QPointF(20, 4), QPointF(20, 9.5)});
+}
+
 // Fills `shape` less the stroke of `cut` in the pen's colour: a filled
 // symbol whose inner mark shows whatever lies beneath.
 void fillWithCut(QPainter& painter, const QPainterPath& shape, const QPainterPath& cut, double cutWidth) {
@@ -294,6 +310,7 @@ const std::map<QString, Drawing>& drawings() {
         {QStringLiteral("arrow.up"), arrowUp},
         {QStringLiteral("chevron.left"), chevronLeft},
         {QStringLiteral("ellipsis"), ellipsis},
+        {QStringLiteral("arrow.up.forward.app"), appWithArrow},
         {QStringLiteral("checkmark.circle.fill"), checkmarkCircleFill},
         {QStringLiteral("minus.circle"), minusCircle},
         {QStringLiteral("arrow.uturn.right.circle"), uturnRightCircle},

@@ -230,8 +230,10 @@ CleanOutcome RemovalRun::finish() {
 
     CleanOutcome outcome{removed_, failures_, std::nullopt};
     const std::optional<std::int64_t> freeAfter = freeSpace();
+    // The volume is shared: other programs free space during a run too, and
+    // a run that removed nothing reclaimed nothing whatever the readings say.
     if (mode_ == CleanRemoval::permanent && freeBefore_ && freeAfter)
-        outcome.freed = std::max<std::int64_t>(*freeAfter - *freeBefore_, 0);
+        outcome.freed = removed_.isEmpty() ? 0 : std::max<std::int64_t>(*freeAfter - *freeBefore_, 0);
     return outcome;
 }
 

@@ -5,7 +5,7 @@
 #include "pages/analyze/analyze_actions.h"
 #include "pages/analyze/analyze_rules.h"
 #include "pages/analyze/conversation_row.h"
-#include "pages/analyze/lazy_rows.h"
+#include "workspace/lazy_rows.h"
 #include "pages/analyze/row_widgets.h"
 #include "workspace/page_blocks.h"
 #include "workspace/page_catalog.h"

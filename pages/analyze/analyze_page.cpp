@@ -8,7 +8,7 @@
 #include "pages/analyze/analyze_rules.h"
 #include "pages/analyze/disk_map.h"
 #include "pages/analyze/large_files.h"
-#include "pages/analyze/lazy_rows.h"
+#include "workspace/lazy_rows.h"
 #include "pages/analyze/row_widgets.h"
 #include "workspace/disclosure.h"
 #include "workspace/label_button.h"

@@ -46,6 +46,7 @@ SoftwareActions::SoftwareActions(Workspace& workspace, FootprintMeasurement::Mea
     : QObject(&workspace), workspace_(workspace), measurement_(std::move(measure), this) {
     setObjectName(QStringLiteral("softwareActions"));
     workspace_.actions.loadApps = [this] { loadApps(); };
+    workspace_.actions.loadStartup = [this] { loadStartup(); };
 }
 
 SoftwareActions* SoftwareActions::of(Workspace& workspace) {

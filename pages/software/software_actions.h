@@ -4,6 +4,7 @@
 #include "platform/running_applications.h"
 #include "services/applications.h"
 #include "services/homebrew_installed.h"
+#include "services/startup_record.h"
 #include "services/storage.h"
 #include "services/storage_trash.h"
 
@@ -66,6 +67,11 @@ public:
     void reviewTool(const InstalledCommandLineTool& tool);
     // Confirms and runs `brew upgrade KIND NAME`, KIND "--formula" or "--cask".
     void upgrade(const PackageUpdate& package, const QString& kind);
+
+    // Reads the launch agents and daemons in the background. Nothing while busy.
+    void loadStartup();
+    // Confirms, unloads the user's launch agent and moves its file to the Trash.
+    void removeStartup(const StartupRecord& record);
 
     // The entry that stands for the app's bundle in a removal.
     static DiskEntry bundleEntry(const AppRecord& app);

@@ -4,6 +4,7 @@
 #include "pages/software/apps_page.h"
 #include "pages/software/software_actions.h"
 #include "pages/software/software_bar.h"
+#include "pages/software/startup_page.h"
 #include "pages/software/updates_page.h"
 #include "workspace/page_catalog.h"
 #include "workspace/workspace_state.h"
@@ -11,6 +12,7 @@
 void addSoftwarePages(PageCatalog& catalog) {
     catalog.addActions([](Workspace& workspace) { new SoftwareActions(workspace); });
     catalog.setPage(Page::apps, [](Workspace& workspace) -> QWidget* { return new AppsPage(workspace); });
+    catalog.setPage(Page::startup, [](Workspace& workspace) -> QWidget* { return new StartupPage(workspace); });
     catalog.setPage(Page::packages, [](Workspace& workspace) -> QWidget* { return new UpdatesPage(workspace); });
     catalog.setView(PageCatalog::View::softwareBar,
                     [](Workspace& workspace) -> QWidget* { return new SoftwareBar(workspace); });

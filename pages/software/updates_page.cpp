@@ -6,7 +6,7 @@
 #include "design/kestrin_text.h"
 #include "design/kestrin_tokens.h"
 #include "design/window_scheme.h"
-#include "pages/analyze/lazy_rows.h"
+#include "workspace/lazy_rows.h"
 #include "pages/software/package_upgrade.h"
 #include "pages/software/software_actions.h"
 #include "workspace/page_blocks.h"

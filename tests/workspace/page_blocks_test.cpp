@@ -1,4 +1,5 @@
 #include "workspace/page_blocks.h"
+#include "design/kestrin_fonts.h"
 #include "design/kestrin_text.h"
 #include "services/byte_count.h"
 #include "tests/design/design_test_support.h"
@@ -74,6 +75,19 @@ TEST_F(PageBlocksTest, AnEntryShowsItsPathOnlyForTheStorageGroup) {
     std::unique_ptr<QWidget> other(
         PageBlocks::entryLabel(entry(QStringLiteral("/data/a.bin"), QStringLiteral("/looks/like/a/path"), 10, false)));
     EXPECT_EQ(other->findChildren<ElidedText*>()[1]->text(), QStringLiteral("/looks/like/a/path"));
+}
+
+TEST_F(PageBlocksTest, AnElidedTextAsWideAsItAsksShowsItsWholeText) {
+    const QFont fonts[] = {Kestrin::font(Kestrin::Family::geist, 13, QFont::DemiBold),
+                           Kestrin::font(Kestrin::Family::geist, 11), Kestrin::font(Kestrin::Family::geistMono, 12)};
+    for (const QFont& font : fonts) {
+        for (const QString& text : {QStringLiteral("com.example.updater"), QStringLiteral("org.example.shell"),
+                                    QStringLiteral("User agent · /Applications/Gone.app/Contents/MacOS/Gone")}) {
+            ElidedText label(text, font, Kestrin::text, Qt::ElideRight);
+            label.resize(label.sizeHint());
+            EXPECT_EQ(label.shownText(), text) << font.toString().toStdString();
+        }
+    }
 }
 
 TEST_F(PageBlocksTest, AnEntryRowAnswersClicksAnywhere) {

@@ -312,6 +312,21 @@ TEST_F(CleanRemovalRun, WhitelistedAndExcludedSystemLogsStayAndAreSkipped) {
     EXPECT_TRUE(handed.isEmpty());
 }
 
+TEST_F(CleanRemovalRun, ARunThatRemovedNothingReclaimedNothingWhateverElseFreedSpace) {
+    CleanCandidate changed = cache(QStringLiteral("Library/Caches/Changed"), QStringLiteral("Changed"));
+    changed.identity->inode += 1;
+    // Another program frees 8 MB on the same volume while the run goes on.
+    const QString other = home.file(QStringLiteral("Downloads/big.bin"));
+    testsupport::writeFile(other, QByteArray(8 << 20, 'x'));
+    const CleanOutcome outcome = CleanScanner::remove({changed}, CleanRemoval::permanent, {},
+                                                      [&](int, int, const QString&) { QFile::remove(other); });
+
+    EXPECT_TRUE(outcome.removed.isEmpty());
+    ASSERT_TRUE(outcome.freed.has_value());
+    EXPECT_EQ(*outcome.freed, 0);
+    EXPECT_EQ(outcome.message(CleanRemoval::permanent).section(u'\n', 0, 0), QStringLiteral("0 items deleted."));
+}
+
 TEST_F(CleanRemovalRun, AFolderMadeAgainUnderTheSameInodeIsRefusedAsChanged) {
     const QString path = home.file(QStringLiteral("Library/Caches/com.example.reborn"));
     testsupport::makeFolder(path);

@@ -24,8 +24,10 @@ fail() {
   echo "FAIL ($case): $*" >&2
   failures=$((failures + 1))
 }
+# The user the drive runs as; empty: this one.
+as_user=()
 run() {
-  "$drive" --sysroot "$root/sys" "$@" >"$root/out" 2>"$root/err"
+  "${as_user[@]}" "$drive" --sysroot "$root/sys" "$@" >"$root/out" 2>"$root/err"
   code=$?
   [ "$code" = 0 ] || fail "exit $code; stderr: $(cat "$root/err")"
 }
@@ -178,20 +180,25 @@ lacks 2 "\"name\":\"Select $npm_title\""
 control 2 "Developer caches" >/dev/null
 dump_of 2 | grep -qF '"text":"1 item"' || fail "Developer caches does not read 1 item"
 
-# A location this user may not read (run unprivileged: root reads it anyway).
-if [ "$(id -u)" != 0 ]; then
-  fixture blocked
-  mkdir -p "$HOME/Library/Caches/com.example.locked/inner"
-  chmod 000 "$HOME/Library/Caches/com.example.locked"
-  run click "Scan your Mac" wait-idle key Return dump click "Show locations" dump click "Copy List" clipboard \
-    key Escape dump
-  holds 1 '"text":"Some sizes are estimated or incomplete. 1 locations need Full Disk Access."'
-  holds 2 '"text":"macOS blocked 1 locations"'
-  holds 2 '"text":"Needs Full Disk Access · 1"'
-  holds 2 '"name":"Open Full Disk Access"'
-  grep -qxF '{"clipboard":"~/Library/Caches/com.example.locked  Permission denied"}' "$root/out" ||
-    fail "Copy List did not copy the blocked location"
-  lacks 3 '"window":"scanDetails"'
+# A location this user may not read. Root reads it anyway, so as root the
+# drive runs as nobody, in a home that nobody owns.
+fixture blocked
+mkdir -p "$HOME/Library/Caches/com.example.locked/inner"
+if [ "$(id -u)" = 0 ]; then
+  chmod 755 "$root"
+  chown -R 65534:65534 "$HOME"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env -u XDG_RUNTIME_DIR)
 fi
+chmod 000 "$HOME/Library/Caches/com.example.locked"
+run click "Scan your Mac" wait-idle key Return dump click "Show locations" dump click "Copy List" clipboard \
+  key Escape dump
+as_user=()
+holds 1 '"text":"Some sizes are estimated or incomplete. 1 locations need Full Disk Access."'
+holds 2 '"text":"macOS blocked 1 locations"'
+holds 2 '"text":"Needs Full Disk Access · 1"'
+holds 2 '"name":"Open Full Disk Access"'
+grep -qxF '{"clipboard":"~/Library/Caches/com.example.locked  Permission denied"}' "$root/out" ||
+  fail "Copy List did not copy the blocked location"
+lacks 3 '"window":"scanDetails"'
 
 [ "$failures" = 0 ]

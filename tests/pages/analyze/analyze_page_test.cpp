@@ -4,7 +4,7 @@
 #include "pages/analyze/analyze_page.h"
 #include "pages/analyze/analyze_views.h"
 #include "pages/analyze/disk_map.h"
-#include "pages/analyze/lazy_rows.h"
+#include "workspace/lazy_rows.h"
 
 #include "design/selection_button.h"
 #include "platform/file_identity.h"

@@ -4,7 +4,8 @@
 // offscreen at 1200 x 772, in the light and the dark
 // appearance, on each page the shell builds (and a placeholder page), the
 // Clean page before, during and after a scan with its confirmation, the
-// software pages with six apps and three formulae, the app review sheet,
+// software pages with six apps and three formulae or seven launch items,
+// the app review sheet,
 // its History sheet and confirmation alert, the live pages with the Doctor
 // sheet and the menu-bar panel, the Optimize page after a run, to
 // DIR/NAME-light.png and DIR/NAME-dark.png.
@@ -25,6 +26,7 @@
 #include "services/operation_log.h"
 #include "tests/tools/shell_gallery/clean_review_scenes.h"
 #include "tests/tools/shell_gallery/optimize_scenes.h"
+#include "tests/tools/shell_gallery/startup_scenes.h"
 #include "tests/tools/shell_gallery/updates_scenes.h"
 #include "workspace/page_catalog.h"
 #include "workspace/user_defaults.h"
@@ -289,6 +291,7 @@ int main(int argc, char** argv) {
         // Tall enough for the whole page, the restart cards included.
         {QStringLiteral("optimize"), OptimizeScenes::afterRun, false, {}, 2, false, QSize(1200, 1640)},
         {QStringLiteral("startup-software"), [](Workspace& ws) { ws.navigate(Page::startup); }},
+        {QStringLiteral("startup"), StartupScenes::startup},
         {QStringLiteral("apps"),
          [](Workspace& ws) {
              softwareFixture(ws);

@@ -1,4 +1,4 @@
-#include "pages/analyze/lazy_rows.h"
+#include "workspace/lazy_rows.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
