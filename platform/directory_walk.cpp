@@ -1,5 +1,6 @@
 #include "platform/directory_walk.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -32,6 +33,21 @@ int injectedStatFault(std::string_view path) {
 
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
+// The file type a folder listing gives for an entry, where it spares reading
+// the entry's attributes: everything but regular files, which need their
+// sizes, and entries of unknown type (some file systems never say).
+mode_t typeFromListing(unsigned char type) {
+    switch (type) {
+    case DT_DIR: return S_IFDIR;
+    case DT_LNK: return S_IFLNK;
+    case DT_FIFO: return S_IFIFO;
+    case DT_SOCK: return S_IFSOCK;
+    case DT_CHR: return S_IFCHR;
+    case DT_BLK: return S_IFBLK;
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 namespace testing {
@@ -45,8 +61,8 @@ void clearWalkFaults() {
 }
 }  // namespace testing
 
-DirectoryWalk::DirectoryWalk(std::string root, ErrorHandler onError)
-    : path_(std::move(root)), onError_(std::move(onError)) {
+DirectoryWalk::DirectoryWalk(std::string root, ErrorHandler onError, WalkAttributes attributes)
+    : path_(std::move(root)), onError_(std::move(onError)), attributes_(attributes) {
     while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
 }
 
@@ -155,8 +171,16 @@ bool DirectoryWalk::next(WalkItem& item) {
         path_.append(name);
 
         item.statError = injectedStatFault(path_);
-        if (item.statError == 0 && ::fstatat(frame.fd, name, &item.st, AT_SYMLINK_NOFOLLOW) != 0)
-            item.statError = errno;
+        if (item.statError == 0) {
+            const mode_t listedType =
+                attributes_ == WalkAttributes::regularFiles ? typeFromListing(entry->d_type) : 0;
+            if (listedType != 0) {
+                item.st = {};
+                item.st.st_mode = listedType;
+            } else if (::fstatat(frame.fd, name, &item.st, AT_SYMLINK_NOFOLLOW) != 0) {
+                item.statError = errno;
+            }
+        }
         item.path = path_;
         item.name = std::string_view(path_).substr(pendingNameOffset_);
         descendPending_ = item.statError == 0 && S_ISDIR(item.st.st_mode);

@@ -18,6 +18,17 @@ struct WalkItem {
     int statError = 0;  // errno of reading the item's attributes, 0 when `st` is valid
 };
 
+// Which items a walk reads the attributes of.
+enum class WalkAttributes {
+    // Every item: `st` is whole.
+    everyItem,
+    // Regular files, and items whose type the folder listing does not tell.
+    // For a folder, a link or a special file named as such by the listing,
+    // `st` holds only its type (st_mode); a walk that sizes files needs no
+    // more of them, and skips one system call for each.
+    regularFiles,
+};
+
 // A depth-first walk of a folder tree in pre-order, without following links
 // and across mount points, hidden items included. The root itself is not
 // reported. A folder is entered on the call after it was reported unless
@@ -27,7 +38,7 @@ class DirectoryWalk {
 public:
     using ErrorHandler = std::function<void(const std::string& path, int error)>;
 
-    DirectoryWalk(std::string root, ErrorHandler onError);
+    DirectoryWalk(std::string root, ErrorHandler onError, WalkAttributes attributes = WalkAttributes::everyItem);
     ~DirectoryWalk();
     DirectoryWalk(const DirectoryWalk&) = delete;
     DirectoryWalk& operator=(const DirectoryWalk&) = delete;
@@ -63,6 +74,7 @@ private:
 
     std::string path_;
     ErrorHandler onError_;
+    WalkAttributes attributes_;
     std::vector<Frame> frames_;
     std::vector<std::vector<char>> buffers_;
     bool started_ = false;

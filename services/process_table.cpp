@@ -1,6 +1,7 @@
 #include "services/process_table.h"
 
 #include "services/storage.h"
+#include "services/system_command.h"
 
 #include <QHash>
 #include <QMap>
@@ -51,16 +52,18 @@ std::optional<std::int64_t> decimal(const QString& text) {
     return ok ? std::optional<std::int64_t>(value) : std::nullopt;
 }
 
-}  // namespace
+// One process, whichever source named it. A process whose processor or
+// memory column cannot be read still names its pid for the zombies.
+struct Entry {
+    std::int64_t pid = 0;
+    std::int64_t parent = 0;
+    bool zombie = false;
+    std::optional<double> cpu;
+    std::optional<std::int64_t> kilobytes;
+    QString command;
+};
 
-QStringList psArguments() {
-    // procps's ps takes the BSD ps options as they are: "-A" is every
-    // process, and pid, ppid, state, %cpu, rss and comm name the same
-    // columns; "=" leaves out the header.
-    return {QStringLiteral("-A"), QStringLiteral("-o"), QStringLiteral("pid=,ppid=,state=,%cpu=,rss=,comm=")};
-}
-
-Listing parse(const QString& text, const FootprintReader& footprint) {
+Listing merge(const std::vector<Entry>& entries, const FootprintReader& footprint) {
     static const QString appMarker = QStringLiteral(".app/Contents/");
 
     QHash<std::int64_t, QString> names;
@@ -70,30 +73,23 @@ Listing parse(const QString& text, const FootprintReader& footprint) {
     QList<QString> appOrder;
     QHash<QString, ProcessRow> appRows;
 
-    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList fields = splitSixFields(line);
-        if (fields.size() != 6) continue;
-        const auto pid = decimal(fields[0]);
-        const auto parent = decimal(fields[1]);
-        if (!pid || !parent) continue;
-        const QString& command = fields[5];
-        names.insert(*pid, Storage::lastPathComponent(command));
-        if (fields[2].startsWith(u'Z')) {
-            zombieChildren[*parent] += 1;
+    for (const Entry& entry : entries) {
+        const QString& command = entry.command;
+        names.insert(entry.pid, Storage::lastPathComponent(command));
+        if (entry.zombie) {
+            zombieChildren[entry.parent] += 1;
             ++zombies;
             continue;
         }
-        bool cpuOk = false;
-        const double cpu = fields[3].toDouble(&cpuOk);
-        const auto kilobytes = decimal(fields[4]);
         // A resident size too large to count in bytes is no reading.
-        if (!cpuOk || !kilobytes || *kilobytes < 1 || *kilobytes > kLargestKilobytes) continue;
-        const std::int64_t resident = *kilobytes * 1024;
-        const std::int64_t memory = footprint ? footprint(*pid).value_or(resident) : resident;
+        if (!entry.cpu || !entry.kilobytes || *entry.kilobytes < 1 || *entry.kilobytes > kLargestKilobytes) continue;
+        const double cpu = *entry.cpu;
+        const std::int64_t resident = *entry.kilobytes * 1024;
+        const std::int64_t memory = footprint ? footprint(entry.pid).value_or(resident) : resident;
 
         const qsizetype marker = command.indexOf(appMarker);
         if (marker < 0) {
-            plainRows.append({*pid, Storage::lastPathComponent(command), cpu, memory});
+            plainRows.append({entry.pid, Storage::lastPathComponent(command), cpu, memory});
             continue;
         }
         // Helpers inside the bundle, nested apps included, count towards the
@@ -104,9 +100,10 @@ Listing parse(const QString& text, const FootprintReader& footprint) {
         const auto existing = appRows.find(appPath);
         if (existing == appRows.end()) {
             appOrder.append(appPath);
-            appRows.insert(appPath, {*pid, name, cpu, memory});
+            appRows.insert(appPath, {entry.pid, name, cpu, memory});
         } else {
-            *existing = {std::min(existing->pid, *pid), name, existing->cpu + cpu, addCapped(existing->memory, memory)};
+            *existing = {std::min(existing->pid, entry.pid), name, existing->cpu + cpu,
+                         addCapped(existing->memory, memory)};
         }
     }
 
@@ -127,6 +124,48 @@ Listing parse(const QString& text, const FootprintReader& footprint) {
         listing.zombies.append({parent, name, count});
     }
     return listing;
+}
+
+}  // namespace
+
+QStringList psArguments() {
+    // procps's ps takes the BSD ps options as they are: "-A" is every
+    // process, and pid, ppid, state, %cpu, rss and comm name the same
+    // columns; "=" leaves out the header.
+    return {QStringLiteral("-A"), QStringLiteral("-o"), QStringLiteral("pid=,ppid=,state=,%cpu=,rss=,comm=")};
+}
+
+Listing parse(const QString& text, const FootprintReader& footprint) {
+    std::vector<Entry> entries;
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = splitSixFields(line);
+        if (fields.size() != 6) continue;
+        const auto pid = decimal(fields[0]);
+        const auto parent = decimal(fields[1]);
+        if (!pid || !parent) continue;
+        Entry entry{*pid, *parent, fields[2].startsWith(u'Z'), std::nullopt, decimal(fields[4]), fields[5]};
+        bool cpuOk = false;
+        const double cpu = fields[3].toDouble(&cpuOk);
+        if (cpuOk) entry.cpu = cpu;
+        entries.push_back(std::move(entry));
+    }
+    return merge(entries, footprint);
+}
+
+Listing fromStatuses(const std::vector<platform::ProcessStatus>& statuses, const FootprintReader& footprint) {
+    std::vector<Entry> entries;
+    entries.reserve(statuses.size());
+    for (const platform::ProcessStatus& status : statuses)
+        entries.push_back(
+            {status.pid, status.parent, status.state == 'Z', status.cpu, status.residentKilobytes, status.command});
+    return merge(entries, footprint);
+}
+
+Listing fromPs(const FootprintReader& footprint) {
+    constexpr double kAnswerTime = 10.0;
+    const SystemCommand::Output output = SystemCommand::run(QStringLiteral("/bin/ps"), psArguments(), kAnswerTime);
+    if (output.timedOut) return {};
+    return parse(output.text, footprint);
 }
 
 }  // namespace ProcessTable

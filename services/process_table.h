@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/process_statuses.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // One row of the process table: a process, or all processes of one
 // application bundle merged under the smallest pid.
@@ -26,7 +29,8 @@ struct ZombieParent {
     std::int64_t count = 0;
 };
 
-// Reading the process table that /bin/ps prints.
+// Reading the process table: the kernel's own where the platform reads it,
+// else the one /bin/ps prints.
 namespace ProcessTable {
 
 // The arguments /bin/ps is run with: every process, one line each of pid,
@@ -45,5 +49,13 @@ using FootprintReader = std::function<std::optional<std::int64_t>(std::int64_t p
 // The rows and zombie parents of a ps text. A process's memory is its
 // footprint where `footprint` gives one, else its resident size.
 Listing parse(const QString& text, const FootprintReader& footprint);
+
+// The same rows and zombie parents from the platform's own reading.
+Listing fromStatuses(const std::vector<platform::ProcessStatus>& statuses, const FootprintReader& footprint);
+
+// Runs /bin/ps and parses what it printed, whatever its exit status. A ps
+// that hangs must not hold the caller: past 10 seconds it is ended and the
+// listing is empty.
+Listing fromPs(const FootprintReader& footprint);
 
 }  // namespace ProcessTable

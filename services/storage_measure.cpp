@@ -20,7 +20,7 @@ namespace {
 std::int64_t allocatedBytes(const struct stat& st) { return static_cast<std::int64_t>(st.st_blocks) * 512; }
 
 bool outOfTimeOrCancelled(const Budget& budget) {
-    return platform::uptime() >= budget.deadline || platform::isCurrentJobCancelled();
+    return platform::uptimeReached(budget.deadline) || platform::isCurrentJobCancelled();
 }
 
 struct WalkResult {
@@ -30,10 +30,15 @@ struct WalkResult {
 
 WalkResult walkFolder(const QString& path, Budget& budget, const MeasureErrorHandler& onError) {
     WalkResult result;
-    platform::DirectoryWalk walk(platform::fileNameBytes(path).toStdString(), [&](const std::string& failed, int error) {
-        if (onError) onError(platform::fileNameText(QByteArray::fromStdString(failed)), error);
-        result.partial = true;
-    });
+    // Folders, links and special files add nothing themselves: where the
+    // folder listing names their type, their attributes are not read.
+    platform::DirectoryWalk walk(
+        platform::fileNameBytes(path).toStdString(),
+        [&](const std::string& failed, int error) {
+            if (onError) onError(platform::fileNameText(QByteArray::fromStdString(failed)), error);
+            result.partial = true;
+        },
+        platform::WalkAttributes::regularFiles);
     // Hard links count once per measured tree. A file with one link cannot
     // meet itself again, so only multiply linked files need remembering.
     std::unordered_set<FileIdentity> seen;

@@ -2,10 +2,10 @@
 
 #include "platform/clock.h"
 #include "platform/machine_readings.h"
+#include "platform/process_statuses.h"
 #include "platform/system_root.h"
 #include "services/counted_interfaces.h"
 #include "services/storage.h"
-#include "services/system_command.h"
 
 #include <algorithm>
 
@@ -64,14 +64,11 @@ QMap<QString, InterfaceBytes> SystemSample::networkCounters() {
 }
 
 ProcessTable::Listing SystemSample::processList() {
-    // The exit status says nothing useful here: whatever ps printed is read.
-    // A ps that hangs must not hold the sample: past 10 seconds it is ended
-    // and the sample has no processes.
-    constexpr double kAnswerTime = 10.0;
-    const SystemCommand::Output output =
-        SystemCommand::run(QStringLiteral("/bin/ps"), ProcessTable::psArguments(), kAnswerTime);
-    if (output.timedOut) return {};
-    return ProcessTable::parse(output.text, &SystemSample::physicalFootprint);
+    // The kernel's own table where the platform reads it: ps would cost the
+    // Monitor a child process and a read of every process's files each tick.
+    if (const auto statuses = platform::processStatuses(platform::systemRoot()))
+        return ProcessTable::fromStatuses(*statuses, &SystemSample::physicalFootprint);
+    return ProcessTable::fromPs(&SystemSample::physicalFootprint);
 }
 
 std::optional<std::int64_t> SystemSample::physicalFootprint(std::int64_t pid) {

@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -36,6 +37,13 @@ std::optional<double> tenSecondAverage(const QByteArray& line) {
         if (ok && std::isfinite(value)) return value;
     }
     return std::nullopt;
+}
+
+template <typename Number>
+bool parseDecimal(std::string_view text, Number& value) {
+    if (text.empty()) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
 }
 
 }  // namespace
@@ -203,6 +211,85 @@ std::optional<double> parseGpuBusyPercent(const QByteArray& text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<ProcessStatFields> parseProcessStat(std::string_view text) {
+    const std::size_t open = text.find('(');
+    const std::size_t close = text.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
+
+    ProcessStatFields fields;
+    std::string_view pid = text.substr(0, open);
+    while (!pid.empty() && pid.back() == ' ') pid.remove_suffix(1);
+    if (!parseDecimal(pid, fields.pid)) return std::nullopt;
+    fields.command = QByteArray(text.data() + open + 1, static_cast<qsizetype>(close - open - 1));
+
+    // After the command: state (field 3), then numbers up to rss (field 24).
+    std::string_view rest = text.substr(close + 1);
+    std::string_view values[22];
+    std::size_t count = 0;
+    while (count < std::size(values)) {
+        const std::size_t start = rest.find_first_not_of(" \n");
+        if (start == std::string_view::npos) break;
+        rest.remove_prefix(start);
+        const std::size_t end = std::min(rest.find_first_of(" \n"), rest.size());
+        values[count++] = rest.substr(0, end);
+        rest.remove_prefix(end);
+    }
+    if (count < std::size(values) || values[0].size() != 1) return std::nullopt;
+    fields.state = values[0][0];
+    // Field n of the kernel's list sits at values[n - 3].
+    if (!parseDecimal(values[4 - 3], fields.parent) || !parseDecimal(values[14 - 3], fields.userTicks) ||
+        !parseDecimal(values[15 - 3], fields.systemTicks) || !parseDecimal(values[22 - 3], fields.startTicks) ||
+        !parseDecimal(values[24 - 3], fields.residentPages))
+        return std::nullopt;
+    return fields;
+}
+
+std::optional<double> parseUptime(const QByteArray& text) {
+    const QList<QByteArray> fields = fieldsOf(text);
+    if (fields.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double seconds = fields[0].toDouble(&ok);
+    return ok && std::isfinite(seconds) && seconds >= 0 ? std::optional<double>(seconds) : std::nullopt;
+}
+
+double psCpuPercent(std::uint64_t ticks, std::uint64_t startTicks, double uptime, long hertz) {
+    if (hertz <= 0) return 0;
+    const double started = static_cast<double>(startTicks) / static_cast<double>(hertz);
+    const double seconds = uptime >= started ? uptime - started : 0.0;
+    if (seconds <= 0) return 0;
+    const double share = static_cast<double>(ticks * 1000ULL / static_cast<std::uint64_t>(hertz)) / seconds;
+    const auto permille = share >= 4294967295.0 ? 4294967295U : static_cast<unsigned>(share);
+    if (permille > 999) return static_cast<double>(permille / 10U);
+    return static_cast<double>(permille) / 10.0;
+}
+
+std::optional<std::int64_t> parseStatmResident(std::string_view text) {
+    // size resident shared text lib data dirty, in pages.
+    const std::size_t first = text.find(' ');
+    if (first == std::string_view::npos) return std::nullopt;
+    std::string_view rest = text.substr(first + 1);
+    rest = rest.substr(0, std::min(rest.find_first_of(" \n"), rest.size()));
+    std::int64_t pages = 0;
+    if (!parseDecimal(rest, pages)) return std::nullopt;
+    return pages;
+}
+
+QString psCommandText(const QByteArray& command) {
+    QString text(command.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < command.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(command[i]);
+        char16_t shown = byte;
+        if (byte == 0)
+            shown = u'@';
+        else if (byte < 0x20 || byte == 0x7F)
+            shown = u'.';
+        else if (byte > 0x7F)
+            shown = u'?';
+        text[i] = QChar(shown);
+    }
+    return text;
 }
 
 }  // namespace platform::kernel

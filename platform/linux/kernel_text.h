@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace platform::kernel {
@@ -58,5 +59,37 @@ QVariantMap batteryPropertiesFrom(const QHash<QString, QByteArray>& attributes, 
 
 // gpu_busy_percent: a whole percentage.
 std::optional<double> parseGpuBusyPercent(const QByteArray& text);
+
+// The fields of /proc/PID/stat that the process list needs.
+struct ProcessStatFields {
+    std::int64_t pid = 0;
+    QByteArray command;  // as the kernel keeps it, any bytes but NUL
+    char state = '?';
+    std::int64_t parent = 0;
+    std::uint64_t userTicks = 0;
+    std::uint64_t systemTicks = 0;
+    std::uint64_t startTicks = 0;  // clock ticks after boot
+    std::int64_t residentPages = 0;
+};
+
+// One /proc/PID/stat line. The command sits between the first "(" and the
+// last ")", since the name itself may hold both, blanks and newlines too.
+std::optional<ProcessStatFields> parseProcessStat(std::string_view text);
+
+// Seconds since boot, the first number of /proc/uptime.
+std::optional<double> parseUptime(const QByteArray& text);
+
+// procps's processor share: permille = the whole milliseconds of processor
+// time (ticks x 1000 / hertz) over the seconds the process has lived, with
+// their fraction; shown as tenths and, above 99.9, as a whole number.
+double psCpuPercent(std::uint64_t ticks, std::uint64_t startTicks, double uptime, long hertz);
+
+// The resident pages of /proc/PID/statm (its second number). The kernel
+// sums its per-processor counters for this file, so it is exact where the
+// stat line's figure may lag by a few dozen pages; ps reads the exact one.
+std::optional<std::int64_t> parseStatmResident(std::string_view text);
+
+// A command name as ps prints it in the C locale.
+QString psCommandText(const QByteArray& command);
 
 }  // namespace platform::kernel

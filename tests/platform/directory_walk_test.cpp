@@ -4,7 +4,10 @@
 #include "tests/support/temp_home.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
+
+#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -70,6 +73,38 @@ TEST_F(DirectoryWalkTest, ReportsAFolderThatCannotBeOpenedAndGoesOn) {
 TEST_F(DirectoryWalkTest, MissingRootIsOneError) {
     EXPECT_TRUE(walk().isEmpty());
     EXPECT_EQ(errors, QStringList{home.file(QStringLiteral("tree")) + u':' + QString::number(ENOENT)});
+}
+
+TEST_F(DirectoryWalkTest, ReadsOnlyRegularFilesWhereTheListingTellsTheType) {
+    testsupport::writeAllocatedFile(home.file(QStringLiteral("tree/sub/file")), 8192);
+    testsupport::makeSymlink(home.file(QStringLiteral("tree/sub")), home.file(QStringLiteral("tree/link")));
+    const QByteArray fifo = QFile::encodeName(home.file(QStringLiteral("tree/fifo")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+
+    const std::string root = QFile::encodeName(home.file(QStringLiteral("tree"))).toStdString();
+    for (const auto attributes : {platform::WalkAttributes::everyItem, platform::WalkAttributes::regularFiles}) {
+        const bool lean = attributes == platform::WalkAttributes::regularFiles;
+        platform::DirectoryWalk walker(root, {}, attributes);
+        platform::WalkItem item;
+        QHash<QString, struct stat> seen;
+        while (walker.next(item)) {
+            ASSERT_EQ(item.statError, 0);
+            seen.insert(QString::fromUtf8(item.name.data(), static_cast<qsizetype>(item.name.size())), item.st);
+        }
+        ASSERT_EQ(seen.size(), 4) << lean;
+        EXPECT_TRUE(S_ISDIR(seen.value(QStringLiteral("sub")).st_mode));
+        EXPECT_TRUE(S_ISLNK(seen.value(QStringLiteral("link")).st_mode));
+        EXPECT_TRUE(S_ISFIFO(seen.value(QStringLiteral("fifo")).st_mode));
+        // The walk still descends into a folder it did not read.
+        const struct stat file = seen.value(QStringLiteral("file"));
+        EXPECT_TRUE(S_ISREG(file.st_mode));
+        EXPECT_EQ(file.st_blocks * 512, testsupport::allocatedSize(home.file(QStringLiteral("tree/sub/file"))));
+        EXPECT_NE(file.st_ino, 0u);
+        EXPECT_EQ(file.st_nlink, 1u);
+        // Only the type of the others: their attributes were not read.
+        EXPECT_EQ(seen.value(QStringLiteral("sub")).st_ino == 0, lean);
+        EXPECT_EQ(seen.value(QStringLiteral("link")).st_ino == 0, lean);
+    }
 }
 
 }  // namespace

@@ -8,21 +8,36 @@
 #include "platform/process.h"
 #include "platform/system_root.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/proc_fixture.h"
 #include "tests/support/temp_home.h"
 
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QVariantMap>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
-
 #include <optional>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
 using testsupport::makeFolder;
+using testsupport::procStatLine;
 using testsupport::writeFile;
 
 struct Row {
@@ -142,6 +157,122 @@ TEST(ProcessTable, ThisSystemsPsTakesTheArguments) {
         return std::nullopt;
     });
     EXPECT_TRUE(sawSelf) << qPrintable(output.text.left(2000));
+}
+
+// Children of this test, each a /bin/sleep run under a name of its own,
+// ended and reaped when the test ends.
+class SleepingChildren {
+public:
+    ~SleepingChildren() {
+        for (pid_t pid : pids_) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    // A child whose command name is `name` (the kernel takes it from the
+    // name of the program file: here a link to sleep).
+    pid_t spawn(const QByteArray& name, const char* seconds = "120") {
+        const QByteArray link = QFile::encodeName(folder_.path()) + '/' + name;
+        if (::access(link.constData(), F_OK) != 0 && ::symlink("/bin/sleep", link.constData()) != 0) return -1;
+        return run(link, seconds);
+    }
+    // A child that exits at once and stays a zombie until the test ends.
+    pid_t zombie() {
+        const pid_t pid = run("/bin/true", nullptr);
+        siginfo_t info{};
+        if (pid > 0) ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+        return pid;
+    }
+
+private:
+    pid_t run(const QByteArray& program, const char* argument) {
+        char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(argument), nullptr};
+        pid_t pid = -1;
+        if (::posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ) != 0) return -1;
+        pids_.push_back(pid);
+        return pid;
+    }
+
+    QTemporaryDir folder_;
+    std::vector<pid_t> pids_;
+};
+
+struct PsLine {
+    QChar state;
+    double cpu = 0;
+    std::int64_t kilobytes = 0;
+    QString command;
+};
+
+// ps's own table, run as the process list used to run it (C locale).
+QHash<std::int64_t, PsLine> psTable() {
+    const auto output = SystemCommand::run(QStringLiteral("/bin/ps"), ProcessTable::psArguments());
+    static const QRegularExpression line(QStringLiteral("^\\s*(\\d+)\\s+\\d+\\s+(\\S)\\S*\\s+(\\S+)\\s+(\\d+) (.*)$"));
+    QHash<std::int64_t, PsLine> table;
+    for (const QString& text : output.text.split(u'\n')) {
+        const auto match = line.match(text);
+        if (match.hasMatch())
+            table.insert(match.captured(1).toLongLong(), {match.captured(2)[0], match.captured(3).toDouble(),
+                                                          match.captured(4).toLongLong(), match.captured(5)});
+    }
+    return table;
+}
+
+QHash<std::int64_t, platform::ProcessStatus> ownTable() {
+    QHash<std::int64_t, platform::ProcessStatus> table;
+    for (const platform::ProcessStatus& status : platform::processStatuses(QString()).value_or(
+             std::vector<platform::ProcessStatus>{}))
+        table.insert(status.pid, status);
+    return table;
+}
+
+TEST(ProcessStatuses, GiveWhatPsGivesForTheSameProcesses) {
+    SleepingChildren children;
+    const QList<QByteArray> names{"sleep", "two words", "a) (b", "x)", "tab\tname", "caf\xc3\xa9",
+                                  "averyverylongcommandname", "(", "-dash"};
+    std::vector<pid_t> pids;
+    for (const QByteArray& name : names) {
+        pids.push_back(children.spawn(name));
+        ASSERT_GT(pids.back(), 0) << name.constData();
+    }
+    const pid_t zombie = children.zombie();
+    ASSERT_GT(zombie, 0);
+    pids.push_back(zombie);
+
+    // Wait until every sleeper sleeps, so both reads meet the same states.
+    for (int tries = 0; tries < 200; ++tries) {
+        const auto table = ownTable();
+        const bool settled = std::all_of(pids.begin(), pids.end() - 1, [&table](pid_t pid) {
+            return table.value(pid).state == 'S';
+        });
+        if (settled) break;
+        QThread::msleep(10);
+    }
+
+    // ps between two of our reads: its share of processor lies between
+    // theirs, give or take one tenth.
+    const auto before = ownTable();
+    const auto ps = psTable();
+    const auto after = ownTable();
+    const long pageKilobytes = ::sysconf(_SC_PAGESIZE) / 1024;
+    for (const pid_t pid : pids) {
+        SCOPED_TRACE(pid);
+        ASSERT_TRUE(before.contains(pid));
+        ASSERT_TRUE(after.contains(pid));
+        ASSERT_TRUE(ps.contains(pid));
+        const platform::ProcessStatus& ours = before.value(pid);
+        const PsLine& theirs = ps.value(pid);
+        EXPECT_EQ(ours.command, theirs.command);
+        EXPECT_EQ(QChar(ours.state), theirs.state);
+        EXPECT_LE(std::abs(ours.residentKilobytes - theirs.kilobytes), 4 * pageKilobytes);
+        const double low = std::min(ours.cpu, after.value(pid).cpu);
+        const double high = std::max(ours.cpu, after.value(pid).cpu);
+        EXPECT_GE(theirs.cpu, low - 0.1);
+        EXPECT_LE(theirs.cpu, high + 0.1);
+    }
+    EXPECT_EQ(before.value(zombie).state, 'Z');
+    EXPECT_EQ(before.value(pids[2]).command, QStringLiteral("a) (b"));
+    EXPECT_EQ(before.value(pids[6]).command, QStringLiteral("averyverylongco"));
 }
 
 platform::NetworkInterface up(const char* name, std::uint64_t received, std::uint64_t sent) {
@@ -292,15 +423,16 @@ protected:
     QList<std::optional<double>> timeouts_;
 };
 
-TEST_F(SampleOfFixtureMachine, APsThatHangsLeavesTheSampleWithoutProcesses) {
+TEST_F(SampleOfFixtureMachine, APsThatHangsGivesNoProcesses) {
     psOutput_ = QByteArray("  1 0 S 90.0 20480 /sbin/init\n  2 1 Z 0.0 0 gone\n");
-    EXPECT_EQ(SystemSample::read().processes.size(), 1);
+    EXPECT_EQ(ProcessTable::fromPs({}).rows.size(), 1);
+    EXPECT_EQ(requests_, QStringList{QStringLiteral("/bin/ps -A -o pid=,ppid=,state=,%cpu=,rss=,comm=")});
     EXPECT_EQ(timeouts_.value(0), 10.0);
     psHangs_ = true;
-    const SystemSample sample = SystemSample::read();
-    EXPECT_TRUE(sample.processes.isEmpty());
-    EXPECT_TRUE(sample.zombies.isEmpty());
-    EXPECT_EQ(sample.zombieCount, 0);
+    const ProcessTable::Listing listing = ProcessTable::fromPs({});
+    EXPECT_TRUE(listing.rows.isEmpty());
+    EXPECT_TRUE(listing.zombies.isEmpty());
+    EXPECT_EQ(listing.zombieCount, 0);
 }
 
 TEST_F(SampleOfFixtureMachine, ReadsEveryPart) {
@@ -324,19 +456,23 @@ TEST_F(SampleOfFixtureMachine, ReadsEveryPart) {
     write("/sys/class/power_supply/BAT0/type", "Battery\n");
     write("/sys/class/power_supply/BAT0/status", "Charging\n");
     write("/sys/class/power_supply/BAT0/capacity", "73\n");
-    psOutput_ = QByteArray(
-        "  1 0 S 0.0 20480 /sbin/init\n"
-        "  2 1 Z 0.0 0 gone\n"
-        "  3 1 Z 0.0 0 gone\n"
-        "  4 1 S 0.0 100 /bin/tiny\n"
-        "  7 4 Z 0.0 0 gone\n"
-        "  8 5 Z 0.0 0 gone\n"
-        "  9 6 Z 0.0 0 gone\n");
+    // The process table: init, an odd name, zombies under four parents, one
+    // of them gone, and a process that ended before its stat was read.
+    const long pageKilobytes = ::sysconf(_SC_PAGESIZE) / 1024;
+    const long hertz = ::sysconf(_SC_CLK_TCK);
+    write("/proc/uptime", "500.00 100.00\n");
+    write("/proc/1/stat", procStatLine(1, "init", 'S', 0, 0, 0, 0, 20480 / pageKilobytes));
+    write("/proc/4/stat", procStatLine(4, "tiny", 'S', 1, 0, 0, 0, 1));
+    write("/proc/5/stat", procStatLine(5, "a) (b", 'R', 1, 3 * hertz, 2 * hertz, 0, 1));
+    for (const auto& [pid, parent] : std::vector<std::pair<int, int>>{{2, 1}, {3, 1}, {7, 4}, {8, 5}, {9, 6}})
+        write(QStringLiteral("/proc/%1/stat").arg(pid), procStatLine(pid, "gone", 'Z', parent, 0, 0, 0, 0));
+    makeFolder(system_ + QStringLiteral("/proc/10"));
 
     const double before = platform::uptime();
     const SystemSample sample = SystemSample::read();
 
-    EXPECT_EQ(requests_, QStringList{QStringLiteral("/bin/ps -A -o pid=,ppid=,state=,%cpu=,rss=,comm=")});
+    // The kernel's own table is read: ps is not run.
+    EXPECT_TRUE(requests_.isEmpty()) << qPrintable(requests_.join(u'\n'));
     // The user counter beyond 2^32 keeps its low 32 bits.
     EXPECT_EQ(sample.cpuTicks, (std::vector<std::uint32_t>{100, 56, 820, 3}));
     EXPECT_EQ(sample.memoryTotal, 8000000LL * 1024);
@@ -355,12 +491,17 @@ TEST_F(SampleOfFixtureMachine, ReadsEveryPart) {
     EXPECT_EQ(sample.sent, 15u);
     EXPECT_EQ(sample.diskRead, 10u * 512);
     EXPECT_EQ(sample.diskWritten, 20u * 512);
-    ASSERT_EQ(sample.processes.size(), 1);
+    // 5 s of processor time over 500 s: 1.0 %.
+    ASSERT_EQ(sample.processes.size(), 2);
     EXPECT_EQ(sample.processes[0].name, QStringLiteral("init"));
+    EXPECT_EQ(sample.processes[0].memory, 20480 * KiB);
+    EXPECT_EQ(sample.processes[1].name, QStringLiteral("a) (b"));
+    EXPECT_DOUBLE_EQ(sample.processes[1].cpu, 1.0);
     // Four parents have zombies; three are named, and every zombie counts.
     ASSERT_EQ(sample.zombies.size(), 3);
     EXPECT_EQ(sample.zombies[0].name, QStringLiteral("init"));
     EXPECT_EQ(sample.zombies[1].name, QStringLiteral("tiny"));
+    EXPECT_EQ(sample.zombies[2].name, QStringLiteral("a) (b"));
     EXPECT_EQ(sample.zombieCount, 5);
     EXPECT_GT(sample.diskTotal, 0);
     EXPECT_GE(sample.diskFree, 0);

@@ -44,17 +44,23 @@ printf 'cpu  100 0 50 800 0 0 0 0 0 0\n' > "$root/proc/stat"
 printf 'Battery\n' > "$root/sys/class/power_supply/BAT0/type"
 printf '64\n' > "$root/sys/class/power_supply/BAT0/capacity"
 printf 'Discharging\n' > "$root/sys/class/power_supply/BAT0/status"
-cat > "$work/ps" <<'PS'
-  1 0 S 0.0 20480 /sbin/init
-  2 1 S 12.0 409600 /usr/bin/editor
-  3 1 Z 0.0 0 gone
-  4 2 Z 0.0 0 gone
-  5 6 Z 0.0 0 gone
-  6 1 S 0.0 100 /bin/a
-  7 8 Z 0.0 0 gone
-  8 1 S 0.0 100 /bin/b
-PS
-out=$("$probe" sample --root "$root" --ps-file "$work/ps")
+printf '1000.00 10.00\n' > "$root/proc/uptime"
+# pid command state parent rss-pages: the kernel's stat line around them.
+while read -r pid command state parent pages; do
+    mkdir -p "$root/proc/$pid"
+    printf '%s (%s) %s %s 1 1 0 -1 4194560 0 0 0 0 100 20 0 0 20 0 1 0 0 9043968 %s 18446744073709551615\n' \
+        "$pid" "$command" "$state" "$parent" "$pages" > "$root/proc/$pid/stat"
+done <<'STAT'
+1 init S 0 5120
+2 editor S 1 102400
+3 gone Z 1 0
+4 gone Z 2 0
+5 gone Z 6 0
+6 a S 1 25
+7 gone Z 8 0
+8 b S 1 25
+STAT
+out=$("$probe" sample --root "$root")
 expect sample "$out" '"name":"init"'
 expect sample "$out" '"name":"editor"'
 expect sample "$out" '"charge":64'

@@ -1,6 +1,5 @@
 #include "tests/tools/probe/commands.h"
 
-#include "platform/process.h"
 #include "platform/system_root.h"
 #include "services/system_sample.h"
 
@@ -124,14 +123,12 @@ QJsonObject healthJson(const HealthScore& health) {
                        {QStringLiteral("factors"), factors}};
 }
 
-// sample [--rates S] [--root DIR] [--ps-file FILE]: one sample; with --rates,
-// a second one S seconds later and the rates and health score between the
-// two. --root reads /proc and /sys under DIR; --ps-file answers ps with the
-// text of FILE.
+// sample [--rates S] [--root DIR]: one sample; with --rates, a second one S
+// seconds later and the rates and health score between the two. --root
+// reads /proc and /sys under DIR, the process table included.
 int sampleCommand(const QStringList& arguments) {
     std::optional<double> interval;
     std::optional<QString> root;
-    std::optional<QString> psFile;
     for (qsizetype i = 0; i < arguments.size(); i += 2) {
         if (i + 1 >= arguments.size()) return usageError(QStringLiteral("%1 needs a value").arg(arguments[i]));
         const QString& value = arguments[i + 1];
@@ -142,28 +139,11 @@ int sampleCommand(const QStringList& arguments) {
                 return usageError(QStringLiteral("--rates needs seconds (up to 600)"));
         } else if (arguments[i] == QStringLiteral("--root")) {
             root = value;
-        } else if (arguments[i] == QStringLiteral("--ps-file")) {
-            psFile = value;
         } else {
-            return usageError(QStringLiteral("sample [--rates S] [--root DIR] [--ps-file FILE]"));
+            return usageError(QStringLiteral("sample [--rates S] [--root DIR]"));
         }
     }
     if (root) platform::testing::setSystemRoot(*root);
-    if (psFile) {
-        QFile file(*psFile);
-        if (!file.open(QIODevice::ReadOnly)) return usageError(QStringLiteral("cannot read %1").arg(*psFile));
-        const QByteArray text = file.readAll();
-        platform::testing::setProcessRunner([text](const platform::ProcessRequest& request) {
-            platform::ProcessResult result;
-            if (request.program == QStringLiteral("/bin/ps")) {
-                result.output = text;
-                result.status = 0;
-            } else {
-                result.launchError = request.program + QStringLiteral(": not run with --ps-file");
-            }
-            return result;
-        });
-    }
 
     const SystemSample first = SystemSample::read();
     if (!interval) {
