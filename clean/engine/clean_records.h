@@ -150,6 +150,8 @@ struct CleanCandidate {
 // boundary) or repeats its path counted once: removing the outer folder
 // frees the inner one too. Items that share no folder add up as usual.
 std::int64_t bytesCountedOnce(const QList<CleanCandidate>& candidates);
+// The same for candidates held elsewhere, without copying them.
+std::int64_t bytesCountedOnce(const QList<const CleanCandidate*>& candidates);
 
 // A place the scan failed to read or did not finish.
 struct CleanScanIssue {

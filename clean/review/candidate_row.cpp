@@ -111,19 +111,26 @@ int CandidateRow::rowHeight() {
 }
 
 void CandidateRow::bind(const CleanCandidate& candidate, SelectionState state, bool busy) {
-    // The menu depends on the rule and its identity only.
-    const bool rebuild = !bound_ || !(candidate.rule == candidate_.rule) || candidate.identity != candidate_.identity;
+    // The menu's items depend on the rule's kind, its type and whether the
+    // item has an identity; what they act on is read when one is chosen.
+    // A row re-bound as the table scrolls keeps its items when those match.
+    const CleanRule& rule = candidate.rule;
+    const bool rebuild = !bound_ || (rule.safety == CleanSafety::managed) !=
+                                        (candidate_.rule.safety == CleanSafety::managed) ||
+                         rule.type != candidate_.rule.type ||
+                         candidate.identity.has_value() != candidate_.identity.has_value();
     candidate_ = candidate;
     bound_ = true;
 
     const QString& title = candidate.rule.title;
+    const QString displayPath = CleanScanner::displayPath(candidate.rule.url);
     check_->setTitle(QStringLiteral("Select ") + title);
-    check_->setAccessibleDescription(CleanScanner::displayPath(candidate.rule.url));
+    check_->setAccessibleDescription(displayPath);
     check_->setState(state);
     if (busy) check_->setEnabled(false);
     mark_->setState(state);
     title_->setText(title);
-    path_->setText(CleanScanner::displayPath(candidate.rule.url));
+    path_->setText(displayPath);
     status_->setText(CleanReviewText::rowStatus(candidate));
     status_->setColour(candidate.owner ? Kestrin::ColorToken(Kestrin::warning) : Kestrin::ColorToken(Kestrin::copy));
     size_->setText(candidate.sizeLabel());
@@ -141,23 +148,27 @@ void CandidateRow::rebuildMenu() {
         menu_->removeAction(action);
         action->deleteLater();
     }
+    // Each item reads the candidate the row shows when it is chosen, before
+    // anything it sets off can re-bind the row.
     const CleanRule& rule = candidate_.rule;
     if (rule.safety != CleanSafety::managed) {
-        const QString path = rule.url;
         connect(menu_->addAction(Kestrin::buttonText(CleanReviewText::keepThisItem())), &QAction::triggered, this,
-                [this, path] { emit excluded(path); });
+                [this] {
+                    const QString path = candidate_.rule.url;
+                    emit excluded(path);
+                });
         if (rule.type) {
-            const QString entry = QStringLiteral("type:") + *rule.type;
             connect(menu_->addAction(Kestrin::buttonText(CleanReviewText::keepEveryItem(*rule.type))),
-                    &QAction::triggered, this, [this, entry] { emit excluded(entry); });
+                    &QAction::triggered, this, [this] {
+                        const QString entry = QStringLiteral("type:") + candidate_.rule.type.value_or(QString());
+                        emit excluded(entry);
+                    });
         }
     }
     if (candidate_.identity) {
-        const QString path = rule.url;
         connect(menu_->addAction(CleanReviewText::revealItem()), &QAction::triggered, this,
-                [path] { PageBlocks::reveal(path); });
+                [this] { PageBlocks::reveal(candidate_.rule.url); });
     }
-    const QString path = rule.url;
     connect(menu_->addAction(CleanReviewText::copyPathItem()), &QAction::triggered, this,
-            [path] { QGuiApplication::clipboard()->setText(path); });
+            [this] { QGuiApplication::clipboard()->setText(candidate_.rule.url); });
 }

@@ -30,24 +30,73 @@ CleanReviewModel::CleanReviewModel(CleanReviewInputs inputs) : inputs_(std::move
     if (inputs_.selected.get) selection_ = inputs_.selected();
     const QList<CleanCandidate>& all = inputs_.candidates;
     selectable_.reserve(all.size());
-    std::array<bool, allCleanGroups.size()> present{};
-    for (const CleanCandidate& candidate : all) {
+    actionable_.reserve(all.size());
+    QList<const CleanCandidate*> chosen;
+    std::array<QList<const CleanCandidate*>, allCleanGroups.size()> chosenInGroup;
+    for (int i = 0; i < all.size(); ++i) {
+        const CleanCandidate& candidate = all[i];
         const bool selectable = candidate.selectable(inputs_.removal);
         selectable_.append(selectable);
-        present[static_cast<size_t>(candidate.rule.group)] = true;
+        const auto slot = static_cast<size_t>(candidate.rule.group);
+        CleanGroupSelection& group = groupSelections_[slot];
+        group.items.append(i);
         if (candidate.owner) {
             heldBytes_ += candidate.bytes;
             if (!active_.contains(*candidate.owner)) active_.append(*candidate.owner);
         }
         if (!selectable) continue;
-        actionable_.append(candidate);
-        if (selection_.contains(candidate.id())) chosen_.append(candidate);
+        group.selectable.append(i);
+        actionable_.append(i);
+        if (selection_.contains(candidate.id())) {
+            chosen_.append(i);
+            chosen.append(&candidate);
+            chosenInGroup[slot].append(&candidate);
+        }
         // An owner or a missing identity already fails `selectable`.
         if (candidate.rule.safety == CleanSafety::safe && !candidate.partial) recommended_.insert(candidate.id());
     }
-    chosenBytes_ = bytesCountedOnce(chosen_);
-    for (const CleanGroup group : allCleanGroups)
-        if (present[static_cast<size_t>(group)]) groups_.append(group);
+    chosenBytes_ = bytesCountedOnce(chosen);
+
+    for (const CleanGroup value : allCleanGroups) {
+        const auto slot = static_cast<size_t>(value);
+        CleanGroupSelection& group = groupSelections_[slot];
+        group.group = value;
+        if (!group.items.isEmpty()) groups_.append(value);
+        const QList<const CleanCandidate*>& groupChosen = chosenInGroup[slot];
+        group.chosenCount = int(groupChosen.size());
+        // A group that holds the whole choice counts the same bytes.
+        group.chosenBytes = groupChosen.size() == chosen.size() ? chosenBytes_ : bytesCountedOnce(groupChosen);
+        if (group.selectable.isEmpty())
+            group.state = SelectionState::unavailable;
+        else if (groupChosen.isEmpty())
+            group.state = SelectionState::unchecked;
+        else if (groupChosen.size() == group.selectable.size())
+            group.state = SelectionState::checked;
+        else
+            group.state = SelectionState::mixed;
+    }
+
+    // The ids of "All" are gathered only when the selection could equal them:
+    // every actionable item chosen, and no more urls than items.
+    presetActive_[size_t(CleanPreset::all)] = chosen.size() == actionable_.size() &&
+                                              selection_.size() <= actionable_.size() &&
+                                              selection_ == presetIds(CleanPreset::all);
+    presetActive_[size_t(CleanPreset::none)] = selection_.isEmpty();
+    presetActive_[size_t(CleanPreset::suggested)] = selection_ == recommended_;
+}
+
+QList<CleanCandidate> CleanReviewModel::chosen() const {
+    QList<CleanCandidate> result;
+    result.reserve(chosen_.size());
+    for (const int position : chosen_) result.append(inputs_.candidates[position]);
+    return result;
+}
+
+QList<CleanCandidate> CleanReviewModel::actionable() const {
+    QList<CleanCandidate> result;
+    result.reserve(actionable_.size());
+    for (const int position : actionable_) result.append(inputs_.candidates[position]);
+    return result;
 }
 
 std::int64_t CleanReviewModel::heldBy(const CleanActiveApp& app) const {
@@ -64,28 +113,7 @@ std::optional<CleanGroup> CleanReviewModel::shownGroup(std::optional<CleanGroup>
 }
 
 CleanGroupSelection CleanReviewModel::group(CleanGroup group) const {
-    CleanGroupSelection result;
-    result.group = group;
-    QList<CleanCandidate> chosen;
-    const QList<CleanCandidate>& all = inputs_.candidates;
-    for (int i = 0; i < all.size(); ++i) {
-        if (all[i].rule.group != group) continue;
-        result.items.append(i);
-        if (!selectable_[i]) continue;
-        result.selectable.append(all[i]);
-        if (selection_.contains(all[i].id())) chosen.append(all[i]);
-    }
-    result.chosenCount = int(chosen.size());
-    result.chosenBytes = bytesCountedOnce(chosen);
-    if (result.selectable.isEmpty())
-        result.state = SelectionState::unavailable;
-    else if (chosen.isEmpty())
-        result.state = SelectionState::unchecked;
-    else if (chosen.size() == result.selectable.size())
-        result.state = SelectionState::checked;
-    else
-        result.state = SelectionState::mixed;
-    return result;
+    return groupSelections_[static_cast<size_t>(group)];
 }
 
 SelectionState CleanReviewModel::rowState(const CleanCandidate& candidate) const {
@@ -103,7 +131,7 @@ QSet<QString> CleanReviewModel::presetIds(CleanPreset preset) const {
     case CleanPreset::all: {
         QSet<QString> ids;
         ids.reserve(actionable_.size());
-        for (const CleanCandidate& candidate : actionable_) ids.insert(candidate.id());
+        for (const int position : actionable_) ids.insert(inputs_.candidates[position].id());
         return ids;
     }
     case CleanPreset::none:
@@ -114,7 +142,7 @@ QSet<QString> CleanReviewModel::presetIds(CleanPreset preset) const {
     return {};
 }
 
-bool CleanReviewModel::presetActive(CleanPreset preset) const { return selection_ == presetIds(preset); }
+bool CleanReviewModel::presetActive(CleanPreset preset) const { return presetActive_[static_cast<size_t>(preset)]; }
 
 bool CleanReviewModel::presetEnabled(CleanPreset preset) const { return !inputs_.busy && !presetActive(preset); }
 
@@ -142,9 +170,9 @@ QString CleanReviewModel::coverageLabel() const {
     return sentences.join(u' ');
 }
 
-QSet<QString> CleanReviewModel::toggledGroup(const QSet<QString>& selected, const QList<CleanCandidate>& items) {
-    QSet<QString> urls;
-    for (const CleanCandidate& candidate : items) urls.insert(candidate.id());
+namespace {
+
+QSet<QString> toggledUrls(const QSet<QString>& selected, const QSet<QString>& urls) {
     QSet<QString> result = selected;
     if (selected.contains(urls))
         result.subtract(urls);
@@ -153,8 +181,19 @@ QSet<QString> CleanReviewModel::toggledGroup(const QSet<QString>& selected, cons
     return result;
 }
 
-void CleanReviewModel::toggleGroup(const QList<CleanCandidate>& items) const {
-    inputs_.selected.set(toggledGroup(selection_, items));
+}  // namespace
+
+QSet<QString> CleanReviewModel::toggledGroup(const QSet<QString>& selected, const QList<CleanCandidate>& items) {
+    QSet<QString> urls;
+    for (const CleanCandidate& candidate : items) urls.insert(candidate.id());
+    return toggledUrls(selected, urls);
+}
+
+void CleanReviewModel::toggleGroup(const QList<int>& positions) const {
+    QSet<QString> urls;
+    urls.reserve(positions.size());
+    for (const int position : positions) urls.insert(inputs_.candidates[position].id());
+    inputs_.selected.set(toggledUrls(selection_, urls));
 }
 
 void CleanReviewModel::toggleRow(const QString& url) const {

@@ -33,8 +33,8 @@ struct CleanReviewInputs {
 // How one group of the sidebar stands.
 struct CleanGroupSelection {
     CleanGroup group = CleanGroup::app;
-    QList<int> items;                  // positions in `candidates`, in order
-    QList<CleanCandidate> selectable;  // the items the user may choose
+    QList<int> items;       // positions in `candidates`, in order
+    QList<int> selectable;  // the positions of the items the user may choose
     int chosenCount = 0;
     std::int64_t chosenBytes = 0;      // a chosen item inside another one counted once
     SelectionState state = SelectionState::unavailable;
@@ -53,7 +53,8 @@ QString presetAccessibilityLabel(CleanPreset preset);
 // The review's selection model: every value the screen shows, derived from
 // the inputs in one pass. It keeps no state of its own; a new one is made
 // at each sync, so nothing can go stale. Selections go back through the
-// inputs' binding.
+// inputs' binding. A sync follows every click, so the pass copies no
+// candidate: groups and the chosen items are held as positions.
 class CleanReviewModel {
 public:
     explicit CleanReviewModel(CleanReviewInputs inputs);
@@ -64,10 +65,12 @@ public:
     const QSet<QString>& selection() const { return selection_; }
 
     // The candidates the user may choose in the current removal mode.
-    const QList<CleanCandidate>& actionable() const { return actionable_; }
+    QList<CleanCandidate> actionable() const;
     // The actionable candidates that are selected; stale or unselectable
-    // urls in the selection count for nothing.
-    const QList<CleanCandidate>& chosen() const { return chosen_; }
+    // urls in the selection count for nothing. Copied on each call: the
+    // screen asks for their count, and the list only to remove them.
+    QList<CleanCandidate> chosen() const;
+    qsizetype chosenCount() const { return chosen_.size(); }
     // Safe, complete, identified, held by no app, and actionable.
     const QSet<QString>& recommended() const { return recommended_; }
     // The bytes of `chosen`, a candidate inside another chosen one counted once.
@@ -99,8 +102,9 @@ public:
     bool showsCoverage() const;
     QString coverageLabel() const;
 
-    // The selection changes, written through the binding.
-    void toggleGroup(const QList<CleanCandidate>& items) const;
+    // The selection changes, written through the binding. `positions` are
+    // a group's selectable items.
+    void toggleGroup(const QList<int>& positions) const;
     void toggleRow(const QString& url) const;
     void applyPreset(CleanPreset preset) const;
 
@@ -112,8 +116,10 @@ private:
     CleanReviewInputs inputs_;
     QSet<QString> selection_;
     QList<bool> selectable_;
-    QList<CleanCandidate> actionable_;
-    QList<CleanCandidate> chosen_;
+    QList<int> actionable_;
+    QList<int> chosen_;
+    std::array<CleanGroupSelection, allCleanGroups.size()> groupSelections_;
+    std::array<bool, allCleanPresets.size()> presetActive_{};
     QSet<QString> recommended_;
     std::int64_t chosenBytes_ = 0;
     std::int64_t heldBytes_ = 0;

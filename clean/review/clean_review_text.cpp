@@ -87,11 +87,11 @@ QString revealItem() { return QStringLiteral("Reveal in Finder"); }
 QString copyPathItem() { return QStringLiteral("Copy Path"); }
 
 QString selectedCount(const CleanReviewModel& model) {
-    return QString::number(model.chosen().size()) + QStringLiteral(" selected");
+    return QString::number(model.chosenCount()) + QStringLiteral(" selected");
 }
 
 QString removeTitle(const CleanReviewModel& model) {
-    if (model.chosen().isEmpty()) return QStringLiteral("Select items to clean");
+    if (model.chosenCount() == 0) return QStringLiteral("Select items to clean");
     const QString action =
         model.inputs().removal == CleanRemoval::trash ? QStringLiteral("Move to Trash") : QStringLiteral("Delete");
     return action + u' ' + byteLabel(model.chosenBytes());

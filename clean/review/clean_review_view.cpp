@@ -120,7 +120,7 @@ CleanReviewView::CleanReviewView(InputSource source, QWidget* parent) : QWidget(
     connect(footer_, &ReviewFooter::removeClicked, this, [this] {
         // The button names `chosen` and its bytes; that is the list removed.
         const auto model = model_;
-        if (!model->chosen().isEmpty() && model->inputs().remove) model->inputs().remove(model->chosen());
+        if (model->chosenCount() > 0 && model->inputs().remove) model->inputs().remove(model->chosen());
     });
     sync();
 }

@@ -2,6 +2,8 @@
 
 #include "clean/review/path_patterns.h"
 
+#include <QHash>
+
 #include <variant>
 
 QString exclusionTitle(CleanGroup group) {
@@ -40,14 +42,28 @@ QList<CleanCandidate> filterCandidates(const QList<CleanCandidate>& candidates, 
         if (exclusions.contains(QStringLiteral("group:") + exclusionTitle(group))) hiddenGroups.insert(group);
     }
 
-    QList<CleanCandidate> kept;
-    kept.reserve(candidates.size());
-    for (const CleanCandidate& candidate : candidates) {
-        const CleanRule& rule = candidate.rule;
-        if (rule.type && exclusions.contains(QStringLiteral("type:") + *rule.type)) continue;
-        if (hiddenGroups.contains(rule.group)) continue;
-        if (!std::holds_alternative<CleanRule::SystemLogs>(rule.validation) && paths.protects(rule.url)) continue;
-        kept.append(candidate);
+    // The review filters the report at every click: a report that nothing
+    // hides is handed back shared, and each type is looked up once.
+    QHash<QString, bool> hiddenTypes;
+    QList<bool> hidden(candidates.size(), false);
+    qsizetype hiddenCount = 0;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        const CleanRule& rule = candidates[i].rule;
+        bool hide = hiddenGroups.contains(rule.group);
+        if (!hide && rule.type) {
+            auto type = hiddenTypes.constFind(*rule.type);
+            if (type == hiddenTypes.constEnd())
+                type = hiddenTypes.insert(*rule.type, exclusions.contains(QStringLiteral("type:") + *rule.type));
+            hide = *type;
+        }
+        hide = hide || (!std::holds_alternative<CleanRule::SystemLogs>(rule.validation) && paths.protects(rule.url));
+        hidden[i] = hide;
+        hiddenCount += hide;
     }
+    if (hiddenCount == 0) return candidates;
+    QList<CleanCandidate> kept;
+    kept.reserve(candidates.size() - hiddenCount);
+    for (qsizetype i = 0; i < candidates.size(); ++i)
+        if (!hidden[i]) kept.append(candidates[i]);
     return kept;
 }

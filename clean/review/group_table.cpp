@@ -80,9 +80,6 @@ void GroupTable::sync(std::shared_ptr<const CleanReviewModel> model, CleanGroup 
     title_->setAccessibleName(CleanReviewText::groupName(group));
     description_->setText(CleanReviewText::groupDescription(group));
     description_->setAccessibleName(CleanReviewText::groupDescription(group));
-    QList<int> rows;
-    const QList<CleanCandidate>& candidates = model->candidates();
-    for (int i = 0; i < candidates.size(); ++i)
-        if (candidates[i].rule.group == group) rows.append(i);
+    QList<int> rows = model->group(group).items;
     list_->sync(std::move(model), std::move(rows), changedGroup);
 }

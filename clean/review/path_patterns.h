@@ -28,5 +28,6 @@ private:
     };
 
     QList<Pattern> patterns_;
+    QString shared_;  // the text that every pattern's text and literal prefix begin with
     bool coversEverything_ = false;  // "/" is among the patterns
 };

@@ -77,7 +77,7 @@ void ReviewFooter::sync(const CleanReviewModel& model) {
     const QString title = CleanReviewText::removeTitle(model);
     remove_->setText(Kestrin::buttonText(title));
     remove_->setAccessibleName(title);
-    remove_->setEnabled(!model.chosen().isEmpty());
+    remove_->setEnabled(model.chosenCount() > 0);
 }
 
 void ReviewFooter::paintEvent(QPaintEvent*) {
