@@ -7,6 +7,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace ProcessTable {
@@ -35,6 +36,14 @@ QStringList splitSixFields(const QString& line) {
     }
     if (i + 1 < size) fields.append(line.mid(i + 1));
     return fields;
+}
+
+constexpr std::int64_t kLargestKilobytes = std::numeric_limits<std::int64_t>::max() / 1024;
+
+// Memory of merged rows: at most the largest count, never wrapped round.
+std::int64_t addCapped(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<std::int64_t>::max() : sum;
 }
 
 std::optional<std::int64_t> decimal(const QString& text) {
@@ -72,10 +81,11 @@ Listing merge(const std::vector<Entry>& entries, const FootprintReader& footprin
             ++zombies;
             continue;
         }
-        if (!entry.cpu || !entry.kilobytes || *entry.kilobytes < 1) continue;
+        // A resident size too large to count in bytes is no reading.
+        if (!entry.cpu || !entry.kilobytes || *entry.kilobytes < 1 || *entry.kilobytes > kLargestKilobytes) continue;
         const double cpu = *entry.cpu;
-        const std::int64_t kilobytes = *entry.kilobytes;
-        const std::int64_t memory = footprint ? footprint(entry.pid).value_or(kilobytes * 1024) : kilobytes * 1024;
+        const std::int64_t resident = *entry.kilobytes * 1024;
+        const std::int64_t memory = footprint ? footprint(entry.pid).value_or(resident) : resident;
 
         const qsizetype marker = command.indexOf(appMarker);
         if (marker < 0) {
@@ -92,7 +102,8 @@ Listing merge(const std::vector<Entry>& entries, const FootprintReader& footprin
             appOrder.append(appPath);
             appRows.insert(appPath, {entry.pid, name, cpu, memory});
         } else {
-            *existing = {std::min(existing->pid, entry.pid), name, existing->cpu + cpu, existing->memory + memory};
+            *existing = {std::min(existing->pid, entry.pid), name, existing->cpu + cpu,
+                         addCapped(existing->memory, memory)};
         }
     }
 

@@ -1,4 +1,5 @@
 #include "clean/engine/clean_probes.h"
+#include "clean/engine/editor_workspace.h"
 #include "platform/file_name.h"
 
 #include "clean/engine/clean_scanner.h"
@@ -213,8 +214,8 @@ std::optional<QByteArray> readSmallFile(const QString& path, qint64 limit) {
     return bytes;
 }
 
-// The folder or workspace file a workspace.json names, as a path; none when
-// the file is not an object of strings naming a file URL.
+}  // namespace
+
 std::optional<QString> workspaceTarget(const QByteArray& json) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
@@ -232,6 +233,8 @@ std::optional<QString> workspaceTarget(const QByteArray& json) {
     while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
     return path;
 }
+
+namespace {
 
 // Whether nothing is at `path`. Only a plain "no such item" counts: a place
 // that cannot be looked at may still hold the project.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -183,8 +184,9 @@ TEST_F(ButtonStyles, WidthIsTheLabelPlus36AndHeight38) {
         }
     }
     // Fusion would make a short button at least 80 wide.
-    EXPECT_LT(makeButton(ButtonLook::outline, ButtonRole::none, true, false, QStringLiteral("OK"))->sizeHint().width(),
-              80);
+    const std::unique_ptr<QPushButton> shortButton(
+        makeButton(ButtonLook::outline, ButtonRole::none, true, false, QStringLiteral("OK")));
+    EXPECT_LT(shortButton->sizeHint().width(), 80);
     EXPECT_EQ(Kestrin::buttonText(QStringLiteral("A && B & C")), QStringLiteral("A &&&& B && C"));
 }
 

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -102,6 +103,18 @@ TEST(ProcessTable, FootprintStandsInForResidentSizeWhereKnown) {
     });
     expectRows(listing.rows, {{10, QStringLiteral("footprinted"), 0.0, 64 * 1024 * 1024},
                               {11, QStringLiteral("resident"), 0.0, 20480 * KiB}});
+}
+
+// Found by ps_fuzz: a resident size past what bytes can count overflowed.
+TEST(ProcessTable, ResidentSizesTooLargeForBytesAreNoReadingAndMergedAppsStopAtTheLargestCount) {
+    constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+    const QString text = QStringLiteral(
+                             "  10     1 S 5.0 9223372036854775807 /bin/impossible\n"
+                             "  20     1 S 0.0 %1 /Applications/Big.app/Contents/MacOS/Big\n"
+                             "  21    20 S 0.0 %1 /Applications/Big.app/Contents/MacOS/Helper\n")
+                             .arg(largest / 1024);
+    const auto listing = ProcessTable::parse(text, {});
+    expectRows(listing.rows, {{20, QStringLiteral("Big"), 0.0, largest}});
 }
 
 TEST(ProcessTable, NamesTheThreeParentsWithTheMostZombies) {
