@@ -77,12 +77,15 @@ std::optional<std::vector<ProcessStatus>> processStatuses(const QString& root) {
             residentPages = kernel::parseStatmResident(std::string_view(buffer, static_cast<std::size_t>(statm)))
                                 .value_or(residentPages);
         }
+        // A size no process can have is no reading; ps's own rows drop it too.
+        std::int64_t residentKilobytes = 0;
+        if (residentPages < 0 || __builtin_mul_overflow(residentPages, pageKilobytes, &residentKilobytes)) continue;
         ProcessStatus status;
         status.pid = fields->pid;
         status.parent = fields->parent;
         status.state = fields->state;
         status.cpu = kernel::psCpuPercent(fields->userTicks + fields->systemTicks, fields->startTicks, uptime, hertz);
-        status.residentKilobytes = residentPages * pageKilobytes;
+        status.residentKilobytes = residentKilobytes;
         status.command = kernel::psCommandText(fields->command);
         statuses.push_back(std::move(status));
     }

@@ -133,6 +133,9 @@ TEST_F(ProcessTree, ReadsEveryProcessThatStillHasItsStat) {
     write("/proc/402/stat", "402 (half");
     // A process without a name prints no command column in ps.
     write("/proc/403/stat", testsupport::procStatLine(403, "", 'S', 1, 0, 0, hertz, 5));
+    // A resident size past what a byte count can hold is no reading.
+    write("/proc/404/stat", testsupport::procStatLine(404, "huge", 'S', 1, 0, 0, hertz, 5));
+    write("/proc/404/statm", "1 9223372036854775807 0 0 0 0 0\n");
     // Not processes.
     write("/proc/self/stat", testsupport::procStatLine(999, "self", 'S', 1, 0, 0, 0, 1));
     write("/proc/12a/stat", testsupport::procStatLine(12, "mixed", 'S', 1, 0, 0, 0, 1));
