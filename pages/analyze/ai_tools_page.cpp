@@ -162,11 +162,18 @@ QWidget* AiToolsPage::results() {
 
     auto* panel = new KestrinPanel;
     panel->setObjectName(QStringLiteral("conversationList"));
-    rows_ = new LazyRows(rowHeight, [this](qsizetype index) -> QWidget* {
-        const std::optional<DiskReport>& report = workspace_.conversationReport();
-        if (!report || index >= report->entries.size()) return new QWidget;
-        return new ConversationRow(report->entries[index], workspace_, actions_);
-    });
+    rows_ = new LazyRows(
+        rowHeight,
+        [this](qsizetype index) -> QWidget* {
+            const std::optional<DiskReport>& report = workspace_.conversationReport();
+            if (!report || index >= report->entries.size()) return new QWidget;
+            return new ConversationRow(report->entries[index], workspace_, actions_);
+        },
+        [this](QWidget* row, qsizetype index) {
+            const std::optional<DiskReport>& report = workspace_.conversationReport();
+            auto* conversation = qobject_cast<ConversationRow*>(row);
+            if (conversation && report && index < report->entries.size()) conversation->bind(report->entries[index]);
+        });
     bareColumn(panel, 0)->addWidget(rows_);
     column->addWidget(panel);
     return results_;

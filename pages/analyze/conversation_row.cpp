@@ -4,6 +4,7 @@
 #include "design/selection_mark.h"
 #include "pages/analyze/analyze_actions.h"
 #include "pages/analyze/analyze_rules.h"
+#include "workspace/entry_label.h"
 #include "workspace/page_blocks.h"
 #include "workspace/workspace_state.h"
 
@@ -35,15 +36,24 @@ ConversationRow::ConversationRow(const DiskEntry& entry, Workspace& workspace, A
     markLayout->setContentsMargins(0, 0, 0, 0);
     markLayout->addWidget(mark_, 0, Qt::AlignCenter);
     faceRow->addWidget(markFrame);
-    faceRow->addWidget(PageBlocks::entryLabel(entry), 1);
+    label_ = new EntryLabel(entry);
+    faceRow->addWidget(label_, 1);
     for (QWidget* child : face->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    const QString url = entry.url;
+    // The row may show another conversation by the time it is clicked.
     select_ = new SelectionButton(QStringLiteral("Select ") + entry.name, SelectionState::unchecked,
-                                  [&actions, url] { actions.toggleConversation(url); }, face);
+                                  [this, &actions] { actions.toggleConversation(entry_.url); }, face);
     select_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(select_, 1);
-    row->addWidget(RowWidgets::button(QStringLiteral("Reveal"), [url] { PageBlocks::reveal(url); }));
+    row->addWidget(RowWidgets::button(QStringLiteral("Reveal"), [this] { PageBlocks::reveal(entry_.url); }));
+    refresh();
+}
+
+void ConversationRow::bind(const DiskEntry& entry) {
+    entry_ = entry;
+    setAccessibleName(entry.name);
+    select_->setTitle(QStringLiteral("Select ") + entry.name);
+    label_->setEntry(entry);
     refresh();
 }
 

@@ -4,6 +4,7 @@
 #include "services/storage.h"
 
 class AnalyzeActions;
+class EntryLabel;
 class SelectionButton;
 class SelectionMark;
 class Workspace;
@@ -18,10 +19,14 @@ public:
     ConversationRow(const DiskEntry& entry, Workspace& workspace, AnalyzeActions& actions, QWidget* parent = nullptr);
 
     SelectionButton* selectionButton() const { return select_; }
+    // Points the row at another conversation: the list keeps its rows as it
+    // scrolls.
+    void bind(const DiskEntry& entry);
     void refresh();
 
 private:
     DiskEntry entry_;
+    EntryLabel* label_ = nullptr;
     Workspace& workspace_;
     SelectionButton* select_ = nullptr;
     SelectionMark* mark_ = nullptr;

@@ -312,4 +312,45 @@ TEST_F(AnalyzePageTest, AiToolsListsStorageAndConversations) {
     save("ai-tools");
 }
 
+TEST_F(AnalyzePageTest, ConversationRowsReusedAsTheListScrollsActOnTheirNewEntry) {
+    show(Page::ai);
+    workspace().aiReport.set(DiskReport{});
+    constexpr int count = 2000;
+    DiskReport chats;
+    for (int i = 0; i < count; ++i) {
+        DiskEntry chat;
+        chat.url = home.file(QStringLiteral(".codex/sessions/c%1.jsonl").arg(i));
+        chat.name = QStringLiteral("c%1.jsonl").arg(i);
+        chat.group = QStringLiteral("Codex sessions");
+        chat.bytes = 1000;
+        chat.identity = FileIdentity{1, quint64(10 + i), 0100000};
+        chats.entries.append(chat);
+    }
+    workspace().conversationReport.set(chats);
+    QCoreApplication::processEvents();
+    auto* page = window().findChild<AiToolsPage*>();
+    ASSERT_NE(page, nullptr);
+    QList<QPointer<QWidget>> firstRows;
+    for (const auto& [index, widget] : page->conversations()->rows()) firstRows.append(widget);
+    ASSERT_FALSE(firstRows.isEmpty());
+
+    QScrollBar* bar = find<QScrollArea>(&window(), QStringLiteral("scrollingPage"))->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+
+    // Every row of the first view shows an entry at the end now (more of
+    // the list is in view there, under the storage rows scrolled away).
+    qsizetype reused = 0;
+    for (const auto& [index, widget] : page->conversations()->rows()) reused += firstRows.contains(widget);
+    EXPECT_EQ(reused, firstRows.size());
+    ASSERT_EQ(page->conversations()->rows().rbegin()->first, count - 1);
+    for (const auto& [index, widget] : page->conversations()->rows())
+        EXPECT_EQ(widget->accessibleName(), QStringLiteral("c%1.jsonl").arg(index));
+    // A reused row's box chooses the conversation it shows now.
+    button(QStringLiteral("Select c1999.jsonl"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(workspace().chatSelection().size(), 1);
+    EXPECT_TRUE(workspace().chatSelection().contains(chats.entries[count - 1].url));
+}
+
 }  // namespace
