@@ -139,8 +139,10 @@ QStringList protectedPatterns() {
     QStringList patterns;
     patterns.reserve(static_cast<qsizetype>(kProtectedRelativePatterns.size()));
     for (const char* relative : kProtectedRelativePatterns) patterns.append(base + QLatin1String(relative));
+    const std::optional<QString> cache = linuxFolder(platform::StandardFolder::cache);
+    const std::optional<QString> data = linuxFolder(platform::StandardFolder::data);
     for (const LinuxProtectedPattern& twin : kLinuxProtectedPatterns) {
-        const std::optional<QString> folder = linuxFolder(twin.base);
+        const std::optional<QString>& folder = twin.base == platform::StandardFolder::cache ? cache : data;
         if (!folder) continue;
         const QString pattern = *folder + u'/' + QLatin1String(twin.pattern);
         if (!patterns.contains(pattern)) patterns.append(pattern);
