@@ -60,6 +60,39 @@ bool insideAny(const std::vector<Bounded>& faces, double x, double y) {
     });
 }
 
+// One face cut by the horizontal line of a row of samples: where its edges
+// cross the line, computed as the crossing test computes them, so that a
+// sample is inside exactly when that test says so, without repeating the
+// division for every cell of the row.
+struct RowCrossings {
+    const Bounded* face = nullptr;
+    std::array<double, 4> xs{};
+    int count = 0;
+
+    static RowCrossings of(const Bounded& bounded, double y) {
+        RowCrossings result;
+        result.face = &bounded;
+        const auto& polygon = bounded.face->points;
+        for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+            const QPointF& m = polygon[j];
+            const QPointF& o = polygon[i];
+            if ((y < m.y()) != (y < o.y())) {
+                result.xs[static_cast<std::size_t>(result.count++)] = (y - o.y()) * (m.x() - o.x()) / (m.y() - o.y()) + o.x();
+            }
+        }
+        return result;
+    }
+
+    bool holds(double x) const {
+        if (x < face->minX || x > face->maxX) return false;
+        bool inside = false;
+        for (int k = 0; k < count; ++k) {
+            if (x < xs[static_cast<std::size_t>(k)]) inside = !inside;
+        }
+        return inside;
+    }
+};
+
 // Only distances below these decide anything about a cell.
 constexpr double gapReach = 4.96;
 constexpr double edgeReach = 8;
@@ -91,17 +124,19 @@ struct Reach {
           layer(owner) {}
 };
 
-// The distance from (sx, sy) to the nearest segment of layer `from` or above
-// among `near`, or infinity when none lies within reach. A segment whose
-// widened box misses the point is farther than any distance that matters.
-// Squared lengths pick the nearest; its distance is then taken with hypot,
+// The distance from (sx, sy) to the nearest segment among `near`, as far as
+// the reaches tell it apart: 0 well inside the gap reach, infinity well
+// beyond the edge reach or when no segment lies within reach, else exact. A segment whose widened box misses
+// the point is farther than any distance that matters. Squared lengths pick
+// the nearest (the first of equals); its distance is then taken with hypot,
 // as for a single segment.
-double nearestDistance(double sx, double sy, const std::vector<const Reach*>& near, std::size_t from) {
+double nearestDistance(double sx, double sy, const std::vector<Reach>& near) {
     double best = std::numeric_limits<double>::infinity();
     double bestX = 0;
     double bestY = 0;
-    for (const Reach* r : near) {
-        if (r->layer < from || sx < r->minX || sx > r->maxX) continue;
+    for (const Reach& segment : near) {
+        const Reach* r = &segment;
+        if (sx < r->minX || sx > r->maxX) continue;
         const double t =
             r->length > 0 ? std::clamp(((sx - r->ax) * r->dx + (sy - r->ay) * r->dy) / r->length, 0.0, 1.0) : 0.0;
         const double ex = sx - r->ax - r->dx * t;
@@ -114,6 +149,13 @@ double nearestDistance(double sx, double sy, const std::vector<const Reach*>& ne
         }
     }
     if (std::isinf(best)) return best;
+    // Only the comparisons with the two reaches matter. Far from both, the
+    // squared length already decides them (its rounding is a few parts in
+    // 10^16; the margin is a part in 10^9), so hypot, a good share of the
+    // frame, runs only near a reach, where its own rounding decides.
+    constexpr double margin = 1e-9;
+    if (best > edgeReach * edgeReach * (1 + margin)) return std::numeric_limits<double>::infinity();
+    if (best < gapReach * gapReach * (1 - margin)) return 0;
     return std::hypot(bestX, bestY);
 }
 
@@ -142,16 +184,23 @@ CellHits hitCells(const std::array<Layer, 3>& layers) {
     hits.owner.fill(-1);
     hits.tone.fill(0);
     const std::vector<Bounded> faces = boundedFaces(layers);
+    std::vector<RowCrossings> crossings;
+    crossings.reserve(faces.size());
     for (int row = 0; row < gridRows; ++row) {
         const double y = sampleY(row);
+        // From the front face backwards: the first that holds the sample owns the cell.
+        crossings.clear();
+        for (auto face = faces.rbegin(); face != faces.rend(); ++face) {
+            if (face->minY <= y && y <= face->maxY) crossings.push_back(RowCrossings::of(*face, y));
+        }
+        if (crossings.empty()) continue;
         for (int column = 0; column < gridColumns; ++column) {
             const double x = sampleX(column);
-            // From the front face backwards: the first that holds the sample owns the cell.
-            for (auto face = faces.rbegin(); face != faces.rend(); ++face) {
-                if (face->holds(x, y) && contains(face->face->points, {x, y})) {
+            for (const RowCrossings& face : crossings) {
+                if (face.holds(x)) {
                     const auto pos = static_cast<std::size_t>(row * gridColumns + column);
-                    hits.owner[pos] = static_cast<std::int8_t>(face->layer);
-                    hits.tone[pos] = static_cast<std::int8_t>(face->face->tone);
+                    hits.owner[pos] = static_cast<std::int8_t>(face.face->layer);
+                    hits.tone[pos] = static_cast<std::int8_t>(face.face->face->tone);
                     break;
                 }
             }
@@ -204,16 +253,19 @@ Frame rasterize(const Pose& pose) {
             hasLines[layer] = hasLines[layer] || !frame.layers[above].lines.empty();
         }
     }
-    std::vector<const Reach*> near;
-    near.reserve(reaches.size());
+    // Per row, the segments within reach of it that each layer is tested
+    // against (its own and those in front), in their first order.
+    std::array<std::vector<Reach>, 3> near;
+    for (auto& list : near) list.reserve(reaches.size());
 
     const auto empty = [&](int pos) { return pos >= 0 && pos < cellCount && hits.owner[static_cast<std::size_t>(pos)] < 0; };
 
     for (int row = 0; row < gridRows; ++row) {
         const double rowY = 8 * row + 4 + 0.013;
-        near.clear();
+        for (auto& list : near) list.clear();
         for (const Reach& r : reaches) {
-            if (rowY >= r.minY && rowY <= r.maxY) near.push_back(&r);
+            if (rowY < r.minY || rowY > r.maxY) continue;
+            for (std::size_t layer = 0; layer <= r.layer && layer < near.size(); ++layer) near[layer].push_back(r);
         }
         for (int column = 0; column < gridColumns; ++column) {
             const int pos = gridColumns * row + column;
@@ -230,7 +282,7 @@ Frame rasterize(const Pose& pose) {
             // A cell is tested against the lines of its own layer and of every
             // layer in front of it.
             if (hasLines[static_cast<std::size_t>(e)]) {
-                const double nearest = nearestDistance(sx, sy, near, static_cast<std::size_t>(e));
+                const double nearest = nearestDistance(sx, sy, near[static_cast<std::size_t>(e)]);
                 // Flat numbering on purpose: the left and right neighbours wrap
                 // across rows at the grid's border.
                 const bool touchesBackground = empty(pos - 1) || empty(pos + 1) || empty(pos - gridColumns) ||
