@@ -123,3 +123,8 @@ void setFolder(const QString& folder) {
 }
 
 }  // namespace UserDefaultsTesting
+
+// The class's meta-object code in its own object file, not in the library's
+// shared one, which would bring every window class to a tool that only reads
+// the stored settings.
+#include "moc_user_defaults.cpp"
