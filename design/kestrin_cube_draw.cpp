@@ -53,6 +53,8 @@ Strokes prepareStrokes(const std::vector<Segment>& segments, double width) {
                ends.end());
     const double radius = width / 2;
     result.discs.setFillRule(Qt::WindingFill);
+    // A closed polygon per end: its corners and the closing point.
+    result.discs.reserve(static_cast<int>(ends.size()) * (capSides + 1));
     for (const QPointF& end : ends) {
         const auto& cap = unitCap();
         result.discs.moveTo(end + cap[0] * radius);
@@ -98,6 +100,8 @@ Drawing prepare(const Frame& frame) {
         const Layer& layer = frame.layers[n];
         Drawing::LayerDrawing& out = drawing.layers[n];
         out.body.setFillRule(Qt::WindingFill);
+        out.body.reserve(static_cast<int>(layer.faces.size()) * 5);
+        out.hollow.reserve(static_cast<int>(layer.grid.size()) * 5);
         for (const Face& face : layer.faces) {
             out.body.moveTo(face.points[0]);
             for (std::size_t k = 1; k < face.points.size(); ++k) out.body.lineTo(face.points[k]);
