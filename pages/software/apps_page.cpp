@@ -10,13 +10,10 @@
 #include "pages/software/formulae_panel.h"
 #include "workspace/workspace_state.h"
 
-#include <QAbstractScrollArea>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QPaintEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,21 +43,15 @@ protected:
 
 }  // namespace
 
-AppListView::AppListView(Workspace& workspace, QWidget* parent) : QWidget(parent), workspace_(workspace) {
+AppListView::AppListView(Workspace& workspace, QWidget* parent)
+    : RuledRows(AppRow::height, parent), workspace_(workspace) {
+    static_assert(pitch == AppRow::height + 1);
     setObjectName(QStringLiteral("appList"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize AppListView::sizeHint() const { return {0, int(apps_.size()) * pitch}; }
-
 void AppListView::setApps(QList<AppRecord> apps) {
-    const bool resized = apps.size() != apps_.size();
     apps_ = std::move(apps);
-    if (resized) {
-        setFixedHeight(int(apps_.size()) * pitch);
-        updateGeometry();
-    }
-    placeRows();
+    setCount(apps_.size());
 }
 
 QIcon AppListView::iconFor(const QString& path) {
@@ -72,84 +63,31 @@ QIcon AppListView::iconFor(const QString& path) {
     return icon;
 }
 
-void AppListView::followScrollArea() {
-    if (viewport_) return;
-    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(ancestor)) {
-            viewport_ = area->viewport();
-            viewport_->installEventFilter(this);
-            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeRows(); });
-            return;
-        }
-    }
+QWidget* AppListView::makeRow() { return new AppRow(workspace_, this); }
+
+void AppListView::beginShowing() {
+    busy_ = workspace_.busy();
+    now_ = QDateTime::currentDateTime();
 }
 
-QRect AppListView::visibleArea() const {
-    if (!viewport_) return rect();
-    const QPoint origin = mapTo(viewport_->window(), QPoint(0, 0)) - viewport_->mapTo(viewport_->window(), QPoint(0, 0));
-    return rect().intersected(viewport_->rect().translated(-origin));
-}
-
-void AppListView::placeRows() {
-    followScrollArea();
-    const QRect area = visibleArea();
-    qsizetype first = 0;
-    qsizetype last = 0;
-    if (!area.isEmpty() && !apps_.isEmpty()) {
-        first = std::clamp<qsizetype>(area.top() / pitch, 0, apps_.size());
-        last = std::clamp<qsizetype>((area.bottom() + pitch) / pitch, first, apps_.size());
-    }
-    const qsizetype count = last - first;
-    while (rows_.size() < count) {
-        auto* row = new AppRow(workspace_, this);
-        rows_.append(row);
-    }
-    const bool busy = workspace_.busy();
-    const QDateTime now = QDateTime::currentDateTime();
+void AppListView::showRow(QWidget* widget, qsizetype index) {
+    auto* row = static_cast<AppRow*>(widget);
+    const AppRecord& app = apps_[index];
     const QHash<QString, AppFootprint>& footprints = workspace_.appFootprints();
-    for (qsizetype i = 0; i < rows_.size(); ++i) {
-        AppRow* row = rows_[i];
-        if (i >= count) {
-            row->hide();
-            continue;
-        }
-        const AppRecord& app = apps_[first + i];
-        const auto found = footprints.constFind(app.url);
-        const std::optional<AppFootprint> footprint =
-            found == footprints.cend() ? std::nullopt : std::optional<AppFootprint>(*found);
-        row->display(app, footprint, AppList::isOpenNow(app, workspace_.activeApps()),
-                  AppList::lastOpenedText(app, workspace_.activeApps(), now), AppList::addedText(app), iconFor(app.url));
-        row->setBusy(busy);
-        row->setGeometry(0, int(first + i) * pitch, width(), AppRow::height);
-        if (row->isHidden()) row->show();
-    }
-    first_ = first;
-    used_ = count;
+    const auto found = footprints.constFind(app.url);
+    const std::optional<AppFootprint> footprint =
+        found == footprints.cend() ? std::nullopt : std::optional<AppFootprint>(*found);
+    row->display(app, footprint, AppList::isOpenNow(app, workspace_.activeApps()),
+                 AppList::lastOpenedText(app, workspace_.activeApps(), now_), AppList::addedText(app), iconFor(app.url));
+    row->setBusy(busy_);
 }
 
-QList<AppRow*> AppListView::visibleRows() const { return rows_.mid(0, used_); }
+QColor AppListView::ruleColor() const { return Kestrin::rule(Kestrin::schemeOf(this)); }
 
-void AppListView::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    const QColor rule = Kestrin::rule(Kestrin::schemeOf(this));
-    const int from = std::max(0, event->rect().top() / pitch);
-    const int to = std::min<int>(int(apps_.size()), event->rect().bottom() / pitch + 1);
-    for (int i = from; i < to; ++i) painter.fillRect(QRect(0, i * pitch + AppRow::height, width(), 1), rule);
-}
-
-void AppListView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeRows();
-}
-
-void AppListView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    placeRows();
-}
-
-bool AppListView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == viewport_ && event->type() == QEvent::Resize) placeRows();
-    return QWidget::eventFilter(watched, event);
+QList<AppRow*> AppListView::visibleRows() const {
+    QList<AppRow*> shown;
+    for (qsizetype i = 0; i < used(); ++i) shown.append(static_cast<AppRow*>(rows()[i]));
+    return shown;
 }
 
 AppsPage::AppsPage(Workspace& workspace, QWidget* parent) : QWidget(parent), workspace_(workspace) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "pages/software/app_list.h"
+#include "pages/software/ruled_rows.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QIcon>
 #include <QList>
@@ -15,10 +17,8 @@ class QScrollBar;
 class SortHeader;
 class Workspace;
 
-// The rows of the Apps list, made for the visible range only: the list is
-// as tall as all its rows, and row widgets are placed (and recycled) where
-// the scrolling page shows it. Each row is followed by a 1-point rule.
-class AppListView : public QWidget {
+// The rows of the Apps list, made for the visible range only.
+class AppListView : public RuledRows {
     Q_OBJECT
 
 public:
@@ -28,31 +28,24 @@ public:
 
     void setApps(QList<AppRecord> apps);
     const QList<AppRecord>& apps() const { return apps_; }
-    // Puts the apps of the visible range into rows.
-    void placeRows();
     // The rows in use, top to bottom.
     QList<AppRow*> visibleRows() const;
 
-    QSize sizeHint() const override;
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    QWidget* makeRow() override;
+    void beginShowing() override;
+    void showRow(QWidget* row, qsizetype index) override;
+    QColor ruleColor() const override;
 
 private:
-    void followScrollArea();
-    QRect visibleArea() const;
     QIcon iconFor(const QString& path);
 
     Workspace& workspace_;
     QList<AppRecord> apps_;
-    QList<AppRow*> rows_;  // rows_[i] shows apps_[first_ + i]
-    qsizetype first_ = 0;
-    qsizetype used_ = 0;
-    QPointer<QWidget> viewport_;
     QHash<QString, QIcon> icons_;
+    // Read once per placing.
+    bool busy_ = false;
+    QDateTime now_;
 };
 
 // The Apps page: the panel of installed applications (title with count and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/software/ruled_rows.h"
 #include "services/startup_record.h"
 
 #include <QList>
@@ -9,10 +10,8 @@
 class StartupRow;
 class Workspace;
 
-// The rows of the Startup list, made for the visible range only: the list
-// is as tall as all its rows, and row widgets are placed (and recycled)
-// where the scrolling page shows it. Each row is followed by a 1-point rule.
-class StartupListView : public QWidget {
+// The rows of the Startup list, made for the visible range only.
+class StartupListView : public RuledRows {
     Q_OBJECT
 
 public:
@@ -22,28 +21,19 @@ public:
 
     void setRecords(QList<StartupRecord> records);
     const QList<StartupRecord>& records() const { return records_; }
-    // Puts the records of the visible range into rows.
-    void placeRows();
     // The rows in use, top to bottom.
     QList<StartupRow*> visibleRows() const;
 
-    QSize sizeHint() const override;
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    QWidget* makeRow() override;
+    void beginShowing() override;
+    void showRow(QWidget* row, qsizetype index) override;
+    QColor ruleColor() const override;
 
 private:
-    void followScrollArea();
-    QRect visibleArea() const;
-
     Workspace& workspace_;
     QList<StartupRecord> records_;
-    QList<StartupRow*> rows_;  // rows_[i] shows records_[first + i]
-    qsizetype used_ = 0;
-    QPointer<QWidget> viewport_;
+    bool busy_ = false;  // read once per placing
 };
 
 // The Startup page: the launch agents and daemons that the search's label
