@@ -7,13 +7,14 @@
 #include "design/selection_mark.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 
 namespace {
 
-class SelectionButtonAccessible : public QAccessibleWidget {
+class SelectionButtonAccessible : public Kestrin::PressableAccessible {
 public:
-    explicit SelectionButtonAccessible(SelectionButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+    explicit SelectionButtonAccessible(SelectionButton* button) : PressableAccessible(button, QAccessible::Button) {}
 
     QString text(QAccessible::Text kind) const override {
         switch (kind) {
@@ -31,16 +32,6 @@ public:
         // The selected trait belongs to a checked box only, not to a mixed one.
         result.selected = button()->state() == SelectionState::checked;
         return result;
-    }
-
-    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
-
-    void doAction(const QString& actionName) override {
-        if (actionName == pressAction()) {
-            if (button()->isEnabled()) button()->click();
-            return;
-        }
-        QAccessibleWidget::doAction(actionName);
     }
 
 private:
@@ -108,6 +99,22 @@ QAccessibleInterface* designAccessible(const QString& key, QObject* object) {
 }  // namespace
 
 namespace Kestrin {
+
+PressableAccessible::PressableAccessible(QAbstractButton* button, QAccessible::Role role)
+    : QAccessibleWidget(button, role) {}
+
+QStringList PressableAccessible::actionNames() const {
+    return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+}
+
+void PressableAccessible::doAction(const QString& actionName) {
+    if (actionName == pressAction()) {
+        auto* button = static_cast<QAbstractButton*>(widget());
+        if (button->isEnabled()) button->click();
+        return;
+    }
+    QAccessibleWidget::doAction(actionName);
+}
 
 void installAccessibility() {
     static const bool installed = [] {

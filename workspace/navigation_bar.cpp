@@ -1,6 +1,7 @@
 #include "workspace/navigation_bar.h"
 
 #include "design/app_mark.h"
+#include "design/kestrin_accessibility.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_tokens.h"
 #include "design/window_scheme.h"
@@ -32,9 +33,9 @@ bool inSoftwareSection(Page page) { return page == Page::apps || page == Page::s
 
 // A tab is told as a page tab, selected while its page is shown: it is no
 // check box that a click could turn off.
-class NavigationTabAccessible : public QAccessibleWidget {
+class NavigationTabAccessible : public Kestrin::PressableAccessible {
 public:
-    explicit NavigationTabAccessible(NavigationTab* tab) : QAccessibleWidget(tab, QAccessible::PageTab) {}
+    explicit NavigationTabAccessible(NavigationTab* tab) : PressableAccessible(tab, QAccessible::PageTab) {}
 
     QAccessible::State state() const override {
         QAccessible::State result = QAccessibleWidget::state();
@@ -43,16 +44,6 @@ public:
         result.selectable = true;
         result.selected = static_cast<NavigationTab*>(widget())->isActive();
         return result;
-    }
-
-    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
-
-    void doAction(const QString& actionName) override {
-        if (actionName == pressAction()) {
-            if (widget()->isEnabled()) static_cast<NavigationTab*>(widget())->click();
-            return;
-        }
-        QAccessibleWidget::doAction(actionName);
     }
 };
 

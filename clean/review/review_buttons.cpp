@@ -1,5 +1,6 @@
 #include "clean/review/review_buttons.h"
 
+#include "design/kestrin_accessibility.h"
 #include "design/kestrin_fonts.h"
 #include "design/window_scheme.h"
 #include "workspace/system_symbol.h"
@@ -12,9 +13,9 @@
 
 namespace {
 
-class ReviewButtonAccessible : public QAccessibleWidget {
+class ReviewButtonAccessible : public Kestrin::PressableAccessible {
 public:
-    explicit ReviewButtonAccessible(ReviewButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+    explicit ReviewButtonAccessible(ReviewButton* button) : PressableAccessible(button, QAccessible::Button) {}
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value) return button()->accessibleValue();
@@ -29,16 +30,6 @@ public:
         QAccessible::State result = QAccessibleWidget::state();
         result.selected = button()->selectedTrait();
         return result;
-    }
-
-    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
-
-    void doAction(const QString& actionName) override {
-        if (actionName == pressAction()) {
-            if (button()->isEnabled()) button()->click();
-            return;
-        }
-        QAccessibleWidget::doAction(actionName);
     }
 
 private:
