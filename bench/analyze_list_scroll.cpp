@@ -8,8 +8,6 @@
 // temporary home and settings folder, whose entries exist as empty files and folders so
 // that their check boxes can be ticked.
 
-#include "design/kestrin_fonts.h"
-#include "design/kestrin_style.h"
 #include "pages/analyze/analyze_actions.h"
 #include "pages/analyze/analyze_page.h"
 #include "pages/analyze/analyze_views.h"
@@ -135,14 +133,3 @@ void analyzeListScroll(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(analyzeListScroll)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Kestrin::registerFonts();
-    QApplication::setStyle(new KestrinStyle);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}

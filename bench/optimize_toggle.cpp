@@ -5,8 +5,6 @@
 // is that none takes over 16 ms. Prints the median and the slowest of 200
 // presses, ticking and unticking in turn.
 
-#include "design/kestrin_fonts.h"
-#include "design/kestrin_style.h"
 #include "design/selection_button.h"
 #include "maintenance/optimize_task.h"
 #include "pages/status/optimize_page.h"
@@ -114,14 +112,3 @@ void optimizeToggle(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(optimizeToggle)->UseManualTime()->Iterations(kPresses)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Kestrin::registerFonts();
-    Kestrin::installStyle();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -11,8 +11,6 @@
 #include "clean/review/candidate_row.h"
 #include "clean/review/clean_review_view.h"
 #include "clean/review/group_table.h"
-#include "design/kestrin_fonts.h"
-#include "design/kestrin_style.h"
 #include "design/selection_button.h"
 #include "services/device_tools.h"
 #include "services/monitor.h"
@@ -78,9 +76,11 @@ struct Review {
     CandidateList* list() const { return view->table()->list(); }
 };
 
+// Shared by both benchmarks and never destroyed: a static would go after the
+// application object, and widgets must not.
 Review& review() {
-    static Review shared;
-    return shared;
+    static Review* shared = new Review;
+    return *shared;
 }
 
 double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
@@ -131,14 +131,3 @@ void toggleOneRow(benchmark::State& state) {
 
 BENCHMARK(scrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(toggleOneRow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Kestrin::registerFonts();
-    Kestrin::installStyle();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

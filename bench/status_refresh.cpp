@@ -5,8 +5,6 @@
 // keep the GUI thread busy for more than a frame (16 ms). Prints the median
 // and the slowest of 100 publishes.
 
-#include "design/kestrin_fonts.h"
-#include "design/kestrin_style.h"
 #include "pages/status/status_dashboard.h"
 #include "services/device_tools.h"
 #include "services/monitor.h"
@@ -101,14 +99,3 @@ void statusRefresh(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(statusRefresh)->UseManualTime()->Iterations(kPublishes)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Kestrin::registerFonts();
-    Kestrin::installStyle();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
