@@ -125,22 +125,21 @@ struct Reach {
 };
 
 // The distance from (sx, sy) to the nearest segment among `near`, as far as
-// the reaches tell it apart: 0 well inside the gap reach, infinity well
-// beyond the edge reach or when no segment lies within reach, else exact. A segment whose widened box misses
-// the point is farther than any distance that matters. Squared lengths pick
-// the nearest (the first of equals); its distance is then taken with hypot,
-// as for a single segment.
+// the two reaches tell it apart: 0 well inside the gap reach, infinity well
+// beyond the edge reach or when no segment lies within reach, else exact. A
+// segment whose widened box misses the point is farther than any distance
+// that matters. Squared lengths pick the nearest (the first of equals); its
+// distance is then taken with hypot, as for a single segment.
 double nearestDistance(double sx, double sy, const std::vector<Reach>& near) {
     double best = std::numeric_limits<double>::infinity();
     double bestX = 0;
     double bestY = 0;
-    for (const Reach& segment : near) {
-        const Reach* r = &segment;
-        if (sx < r->minX || sx > r->maxX) continue;
+    for (const Reach& r : near) {
+        if (sx < r.minX || sx > r.maxX) continue;
         const double t =
-            r->length > 0 ? std::clamp(((sx - r->ax) * r->dx + (sy - r->ay) * r->dy) / r->length, 0.0, 1.0) : 0.0;
-        const double ex = sx - r->ax - r->dx * t;
-        const double ey = sy - r->ay - r->dy * t;
+            r.length > 0 ? std::clamp(((sx - r.ax) * r.dx + (sy - r.ay) * r.dy) / r.length, 0.0, 1.0) : 0.0;
+        const double ex = sx - r.ax - r.dx * t;
+        const double ey = sy - r.ay - r.dy * t;
         const double squared = ex * ex + ey * ey;
         if (squared < best) {
             best = squared;
