@@ -1,5 +1,6 @@
 #include "clean/engine/clean_scan.h"
 #include "clean/engine/scan_driver.h"
+#include "services/code_point_order.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -28,21 +29,13 @@ int compareTitles(const QString& lhs, const QString& rhs) {
     return collator.compare(lhs, rhs);
 }
 
-// Unicode scalar values of the composed forms, not UTF-16 units, which put
-// characters beyond the basic plane before some within it.
-bool pathLess(const QString& lhs, const QString& rhs) {
-    const QList<uint> left = lhs.normalized(QString::NormalizationForm_C).toUcs4();
-    const QList<uint> right = rhs.normalized(QString::NormalizationForm_C).toUcs4();
-    return std::lexicographical_compare(left.cbegin(), left.cend(), right.cbegin(), right.cend());
-}
-
 bool reportsBefore(const CleanCandidate& lhs, const CleanCandidate& rhs) {
     if (lhs.bytes != rhs.bytes) return lhs.bytes > rhs.bytes;
     const QString& leftTitle = lhs.rule.title;
     const QString& rightTitle = rhs.rule.title;
     if (leftTitle.normalized(QString::NormalizationForm_C) != rightTitle.normalized(QString::NormalizationForm_C))
         return compareTitles(leftTitle, rightTitle) < 0;
-    return pathLess(lhs.rule.url, rhs.rule.url);
+    return CodePointOrder::lessComposed(lhs.rule.url, rhs.rule.url);
 }
 
 // A stable merge sort that stays within bounds whatever the comparison

@@ -1,19 +1,8 @@
 #include "clean/review/scan_details_content.h"
 
+#include "services/code_point_order.h"
 
 #include <algorithm>
-
-namespace {
-
-// Plain ascending order of Unicode scalar values; QString's own operator<
-// compares UTF-16 units and puts U+FFxx after characters beyond U+FFFF.
-bool scalarLess(const QString& a, const QString& b) {
-    const QList<uint> left = a.toUcs4();
-    const QList<uint> right = b.toUcs4();
-    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
-}
-
-}  // namespace
 
 QString ScanDetailsContent::heading() const {
     if (hasBlocked()) return QStringLiteral("macOS blocked ") + QString::number(blocked.size()) + QStringLiteral(" locations");
@@ -43,7 +32,7 @@ ScanDetailsContent ScanDetailsContent::of(const QList<CleanScanIssue>& issues) {
             card->issues.append(issue);
     }
     std::stable_sort(others.begin(), others.end(),
-                     [](const ScanDetailsCard& a, const ScanDetailsCard& b) { return scalarLess(a.title, b.title); });
+                     [](const ScanDetailsCard& a, const ScanDetailsCard& b) { return CodePointOrder::less(a.title, b.title); });
     if (content.hasBlocked()) content.cards.append(ScanDetailsCard{QStringLiteral("Needs Full Disk Access"), content.blocked});
     content.cards.append(others);
     return content;

@@ -1,6 +1,7 @@
 #include "pages/analyze/analyze_rules.h"
 
 #include "services/byte_count.h"
+#include "services/code_point_order.h"
 
 #include <algorithm>
 
@@ -20,16 +21,7 @@ QHash<QString, DiskEntry> toggled(QHash<QString, DiskEntry> selection, const Dis
     return selection;
 }
 
-int comparePaths(const QString& a, const QString& b) {
-    // UTF-16 order puts characters above the basic plane before U+E000-U+FFFF;
-    // code points do not.
-    const QList<uint> left = a.normalized(QString::NormalizationForm_C).toUcs4();
-    const QList<uint> right = b.normalized(QString::NormalizationForm_C).toUcs4();
-    const auto [l, r] = std::mismatch(left.begin(), left.end(), right.begin(), right.end());
-    if (l == left.end()) return r == right.end() ? 0 : -1;
-    if (r == right.end()) return 1;
-    return *l < *r ? -1 : 1;
-}
+int comparePaths(const QString& a, const QString& b) { return CodePointOrder::compareComposed(a, b); }
 
 QList<DiskEntry> trashOrder(const QHash<QString, DiskEntry>& selection) {
     QList<DiskEntry> entries = selection.values();
