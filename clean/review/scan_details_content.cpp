@@ -31,8 +31,9 @@ ScanDetailsContent ScanDetailsContent::of(const QList<CleanScanIssue>& issues) {
         else
             card->issues.append(issue);
     }
-    std::stable_sort(others.begin(), others.end(),
-                     [](const ScanDetailsCard& a, const ScanDetailsCard& b) { return CodePointOrder::less(a.title, b.title); });
+    std::stable_sort(others.begin(), others.end(), [](const ScanDetailsCard& a, const ScanDetailsCard& b) {
+        return CodePointOrder::less(a.title, b.title);
+    });
     if (content.hasBlocked()) content.cards.append(ScanDetailsCard{QStringLiteral("Needs Full Disk Access"), content.blocked});
     content.cards.append(others);
     return content;
