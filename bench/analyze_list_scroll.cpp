@@ -8,13 +8,11 @@
 // temporary home and settings folder, whose entries exist as empty files and folders so
 // that their check boxes can be ticked.
 
+#include "bench/support/bench_workspace.h"
 #include "pages/analyze/analyze_actions.h"
 #include "pages/analyze/analyze_page.h"
 #include "pages/analyze/analyze_views.h"
 #include "platform/file_identity.h"
-#include "services/device_tools.h"
-#include "services/monitor.h"
-#include "workspace/user_defaults.h"
 #include "workspace/workspace_state.h"
 #include "workspace/workspace_window.h"
 
@@ -41,19 +39,14 @@ constexpr int kEntries = 20000;
 
 struct Scene {
     QTemporaryDir root;
-    std::unique_ptr<DeviceTools> tools;
-    std::unique_ptr<Monitor> monitor;
-    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<BenchWorkspace> state;
+    Workspace* workspace = nullptr;
     std::unique_ptr<WorkspaceWindow> window;
-    bool menuBar = false;
 
     Scene() {
         qputenv("HOME", root.path().toLocal8Bit());
-        UserDefaultsTesting::setFolder(root.path() + QStringLiteral("/config"));
-        tools = std::make_unique<DeviceTools>(nullptr);
-        monitor = std::make_unique<Monitor>([] { return SystemSample{}; });
-        workspace = std::make_unique<Workspace>(
-            *tools, *monitor, Binding<bool>{[this] { return menuBar; }, [this](const bool& on) { menuBar = on; }, {}});
+        state = std::make_unique<BenchWorkspace>();
+        workspace = &state->workspace();
         PageCatalog catalog = PageCatalog::standard();
         addAnalyzeViews(catalog);
         AnalyzeActions::of(*workspace);

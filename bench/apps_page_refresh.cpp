@@ -3,11 +3,9 @@
 // updates and repaints the rows on screen, so it has to stay well inside a frame.
 // Reported: the median and the slowest single arrival, in milliseconds.
 
+#include "bench/support/bench_workspace.h"
 #include "pages/software/apps_page.h"
-#include "services/device_tools.h"
-#include "services/monitor.h"
 #include "workspace/page_area.h"
-#include "workspace/user_defaults.h"
 #include "workspace/workspace_state.h"
 
 #include <QApplication>
@@ -41,13 +39,8 @@ QList<AppRecord> inventory() {
 }
 
 void appsPageRefresh(benchmark::State& state) {
-    QTemporaryDir settings;
-    UserDefaultsTesting::setFolder(settings.path());
-    DeviceTools tools(nullptr);
-    Monitor monitor([] { return SystemSample{}; });
-    bool menuBar = true;
-    Workspace workspace(tools, monitor,
-                        Binding<bool>{[&menuBar] { return menuBar; }, [&menuBar](const bool& on) { menuBar = on; }, {}});
+    BenchWorkspace bench;
+    Workspace& workspace = bench.workspace();
     workspace.applications.set(inventory());
     // Half the sizes are in when the benchmark starts.
     workspace.appFootprints.mutate([](QHash<QString, AppFootprint>& sizes) {

@@ -5,12 +5,10 @@
 // whitelist's own rule once per candidate, as the filter once did. Prints
 // the median of each and "filter/protects = R" at the end.
 
+#include "bench/support/bench_workspace.h"
 #include "clean/engine/removal_guards.h"
 #include "clean/review/clean_actions.h"
-#include "services/device_tools.h"
-#include "services/monitor.h"
 #include "services/whitelist.h"
-#include "workspace/user_defaults.h"
 #include "workspace/workspace_state.h"
 
 #include <QApplication>
@@ -93,7 +91,6 @@ int main(int argc, char** argv) {
     QDir().mkpath(home + QStringLiteral("/.config/tirn"));
     qputenv("HOME", QFile::encodeName(home));
     QApplication application(argc, argv);
-    UserDefaultsTesting::setFolder(temporary.path() + QStringLiteral("/config"));
 
     QStringList whitelist;
     for (int i = 0; i < 20; ++i)
@@ -103,10 +100,8 @@ int main(int argc, char** argv) {
     file.write(whitelist.join(u'\n').toUtf8());
     file.close();
 
-    DeviceTools tools(nullptr);
-    Monitor monitor([] { return SystemSample{}; });
-    bool menuBar = true;
-    Workspace workspace(tools, monitor, Binding<bool>{[&] { return menuBar; }, [&](const bool& on) { menuBar = on; }, {}});
+    BenchWorkspace bench;
+    Workspace& workspace = bench.workspace();
     QSet<QString> exclusions;
     for (int i = 0; i < 20; ++i) exclusions << home + QStringLiteral("/Library/Caches/com.excluded.%1").arg(i);
     exclusions << QStringLiteral("type:npm") << QStringLiteral("group:Trash");

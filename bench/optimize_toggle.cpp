@@ -5,14 +5,12 @@
 // is that none takes over 16 ms. Prints the median and the slowest of 200
 // presses, ticking and unticking in turn.
 
+#include "bench/support/bench_workspace.h"
 #include "design/selection_button.h"
 #include "maintenance/optimize_task.h"
 #include "pages/status/optimize_page.h"
-#include "services/device_tools.h"
-#include "services/monitor.h"
 #include "tests/pages/status/status_fixture.h"
 #include "workspace/page_catalog.h"
-#include "workspace/user_defaults.h"
 #include "workspace/workspace_state.h"
 #include "workspace/workspace_window.h"
 
@@ -51,14 +49,10 @@ QHash<OptimizeTask, OptimizeOutcome> lastRun() {
 void optimizeToggle(benchmark::State& state) {
     QTemporaryDir fixture;
     qputenv("HOME", fixture.path().toUtf8());
-    UserDefaultsTesting::setFolder(fixture.path() + QStringLiteral("/config"));
 
     statusfixture::Feed feed([](int n) { return statusfixture::machine(n); });
-    DeviceTools tools(nullptr);
-    Monitor monitor(feed.sampler());
-    bool menuBar = false;
-    Workspace workspace(tools, monitor,
-                        Binding<bool>{[&menuBar] { return menuBar; }, [&menuBar](const bool& on) { menuBar = on; }, {}});
+    BenchWorkspace bench(feed.sampler());
+    Workspace& workspace = bench.workspace();
 
     PageCatalog catalog = PageCatalog::standard();
     catalog.setPage(Page::optimize, [](Workspace& ws) -> QWidget* { return new OptimizePage(ws); });

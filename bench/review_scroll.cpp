@@ -7,14 +7,12 @@
 // what the table itself costs when other work on the machine stretches the
 // slowest one.
 
+#include "bench/support/bench_workspace.h"
 #include "clean/review/candidate_list.h"
 #include "clean/review/candidate_row.h"
 #include "clean/review/clean_review_view.h"
 #include "clean/review/group_table.h"
 #include "design/selection_button.h"
-#include "services/device_tools.h"
-#include "services/monitor.h"
-#include "workspace/user_defaults.h"
 #include "workspace/workspace_state.h"
 
 #include <QApplication>
@@ -36,21 +34,16 @@ constexpr int kCandidates = 20'000;
 
 struct Review {
     QTemporaryDir folder;
-    std::unique_ptr<DeviceTools> tools;
-    std::unique_ptr<Monitor> monitor;
-    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<BenchWorkspace> state;
+    Workspace* workspace = nullptr;
     std::unique_ptr<CleanReviewView> view;
-    bool menuBar = false;
 
     Review() {
         const QString home = folder.path() + QStringLiteral("/home");
         QDir().mkpath(home);
         qputenv("HOME", home.toUtf8());
-        UserDefaultsTesting::setFolder(folder.path() + QStringLiteral("/config"));
-        tools = std::make_unique<DeviceTools>(nullptr);
-        monitor = std::make_unique<Monitor>([] { return SystemSample{}; });
-        workspace = std::make_unique<Workspace>(
-            *tools, *monitor, Binding<bool>{[this] { return menuBar; }, [this](const bool& on) { menuBar = on; }, {}});
+        state = std::make_unique<BenchWorkspace>();
+        workspace = &state->workspace();
         CleanReport report;
         QSet<QString> selected;
         for (int i = 0; i < kCandidates; ++i) {

@@ -7,11 +7,9 @@
 // of the wall clock and of the thread's own CPU time (which a busy machine
 // that takes the processor away does not inflate).
 
+#include "bench/support/bench_workspace.h"
 #include "pages/software/startup_page.h"
-#include "services/device_tools.h"
-#include "services/monitor.h"
 #include "workspace/page_area.h"
-#include "workspace/user_defaults.h"
 #include "workspace/workspace_state.h"
 
 #include <QApplication>
@@ -55,13 +53,8 @@ QList<StartupRecord> launchItems() {
 }
 
 void startupFilter(benchmark::State& state) {
-    QTemporaryDir settings;
-    UserDefaultsTesting::setFolder(settings.path());
-    DeviceTools tools(nullptr);
-    Monitor monitor([] { return SystemSample{}; });
-    bool menuBar = true;
-    Workspace workspace(tools, monitor,
-                        Binding<bool>{[&menuBar] { return menuBar; }, [&menuBar](const bool& on) { menuBar = on; }, {}});
+    BenchWorkspace bench;
+    Workspace& workspace = bench.workspace();
     workspace.loadedStartup.set(true);
     workspace.startup.set(launchItems());
 

@@ -5,12 +5,10 @@
 // keep the GUI thread busy for more than a frame (16 ms). Prints the median
 // and the slowest of 100 publishes.
 
+#include "bench/support/bench_workspace.h"
 #include "pages/status/status_dashboard.h"
-#include "services/device_tools.h"
-#include "services/monitor.h"
 #include "tests/pages/status/status_fixture.h"
 #include "workspace/page_catalog.h"
-#include "workspace/user_defaults.h"
 #include "workspace/workspace_state.h"
 #include "workspace/workspace_window.h"
 
@@ -44,14 +42,11 @@ SystemSample busyMachine(int n) {
 void statusRefresh(benchmark::State& state) {
     QTemporaryDir fixture;
     qputenv("HOME", fixture.path().toUtf8());
-    UserDefaultsTesting::setFolder(fixture.path() + QStringLiteral("/config"));
 
     statusfixture::Feed feed(busyMachine);
-    DeviceTools tools(nullptr);
-    Monitor monitor(feed.sampler());
-    bool menuBar = false;
-    Workspace workspace(tools, monitor,
-                        Binding<bool>{[&menuBar] { return menuBar; }, [&menuBar](const bool& on) { menuBar = on; }, {}});
+    BenchWorkspace bench(feed.sampler());
+    Workspace& workspace = bench.workspace();
+    Monitor& monitor = bench.monitor();
 
     QElapsedTimer clock;
     // Connected before the page exists, so it runs before the page's redraw.
