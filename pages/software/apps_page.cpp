@@ -84,11 +84,7 @@ void AppListView::showRow(QWidget* widget, qsizetype index) {
 
 QColor AppListView::ruleColor() const { return Kestrin::rule(Kestrin::schemeOf(this)); }
 
-QList<AppRow*> AppListView::visibleRows() const {
-    QList<AppRow*> shown;
-    for (qsizetype i = 0; i < used(); ++i) shown.append(static_cast<AppRow*>(rows()[i]));
-    return shown;
-}
+QList<AppRow*> AppListView::visibleRows() const { return rowsInUse<AppRow>(); }
 
 AppsPage::AppsPage(Workspace& workspace, QWidget* parent) : QWidget(parent), workspace_(workspace) {
     setObjectName(QStringLiteral("appsPage"));

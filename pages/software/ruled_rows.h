@@ -23,9 +23,14 @@ public:
 protected:
     // A new count of entries: the column's height and its rows follow.
     void setCount(qsizetype count);
-    // The rows in use, top to bottom.
-    const QList<QWidget*>& rows() const { return rows_; }
-    qsizetype used() const { return used_; }
+    // The rows in use, top to bottom, as the subclass made them.
+    template <typename Row>
+    QList<Row*> rowsInUse() const {
+        QList<Row*> shown;
+        shown.reserve(used_);
+        for (qsizetype i = 0; i < used_; ++i) shown.append(static_cast<Row*>(rows_[i]));
+        return shown;
+    }
 
     virtual QWidget* makeRow() = 0;
     // Before the rows of one placing are shown, so that what they all read

@@ -43,11 +43,7 @@ void StartupListView::showRow(QWidget* widget, qsizetype index) {
 
 QColor StartupListView::ruleColor() const { return Kestrin::Window::outline(Kestrin::schemeOf(this)); }
 
-QList<StartupRow*> StartupListView::visibleRows() const {
-    QList<StartupRow*> shown;
-    for (qsizetype i = 0; i < used(); ++i) shown.append(static_cast<StartupRow*>(rows()[i]));
-    return shown;
-}
+QList<StartupRow*> StartupListView::visibleRows() const { return rowsInUse<StartupRow>(); }
 
 StartupPage::StartupPage(Workspace& workspace, QWidget* parent) : QWidget(parent), workspace_(workspace) {
     setObjectName(QStringLiteral("startupPage"));
