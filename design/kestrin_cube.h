@@ -99,7 +99,7 @@ struct Strokes {
 struct Drawing {
     struct LayerDrawing {
         QPainterPath body;
-        QPainterPath hollow;
+        QList<QRectF> hollow;
         std::array<QList<QRectF>, 3> tones;
         Strokes lines;
     };

@@ -101,17 +101,14 @@ Drawing prepare(const Frame& frame) {
         Drawing::LayerDrawing& out = drawing.layers[n];
         out.body.setFillRule(Qt::WindingFill);
         out.body.reserve(static_cast<int>(layer.faces.size()) * 5);
-        out.hollow.reserve(static_cast<int>(layer.grid.size()) * 5);
         for (const Face& face : layer.faces) {
             out.body.moveTo(face.points[0]);
             for (std::size_t k = 1; k < face.points.size(); ++k) out.body.lineTo(face.points[k]);
             out.body.closeSubpath();
         }
         bounds |= out.body.boundingRect();
-        for (const QPointF& corner : layer.grid) {
-            out.hollow.addRect(corner.x() + 1, corner.y() + 1, 6, 6);
-            bounds |= QRectF(corner, QSizeF(8, 8));
-        }
+        out.hollow = cellRects(layer.grid, 1, 6);
+        for (const QPointF& corner : layer.grid) bounds |= QRectF(corner, QSizeF(8, 8));
         for (std::size_t tone = 0; tone < layer.tones.size(); ++tone) {
             out.tones[tone] = cellRects(layer.tones[tone], 0.5, 7);
             for (const QPointF& corner : layer.tones[tone]) bounds |= QRectF(corner, QSizeF(8, 8));
@@ -148,7 +145,11 @@ void draw(const Drawing& drawing, QPainter& painter) {
         painter.fillPath(layer.body, Qt::white);
         painter.setRenderHint(QPainter::Antialiasing, true);
 
-        if (!layer.hollow.isEmpty()) painter.strokePath(layer.hollow, hollowPen);
+        if (!layer.hollow.isEmpty()) {
+            painter.setPen(hollowPen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRects(layer.hollow);
+        }
         painter.setPen(Qt::NoPen);
         for (std::size_t tone = 0; tone < layer.tones.size(); ++tone) {
             if (layer.tones[tone].isEmpty()) continue;

@@ -31,8 +31,6 @@ struct Bounded {
     double maxX = 0;
     double minY = 0;
     double maxY = 0;
-
-    bool holds(double x, double y) const { return minX <= x && x <= maxX && minY <= y && y <= maxY; }
 };
 
 std::vector<Bounded> boundedFaces(const std::array<Layer, 3>& layers) {
@@ -52,12 +50,6 @@ std::vector<Bounded> boundedFaces(const std::array<Layer, 3>& layers) {
         }
     }
     return faces;
-}
-
-bool insideAny(const std::vector<Bounded>& faces, double x, double y) {
-    return std::any_of(faces.begin(), faces.end(), [&](const Bounded& b) {
-        return b.holds(x, y) && detail::contains(b.face->points, {x, y});
-    });
 }
 
 // One face cut by the horizontal line of a row of samples: where its edges
@@ -91,6 +83,42 @@ struct RowCrossings {
         }
         return inside;
     }
+};
+
+// The faces cut by the two lines through a row's cell corners, 0.6 points
+// in from the cells' top and bottom: a corner is inside a face exactly when
+// the crossing test says so. Made when a cell of the row first asks, since
+// only cells near a line do.
+class CornerLines {
+public:
+    explicit CornerLines(const std::vector<Bounded>& faces) : faces_(faces) {
+        for (auto& line : lines_) line.reserve(faces.size());
+    }
+
+    // Whether all four corners of the cell at (x, y), 0.6 points in, lie
+    // inside some face.
+    bool inside(int row, double x, double y) {
+        if (row != row_) {
+            row_ = row;
+            const std::array<double, 2> ys{y + 0.6, y + 7.4};
+            for (std::size_t k = 0; k < ys.size(); ++k) {
+                lines_[k].clear();
+                for (const Bounded& face : faces_) {
+                    if (face.minY <= ys[k] && ys[k] <= face.maxY) lines_[k].push_back(RowCrossings::of(face, ys[k]));
+                }
+            }
+        }
+        return any(lines_[0], x + 0.6) && any(lines_[0], x + 7.4) && any(lines_[1], x + 0.6) && any(lines_[1], x + 7.4);
+    }
+
+private:
+    static bool any(const std::vector<RowCrossings>& line, double x) {
+        return std::any_of(line.begin(), line.end(), [x](const RowCrossings& face) { return face.holds(x); });
+    }
+
+    const std::vector<Bounded>& faces_;
+    std::array<std::vector<RowCrossings>, 2> lines_;
+    int row_ = -1;
 };
 
 // Only distances below these decide anything about a cell.
@@ -226,6 +254,30 @@ WalkRange walkRange() {
     return range;
 }
 
+namespace {
+
+// The reveal at which each cell is painted: its place along the walk from
+// the bottom-left corner, frayed by the noise. It depends on the cell alone,
+// so it is worked out once rather than with three divisions a cell a frame.
+const std::array<double, cellCount>& revealThresholds() {
+    static const std::array<double, cellCount> table = [] {
+        std::array<double, cellCount> values{};
+        const auto& texture = noise();
+        const WalkRange range = walkRange();
+        const double span = range.highest - range.lowest;
+        for (int pos = 0; pos < cellCount; ++pos) {
+            const double x = 8 * (pos % gridColumns) + 4;
+            const double y = 8 * (pos / gridColumns);
+            const double h = unit((walkValue(x, y) - range.lowest) / span);
+            values[static_cast<std::size_t>(pos)] = unit((texture[static_cast<std::size_t>(pos)] - 0.5) * 0.14 + h);
+        }
+        return values;
+    }();
+    return table;
+}
+
+}  // namespace
+
 // The painted part grows from the bottom-left corner of the cube towards
 // the top-right as reveal rises; noise frays its front, whose cells are drawn
 // hollow. Cells that a sticker line crosses stay open, and cells at the
@@ -236,9 +288,7 @@ Frame rasterize(const Pose& pose) {
     frame.layers = detail::buildLayers(pose, o.x(), o.y());
     const detail::CellHits hits = detail::hitCells(frame.layers);
     const std::vector<Bounded> faces = boundedFaces(frame.layers);
-    const auto& texture = noise();
-    const WalkRange range = walkRange();
-    const double span = range.highest - range.lowest;
+    const auto& thresholds = revealThresholds();
 
     // The lines of every layer; a cell of layer e is tested against those of
     // layers e and above.
@@ -257,6 +307,8 @@ Frame rasterize(const Pose& pose) {
     std::array<std::vector<Reach>, 3> near;
     for (auto& list : near) list.reserve(reaches.size());
 
+    CornerLines corners(faces);
+
     const auto empty = [&](int pos) { return pos >= 0 && pos < cellCount && hits.owner[static_cast<std::size_t>(pos)] < 0; };
 
     for (int row = 0; row < gridRows; ++row) {
@@ -270,11 +322,10 @@ Frame rasterize(const Pose& pose) {
             const int pos = gridColumns * row + column;
             const int e = hits.owner[static_cast<std::size_t>(pos)];
             if (e < 0) continue;
+            const double m = thresholds[static_cast<std::size_t>(pos)];
+            if (!(pose.reveal >= m)) continue;
             const double x = 8 * column + 4;
             const double y = 8 * row;
-            const double h = unit((walkValue(x, y) - range.lowest) / span);
-            const double m = unit((texture[static_cast<std::size_t>(pos)] - 0.5) * 0.14 + h);
-            if (!(pose.reveal >= m)) continue;
 
             const double sx = x + 4 + 0.01;
             const double sy = y + 4 + 0.013;
@@ -288,9 +339,7 @@ Frame rasterize(const Pose& pose) {
                                                empty(pos + gridColumns);
                 if (nearest < gapReach && !touchesBackground) continue;
                 if (nearest < edgeReach) {
-                    const bool inside = insideAny(faces, x + 0.6, y + 0.6) && insideAny(faces, x + 7.4, y + 0.6) &&
-                                        insideAny(faces, x + 0.6, y + 7.4) && insideAny(faces, x + 7.4, y + 7.4);
-                    if (!inside) continue;
+                    if (!corners.inside(row, x, y)) continue;
                 }
             }
 
