@@ -6,18 +6,14 @@
 # usage: optimize_journey.sh PATH-OF-velmoret-drive
 set -u
 drive=$1
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(mktemp -d)
 spotlight=
-cleanup() {
+journey_cleanup() {
   [ -n "$spotlight" ] && kill "$spotlight" 2>/dev/null
-  rm -rf "$root"
 }
-trap cleanup EXIT
+. "$(dirname "$0")/journey_home.sh"
 trap 'exit 1' INT TERM HUP
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-export HOME=$root/home QT_QPA_PLATFORM=offscreen TI_NO_OPLOG= LC_ALL=C.UTF-8
-mkdir -p "$HOME/.config" "$root/sysroot" "$root/bin"
+export LC_ALL=C.UTF-8
+mkdir -p "$root/sysroot" "$root/bin"
 
 # A process of ours that killall finds by the service's name. A restart
 # ends every process of that name the user runs, so tests that start one
@@ -37,14 +33,9 @@ if ! kill -0 "$spotlight" 2>/dev/null; then
   exit 1
 fi
 
-"$drive" --sysroot "$root/sysroot" page Optimize click "Choose tasks" click "Run 19 tasks" wait-idle 120 dump \
-  click-in Spotlight Restart answer Restart wait-idle click-in Notifications Restart answer Restart wait-idle dump \
-  >"$root/out" 2>"$root/err"
-code=$?
-if [ "$code" != 0 ]; then
-  echo "FAIL: exit $code: $(cat "$root/err")" >&2
-  exit 1
-fi
+drive_run "$root/out" --sysroot "$root/sysroot" page Optimize click "Choose tasks" click "Run 19 tasks" \
+  wait-idle 120 dump click-in Spotlight Restart answer Restart wait-idle \
+  click-in Notifications Restart answer Restart wait-idle dump
 
 # Gone: no such process, or one that has ended and waits to be reaped.
 state=$(awk '{print $3}' "/proc/$spotlight/stat" 2>/dev/null)

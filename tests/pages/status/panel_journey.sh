@@ -4,20 +4,10 @@
 # usage: panel_journey.sh PATH-OF-velmoret-drive
 set -u
 drive=$1
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-export HOME=$root/home QT_QPA_PLATFORM=offscreen TI_NO_OPLOG=
-mkdir -p "$HOME/.config"
+. "$(dirname "$0")/journey_home.sh"
 
-"$drive" wait-sample 2 panel dump click "Wipe Mode" dump page Tools dump panel dump click "End Wipe Mode" \
-  panel key Ctrl+Q >"$root/out" 2>"$root/err"
-code=$?
-if [ "$code" != 0 ]; then
-  echo "FAIL: exit $code: $(cat "$root/err")" >&2
-  exit 1
-fi
+drive_run "$root/out" wait-sample 2 panel dump click "Wipe Mode" dump page Tools dump panel dump click "End Wipe Mode" \
+  panel key Ctrl+Q
 
 HERE=$here python3 - "$root/out" <<'PY'
 import os, re, sys

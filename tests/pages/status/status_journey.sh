@@ -4,17 +4,11 @@
 # usage: status_journey.sh PATH-OF-velmoret-drive
 set -u
 drive=$1
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(mktemp -d)
 pids=()
-cleanup() {
+journey_cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  rm -rf "$root"
 }
-trap cleanup EXIT
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-export HOME=$root/home QT_QPA_PLATFORM=offscreen TI_NO_OPLOG=
-mkdir -p "$HOME/.config"
+. "$(dirname "$0")/journey_home.sh"
 
 # The search finds every process of these names on the machine, so runs of
 # this journey (from other build trees too) take turns through this lock.
@@ -39,13 +33,8 @@ for _ in $(seq 60); do
   sleep 0.5
 done
 
-"$drive" page Status wait-sample 2 dump click "Search processes" type vfix dump click MEM dump \
-  click "Search processes" dump >"$root/out" 2>"$root/err"
-code=$?
-if [ "$code" != 0 ]; then
-  echo "FAIL: exit $code: $(cat "$root/err")" >&2
-  exit 1
-fi
+drive_run "$root/out" page Status wait-sample 2 dump click "Search processes" type vfix dump click MEM dump \
+  click "Search processes" dump
 
 HERE=$here python3 - "$root/out" <<'PY'
 import os, re, sys

@@ -6,30 +6,19 @@
 set -u
 drive=$1
 version=$2
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-export HOME=$root/home QT_QPA_PLATFORM=offscreen TI_NO_OPLOG=
+. "$(dirname "$0")/journey_home.sh"
 export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$root/no-bus
-mkdir -p "$HOME/.config"
 printf '{"keepScreenOnMode": "Display and tasks", "cleanScreenSeconds": 120}\n' >"$HOME/.config/Velmoret.json"
 
-"$drive" page Tools wait-sample 1 dump click-in "Stay Awake" Start dump click-in "Wipe Mode" Start dump \
-  key Escape dump click "Open Doctor" dump click "Copy Diagnostics" clipboard click Done dump \
-  >"$root/out" 2>"$root/err"
-code=$?
-if [ "$code" != 0 ]; then
-  echo "FAIL: exit $code: $(cat "$root/err")" >&2
-  exit 1
-fi
+drive_run "$root/out" page Tools wait-sample 1 dump click-in "Stay Awake" Start dump click-in "Wipe Mode" Start dump \
+  key Escape dump click "Open Doctor" dump click "Copy Diagnostics" clipboard click Done dump
 
 # After a Clean scan (on an empty system root: the machine's own logs are no
 # part of the fixture) the Doctor counts the scan's restricted locations.
 mkdir -p "$root/sys" "$HOME/Library/Caches/com.example.app"
 head -c 100000 /dev/zero >"$HOME/Library/Caches/com.example.app/data.bin"
-"$drive" --sysroot "$root/sys" page Clean click "Scan your Mac" wait-idle page Tools click "Open Doctor" dump \
-  >"$root/scanned" 2>"$root/err" || { echo "FAIL: the scan run: $(cat "$root/err")" >&2; exit 1; }
+drive_run "$root/scanned" --sysroot "$root/sys" page Clean click "Scan your Mac" wait-idle page Tools \
+  click "Open Doctor" dump
 
 HERE=$here VERSION=$version SCANNED=$root/scanned python3 - "$root/out" <<'PY'
 import os, re, sys
