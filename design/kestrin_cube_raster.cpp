@@ -95,11 +95,12 @@ public:
         for (auto& line : lines_) line.reserve(faces.size());
     }
 
-    // Whether all four corners of the cell at (x, y), 0.6 points in, lie
-    // inside some face.
-    bool inside(int row, double x, double y) {
+    // Whether all four corners of the cell in `row` whose left edge is at
+    // x, 0.6 points in, lie inside some face.
+    bool inside(int row, double x) {
         if (row != row_) {
             row_ = row;
+            const double y = 8 * row;
             const std::array<double, 2> ys{y + 0.6, y + 7.4};
             for (std::size_t k = 0; k < ys.size(); ++k) {
                 lines_[k].clear();
@@ -339,7 +340,7 @@ Frame rasterize(const Pose& pose) {
                                                empty(pos + gridColumns);
                 if (nearest < gapReach && !touchesBackground) continue;
                 if (nearest < edgeReach) {
-                    if (!corners.inside(row, x, y)) continue;
+                    if (!corners.inside(row, x)) continue;
                 }
             }
 
