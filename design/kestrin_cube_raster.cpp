@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 namespace KestrinCube {
 
@@ -159,7 +160,14 @@ struct Reach {
 // segment whose widened box misses the point is farther than any distance
 // that matters. Squared lengths pick the nearest (the first of equals); its
 // distance is then taken with hypot, as for a single segment.
-double nearestDistance(double sx, double sy, const std::vector<Reach>& near) {
+double nearestDistance(double sx, double sy, std::span<const Reach> near) {
+    // Only the comparisons with the two reaches matter. Far from both, the
+    // squared length already decides them (its rounding is a few parts in
+    // 10^16; the margin is a part in 10^9), so hypot, a good share of the
+    // frame, runs only near a reach, where its own rounding decides.
+    constexpr double margin = 1e-9;
+    constexpr double withinGap = gapReach * gapReach * (1 - margin);
+    constexpr double beyondEdge = edgeReach * edgeReach * (1 + margin);
     double best = std::numeric_limits<double>::infinity();
     double bestX = 0;
     double bestY = 0;
@@ -170,20 +178,15 @@ double nearestDistance(double sx, double sy, const std::vector<Reach>& near) {
         const double ex = sx - r.ax - r.dx * t;
         const double ey = sy - r.ay - r.dy * t;
         const double squared = ex * ex + ey * ey;
+        // Well inside the gap reach the answer is 0 whatever comes after.
+        if (squared < withinGap) return 0;
         if (squared < best) {
             best = squared;
             bestX = ex;
             bestY = ey;
         }
     }
-    if (std::isinf(best)) return best;
-    // Only the comparisons with the two reaches matter. Far from both, the
-    // squared length already decides them (its rounding is a few parts in
-    // 10^16; the margin is a part in 10^9), so hypot, a good share of the
-    // frame, runs only near a reach, where its own rounding decides.
-    constexpr double margin = 1e-9;
-    if (best > edgeReach * edgeReach * (1 + margin)) return std::numeric_limits<double>::infinity();
-    if (best < gapReach * gapReach * (1 - margin)) return 0;
+    if (best > beyondEdge) return std::numeric_limits<double>::infinity();
     return std::hypot(bestX, bestY);
 }
 
@@ -303,10 +306,12 @@ Frame rasterize(const Pose& pose) {
             hasLines[layer] = hasLines[layer] || !frame.layers[above].lines.empty();
         }
     }
-    // Per row, the segments within reach of it that each layer is tested
-    // against (its own and those in front), in their first order.
-    std::array<std::vector<Reach>, 3> near;
-    for (auto& list : near) list.reserve(reaches.size());
+    // Per row, the segments within reach of it, in their first order, which
+    // is by layer: a layer is tested against those from its own first one
+    // on (its own and those in front).
+    std::vector<Reach> near;
+    near.reserve(reaches.size());
+    std::array<std::size_t, 3> layerStart{};
 
     CornerLines corners(faces);
 
@@ -314,10 +319,15 @@ Frame rasterize(const Pose& pose) {
 
     for (int row = 0; row < gridRows; ++row) {
         const double rowY = 8 * row + 4 + 0.013;
-        for (auto& list : near) list.clear();
+        near.clear();
         for (const Reach& r : reaches) {
             if (rowY < r.minY || rowY > r.maxY) continue;
-            for (std::size_t layer = 0; layer <= r.layer && layer < near.size(); ++layer) near[layer].push_back(r);
+            near.push_back(r);
+        }
+        for (std::size_t layer = 0; layer < layerStart.size(); ++layer) {
+            layerStart[layer] = static_cast<std::size_t>(
+                std::find_if(near.begin(), near.end(), [layer](const Reach& r) { return r.layer >= layer; }) -
+                near.begin());
         }
         for (int column = 0; column < gridColumns; ++column) {
             const int pos = gridColumns * row + column;
@@ -333,7 +343,8 @@ Frame rasterize(const Pose& pose) {
             // A cell is tested against the lines of its own layer and of every
             // layer in front of it.
             if (hasLines[static_cast<std::size_t>(e)]) {
-                const double nearest = nearestDistance(sx, sy, near[static_cast<std::size_t>(e)]);
+                const double nearest =
+                    nearestDistance(sx, sy, std::span<const Reach>(near).subspan(layerStart[static_cast<std::size_t>(e)]));
                 // Flat numbering on purpose: the left and right neighbours wrap
                 // across rows at the grid's border.
                 const bool touchesBackground = empty(pos - 1) || empty(pos + 1) || empty(pos - gridColumns) ||
