@@ -45,7 +45,6 @@ protected:
 
 AppListView::AppListView(Workspace& workspace, QWidget* parent)
     : RuledRows(AppRow::height, parent), workspace_(workspace) {
-    static_assert(pitch == AppRow::height + 1);
     setObjectName(QStringLiteral("appList"));
 }
 

@@ -7,13 +7,11 @@
 #include <QHash>
 #include <QIcon>
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 class AppRow;
 class KestrinEyebrow;
 class KestrinText;
-class QScrollBar;
 class SortHeader;
 class Workspace;
 
@@ -22,8 +20,6 @@ class AppListView : public RuledRows {
     Q_OBJECT
 
 public:
-    static constexpr int pitch = 53;  // a row and its rule
-
     explicit AppListView(Workspace& workspace, QWidget* parent = nullptr);
 
     void setApps(QList<AppRecord> apps);

@@ -19,7 +19,6 @@ const QString kEmptyIcon = QStringLiteral("arrow.up.forward.app");
 
 StartupListView::StartupListView(Workspace& workspace, QWidget* parent)
     : RuledRows(StartupRow::height, parent), workspace_(workspace) {
-    static_assert(pitch == StartupRow::height + 1);
     setObjectName(QStringLiteral("startupList"));
 }
 

@@ -4,7 +4,6 @@
 #include "services/startup_record.h"
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 class StartupRow;
@@ -15,8 +14,6 @@ class StartupListView : public RuledRows {
     Q_OBJECT
 
 public:
-    static constexpr int pitch = 63;  // a row and its rule
-
     explicit StartupListView(Workspace& workspace, QWidget* parent = nullptr);
 
     void setRecords(QList<StartupRecord> records);
