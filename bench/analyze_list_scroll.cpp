@@ -40,20 +40,19 @@ constexpr int kEntries = 20000;
 struct Scene {
     QTemporaryDir root;
     std::unique_ptr<BenchWorkspace> state;
-    Workspace* workspace = nullptr;
     std::unique_ptr<WorkspaceWindow> window;
 
     Scene() {
         qputenv("HOME", root.path().toLocal8Bit());
         state = std::make_unique<BenchWorkspace>();
-        workspace = &state->workspace();
+        Workspace& workspace = state->workspace();
         PageCatalog catalog = PageCatalog::standard();
         addAnalyzeViews(catalog);
-        AnalyzeActions::of(*workspace);
-        window = std::make_unique<WorkspaceWindow>(*workspace, std::move(catalog));
+        AnalyzeActions::of(workspace);
+        window = std::make_unique<WorkspaceWindow>(workspace, std::move(catalog));
         window->resize(1200, 772);
         window->show();
-        workspace->navigate(Page::analyze);
+        workspace.navigate(Page::analyze);
         DiskReport report;
         QDir().mkpath(root.path() + QStringLiteral("/Documents"));
         for (int i = 0; i < kEntries; ++i) {
@@ -69,7 +68,7 @@ struct Scene {
             entry.bytes = std::int64_t(kEntries - i) * 4096;
             report.entries.append(entry);
         }
-        workspace->analysis.set(report);
+        workspace.analysis.set(report);
         QCoreApplication::processEvents();
     }
 

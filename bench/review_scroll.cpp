@@ -35,7 +35,6 @@ constexpr int kCandidates = 20'000;
 struct Review {
     QTemporaryDir folder;
     std::unique_ptr<BenchWorkspace> state;
-    Workspace* workspace = nullptr;
     std::unique_ptr<CleanReviewView> view;
 
     Review() {
@@ -43,7 +42,7 @@ struct Review {
         QDir().mkpath(home);
         qputenv("HOME", home.toUtf8());
         state = std::make_unique<BenchWorkspace>();
-        workspace = &state->workspace();
+        Workspace& workspace = state->workspace();
         CleanReport report;
         QSet<QString> selected;
         for (int i = 0; i < kCandidates; ++i) {
@@ -58,9 +57,9 @@ struct Review {
             report.candidates.append(candidate);
             if (i % 3 == 0) selected.insert(candidate.rule.url);
         }
-        workspace->cleanReport.set(report);
-        workspace->selected.set(selected);
-        view.reset(CleanReviewView::forWorkspace(*workspace));
+        workspace.cleanReport.set(report);
+        workspace.selected.set(selected);
+        view.reset(CleanReviewView::forWorkspace(workspace));
         view->resize(1200, 772);
         view->show();
         QApplication::processEvents();
