@@ -3,6 +3,7 @@
 #include "services/system_command.h"
 #include "tests/support/fixture_tree.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -264,9 +265,11 @@ TEST_F(HomebrewRemovalTest, UpdateCheckWithAndWithoutHomebrew) {
 class QuitFlowTest : public AppRemovalTest {
 protected:
     // Run.app whose executable is a copy of sleep, started and running.
+    // Asking an app to quit signals every instance of its identifier that the
+    // user runs, so the identifier names this test process: a test running
+    // beside it must never end its copy.
     void startRun() {
-        const QString bundle =
-            writeApp(home.file(QStringLiteral("Applications")), QStringLiteral("Run"), QStringLiteral("com.example.run"));
+        const QString bundle = writeApp(home.file(QStringLiteral("Applications")), QStringLiteral("Run"), runId);
         const QString executable = bundle + QStringLiteral("/Contents/MacOS/Run");
         QDir().mkpath(QFileInfo(executable).path());
         ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), executable));
@@ -278,13 +281,14 @@ protected:
         running.kill();
         running.waitForFinished();
     }
+    const QString runId = QStringLiteral("com.example.run%1").arg(QCoreApplication::applicationPid());
     QProcess running;
 };
 
 TEST_F(QuitFlowTest, ARunningAppIsAskedToQuitThenRemoved) {
     startRun();
     loadAndMeasure();
-    EXPECT_TRUE(workspace().activeApps().contains(QStringLiteral("com.example.run")));
+    EXPECT_TRUE(workspace().activeApps().contains(runId));
     const AppRecord run = app(QStringLiteral("Run"));
     actions().removeApp(run, SoftwareActions::bundleEntry(run), {});
     ASSERT_TRUE(workspace().pending().has_value());
@@ -329,7 +333,7 @@ TEST_F(QuitFlowTest, AnAppThatDoesNotQuitWithinFiveSecondsIsKept) {
 
 TEST_F(QuitFlowTest, DataOfARunningAppIsNotClearedBeforeItQuits) {
     startRun();
-    writeHomeFile(QStringLiteral("Library/Caches/com.example.run/c"));
+    writeHomeFile(QStringLiteral("Library/Caches/") + runId + QStringLiteral("/c"));
     loadAndMeasure();
     const AppReview shown = review(QStringLiteral("Run"), true);
     actions().clearAppData(shown.app, shown.entries);
