@@ -12,6 +12,7 @@
 #include "workspace/workspace_window.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -116,6 +117,16 @@ bool Session::pump(int milliseconds) {
     // Only the application's exit ends the loop before its time.
     if (!elapsed) quitting_ = true;
     return !quitting_;
+}
+
+void Session::settle() {
+    if (quitting_) return;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QCoreApplication::sendPostedEvents();
+    } while (dispatcher && dispatcher->processEvents(QEventLoop::AllEvents) && clock.elapsed() < 2000);
 }
 
 bool Session::waitFor(double seconds, const std::function<bool()>& done) {
@@ -318,6 +329,7 @@ std::optional<QString> Session::answer() {
 std::optional<QString> Session::shot() {
     const auto file = take();
     if (!file) return QStringLiteral("missing FILE");
+    settle();
     QWidget* widget = openDialog();
     if (!widget) widget = openPanel();
     if (!widget) widget = app_.window();
@@ -326,6 +338,7 @@ std::optional<QString> Session::shot() {
 }
 
 std::optional<QString> Session::dump() {
+    settle();
     printLine(QStringLiteral("{\"dump\":%1}").arg(++dumps_));
     for (const QString& line : dumpLines(visibleWindows())) printLine(line);
     return std::nullopt;

@@ -31,6 +31,11 @@ private:
     std::optional<QString> runStep(const QString& verb);
     // Lets queued work run for `milliseconds`; false once the app is quitting.
     bool pump(int milliseconds);
+    // Delivers what is already queued (layouts, item layouts, repaints) until
+    // nothing more is waiting, or for at most two seconds while something
+    // animates: on a loaded machine the 50 ms after a step may end before a
+    // layout that the step started has reached the screen.
+    void settle();
     // Polls `done` (processing events between polls) for at most `seconds`.
     bool waitFor(double seconds, const std::function<bool()>& done);
 
