@@ -1,10 +1,10 @@
 #include "services/monitor.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
-#include <QPointer>
-#include <QThread>
 #include <QTimer>
+
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -17,7 +17,9 @@ void appendCapped(QList<double>& history, double value) {
 
 Monitor::Monitor(QObject* parent) : Monitor(&SystemSample::read, parent) {}
 
-Monitor::Monitor(Sampler sampler, QObject* parent) : QObject(parent), sampler_(std::move(sampler)) {
+Monitor::Monitor(Sampler sampler, QObject* parent)
+    : QObject(parent), sampler_(std::move(sampler)), outbox_(std::make_shared<Outbox>()) {
+    outbox_->monitor = this;
     timer_ = new QTimer(this);
     timer_->setInterval(kIntervalMilliseconds);
     timer_->setSingleShot(false);
@@ -27,7 +29,10 @@ Monitor::Monitor(Sampler sampler, QObject* parent) : QObject(parent), sampler_(s
     QTimer::singleShot(0, this, &Monitor::refresh);
 }
 
-Monitor::~Monitor() = default;
+Monitor::~Monitor() {
+    const std::lock_guard guard(outbox_->lock);
+    outbox_->monitor = nullptr;
+}
 
 void Monitor::refresh() {
     // A tick that comes while a slow sample is still being taken is dropped,
@@ -35,22 +40,22 @@ void Monitor::refresh() {
     if (collecting_) return;
     collecting_ = true;
     // A thread of its own that nobody waits for: a sample that hangs (a
-    // tool, a kernel file) must never hold the application's exit. The
-    // result goes through the application object, which outlives the
-    // monitor, and reaches the monitor only while it still exists.
-    QThread* worker = QThread::create([guard = QPointer<Monitor>(this), sampler = sampler_] {
-        SystemSample next = sampler();
-        QCoreApplication* application = QCoreApplication::instance();
-        if (!application) return;
-        QMetaObject::invokeMethod(
-            application,
-            [guard, next = std::move(next)] {
-                if (guard) guard->publish(next);
-            },
-            Qt::QueuedConnection);
-    });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start(QThread::LowPriority);
+    // tool, a kernel file) must never hold the application's exit. Its
+    // sample reaches the monitor only while the monitor still exists; a
+    // call posted to it is dropped should it go before the call comes.
+    try {
+        std::thread([outbox = outbox_, sampler = sampler_] {
+            SystemSample next = sampler();
+            const std::lock_guard guard(outbox->lock);
+            Monitor* monitor = outbox->monitor;
+            if (!monitor) return;
+            QMetaObject::invokeMethod(
+                monitor, [monitor, next = std::move(next)] { monitor->publish(next); }, Qt::QueuedConnection);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had now: the next tick tries again.
+        collecting_ = false;
+    }
 }
 
 void Monitor::publish(const SystemSample& next) {

@@ -6,6 +6,8 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 class QTimer;
@@ -54,6 +56,14 @@ signals:
     void diskIOChanged();
 
 private:
+    // Where a sampling thread hands its sample over: the monitor while it
+    // exists. The thread posts under the lock, so the monitor cannot go away
+    // in the middle of a post, and it holds the lock only for that post.
+    struct Outbox {
+        std::mutex lock;
+        Monitor* monitor = nullptr;
+    };
+
     void publish(const SystemSample& next);
 
     std::optional<SystemSample> sample_;
@@ -66,4 +76,5 @@ private:
     QTimer* timer_ = nullptr;
     bool collecting_ = false;
     Sampler sampler_;
+    std::shared_ptr<Outbox> outbox_;
 };
