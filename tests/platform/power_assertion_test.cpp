@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
@@ -81,6 +82,12 @@ TEST(PowerAssertion, RefusedWithoutABus) {
     platform::testing::setPowerAssertionBus(QString());
 }
 
+// Threads of this process, as the kernel lists them.
+int threadCount() {
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
 TEST(PowerAssertion, AMuteBusIsRefusedWithinTheDeadline) {
     // A socket that takes connections and never says a word.
     QTemporaryDir dir;
@@ -94,12 +101,21 @@ TEST(PowerAssertion, AMuteBusIsRefusedWithinTheDeadline) {
     ASSERT_EQ(::listen(listener, 8), 0);
     platform::testing::setPowerAssertionBus(QStringLiteral("unix:path=") + QString::fromUtf8(path));
 
+    const int threadsBefore = threadCount();
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(platform::createPowerAssertion(QStringLiteral("PreventUserIdleDisplaySleep"), holder), std::nullopt);
     EXPECT_LT(clock.elapsed(), 20000);  // the 5-second deadline, not for ever
     platform::testing::setPowerAssertionBus(QString());
+    // The request given up on still waits on the mute bus. Closing the bus
+    // ends that wait; the test then waits for the request's thread to end
+    // (the bus library's own thread stays), so that no thread is inside the
+    // bus library while the process exits.
     ::close(listener);
+    QElapsedTimer ending;
+    ending.start();
+    while (threadCount() > threadsBefore + 1 && ending.elapsed() < 20000) QThread::msleep(10);
+    EXPECT_LE(threadCount(), threadsBefore + 1);
 }
 
 // A private message bus with the fake login manager on it, served from a
