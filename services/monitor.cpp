@@ -1,10 +1,9 @@
 #include "services/monitor.h"
 
+#include "platform/detached_thread.h"
+
 #include <QMetaObject>
 #include <QTimer>
-
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -43,19 +42,16 @@ void Monitor::refresh() {
     // tool, a kernel file) must never hold the application's exit. Its
     // sample reaches the monitor only while the monitor still exists; a
     // call posted to it is dropped should it go before the call comes.
-    try {
-        std::thread([outbox = outbox_, sampler = sampler_] {
-            SystemSample next = sampler();
-            const std::lock_guard guard(outbox->lock);
-            Monitor* monitor = outbox->monitor;
-            if (!monitor) return;
-            QMetaObject::invokeMethod(
-                monitor, [monitor, next = std::move(next)] { monitor->publish(next); }, Qt::QueuedConnection);
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had now: the next tick tries again.
-        collecting_ = false;
-    }
+    const bool started = platform::startDetached([outbox = outbox_, sampler = sampler_] {
+        SystemSample next = sampler();
+        const std::lock_guard guard(outbox->lock);
+        Monitor* monitor = outbox->monitor;
+        if (!monitor) return;
+        QMetaObject::invokeMethod(
+            monitor, [monitor, next = std::move(next)] { monitor->publish(next); }, Qt::QueuedConnection);
+    });
+    // No thread to be had now: the next tick tries again.
+    if (!started) collecting_ = false;
 }
 
 void Monitor::publish(const SystemSample& next) {

@@ -1,10 +1,9 @@
 #include "clean/engine/scan_work.h"
 
 #include "platform/cancellation.h"
+#include "platform/detached_thread.h"
 
 #include <memory>
-#include <system_error>
-#include <thread>
 
 namespace CleanScanWork {
 
@@ -14,17 +13,14 @@ void async(std::function<void()> work) {
     // The item belongs to the scan that started it: when that scan is
     // cancelled, the item's walks see it and end early.
     const std::optional<platform::CancellationToken> job = platform::currentJob();
-    try {
-        std::thread([item, job] {
-            std::optional<platform::CancellationScope> scope;
-            if (job) scope.emplace(*job);
-            (*item)();
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had: the item runs on the caller's thread, late
-        // but not lost, and its collector still counts it.
+    const bool started = platform::startDetached([item, job] {
+        std::optional<platform::CancellationScope> scope;
+        if (job) scope.emplace(*job);
         (*item)();
-    }
+    });
+    // No thread to be had: the item runs on the caller's thread, late but
+    // not lost, and its collector still counts it.
+    if (!started) (*item)();
 }
 
 }  // namespace CleanScanWork

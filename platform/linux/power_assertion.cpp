@@ -1,5 +1,7 @@
 #include "platform/power_assertion.h"
 
+#include "platform/detached_thread.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
@@ -14,7 +16,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace platform {
 
@@ -102,7 +103,7 @@ struct InhibitRequest {
 
 std::optional<int> inhibit(const QString& what, const QString& name) {
     auto request = std::make_shared<InhibitRequest>();
-    std::thread([request, address = busAddressOverride(), what, name] {
+    const bool started = platform::startDetached([request, address = busAddressOverride(), what, name] {
         const std::optional<int> descriptor = inhibitOn(address, what, name);
         std::lock_guard lock(request->mutex);
         if (request->abandoned) {
@@ -112,7 +113,8 @@ std::optional<int> inhibit(const QString& what, const QString& name) {
         request->descriptor = descriptor;
         request->done = true;
         request->answered.notify_all();
-    }).detach();
+    });
+    if (!started) return std::nullopt;
     std::unique_lock lock(request->mutex);
     if (!request->answered.wait_for(lock, std::chrono::milliseconds(inhibitTimeoutMs),
                                     [&request] { return request->done; })) {
