@@ -1,5 +1,8 @@
 #include "platform/file_name.h"
 
+#include <climits>
+#include <cstdlib>
+
 namespace platform {
 
 namespace {
@@ -133,6 +136,12 @@ QString displayFileName(const QString& text) {
         if (isEscape(c)) shown[i] = QChar(QChar::ReplacementCharacter);
     }
     return shown;
+}
+
+std::optional<QString> resolvedFileName(const QString& path) {
+    char resolved[PATH_MAX];
+    if (!::realpath(fileNameBytes(path).constData(), resolved)) return std::nullopt;
+    return fileNameText(resolved);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ inline std::string fileNameString(const QString& text) { return fileNameBytes(te
 
 // Whether `text` holds a byte that was not valid UTF-8.
 bool hasEscapedBytes(const QString& text);
+
+// The path with every symbolic link along it resolved, or none when it
+// cannot be (a part of it is missing or unreadable).
+std::optional<QString> resolvedFileName(const QString& path);
 
 // The name as the screen shows it: each escaped byte as U+FFFD. Also the
 // form that regular expressions and stored settings match against.

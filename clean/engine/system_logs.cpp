@@ -1,6 +1,7 @@
 #include "clean/engine/system_logs.h"
 #include "platform/file_name.h"
 
+#include "clean/engine/path_names.h"
 #include "platform/directory_walk.h"
 #include "platform/open_files.h"
 #include "platform/system_root.h"
@@ -13,8 +14,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
-#include <cstdlib>
 
 namespace CleanSystemLogs {
 
@@ -32,20 +31,6 @@ const QString kNotRemoved = QStringLiteral("A system log changed or could not be
 
 double nowSinceEpoch() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-// The text after the last "." of the last path component; a name that
-// begins with its only "." has none.
-QString pathExtension(const QString& path) {
-    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot <= 0 ? QString() : name.mid(dot + 1);
-}
-
-std::optional<QString> resolvedPath(const QString& path) {
-    char resolved[PATH_MAX];
-    if (!::realpath(platform::fileNameBytes(path).constData(), resolved)) return std::nullopt;
-    return platform::fileNameText(resolved);
 }
 
 // The same four numbers, in the same form, that GNU stat prints for
@@ -68,11 +53,11 @@ std::optional<SystemLogFile> candidate(const QString& path) {
         return std::nullopt;
     if (path.contains(QStringLiteral(".."))) return std::nullopt;
     if (path.contains(u'\n')) return std::nullopt;
-    const QString extension = pathExtension(path);
+    const QString extension = CleanScanner::pathExtension(path);
     if (extension != u"log" && extension != u"gz" && extension != u"asl") return std::nullopt;
     // No link and no "." or ".." anywhere in the folder part.
     const QString parent = path.left(path.lastIndexOf(u'/'));
-    if (resolvedPath(parent) != parent) return std::nullopt;
+    if (platform::resolvedFileName(parent) != parent) return std::nullopt;
     struct stat st {};
     if (::lstat(platform::fileNameBytes(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     if (static_cast<double>(st.st_mtime) > nowSinceEpoch() - kMinimumAgeSeconds) return std::nullopt;

@@ -20,7 +20,7 @@ namespace {
 
 using testsupport::allocatedSize;
 
-constexpr std::int64_t kMiB = 1024 * 1024;
+using testsupport::kMiB;
 
 QStringList names(const QList<DiskEntry>& entries) {
     QStringList result;

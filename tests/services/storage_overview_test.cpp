@@ -24,7 +24,7 @@ using namespace std::literals;
 
 using testsupport::allocatedSize;
 
-constexpr double kDay = 86400;
+using testsupport::kDay;
 
 double unixNow() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 

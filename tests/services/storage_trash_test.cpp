@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr std::int64_t kDay = 86400;
-constexpr char kUuid[] = "0a1b2c3d-4e5f-6789-abcd-ef0123456789";
+using testsupport::kDay;
+constexpr char kTrashedUuid[] = "0a1b2c3d-4e5f-6789-abcd-ef0123456789";
 
 bool exists(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
 
@@ -186,7 +186,7 @@ TEST_F(TrashChecksTest, ConversationActsOnConversationFilesOlderThanThirtyDays) 
         testsupport::setTimes(entry.url, QDateTime::currentSecsSinceEpoch() - days * kDay);
         return entry;
     };
-    const QString uuid = QString::fromLatin1(kUuid);
+    const QString uuid = QString::fromLatin1(kTrashedUuid);
     EXPECT_EQ(check(aged(QStringLiteral(".codex/sessions/rollout-a.jsonl"), 31), TrashMode::conversation),
               std::nullopt);
     EXPECT_EQ(check(aged(QStringLiteral(".claude/projects/app/") + uuid + QStringLiteral(".jsonl"), 31),

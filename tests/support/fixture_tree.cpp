@@ -2,6 +2,7 @@
 
 #include "tests/support/temp_home.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +73,13 @@ void setTimes(const QString& path, std::int64_t secondsSinceEpoch) {
     const timespec times[2] = {{static_cast<time_t>(secondsSinceEpoch), 0}, {static_cast<time_t>(secondsSinceEpoch), 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, native(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0) << std::strerror(errno);
 }
+
+bool exists(const QString& path) {
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0;
+}
+
+std::int64_t now() { return QDateTime::currentSecsSinceEpoch(); }
 
 std::int64_t allocatedSize(const QString& path) {
     struct stat st {};

@@ -20,7 +20,7 @@ namespace {
 using CleanScanner::Discovery;
 using testsupport::TempHome;
 
-Discovery scan() {
+Discovery appCachesScan() {
     Discovery discovery;
     CleanScanner::Probes::appCaches(discovery);
     return discovery;
@@ -68,7 +68,7 @@ TEST_F(AppCacheCatalogueTest, ChromeCachesOfBothRootsAndTheirDefaultProfile) {
         }
     }
 
-    const Discovery discovery = scan();
+    const Discovery discovery = appCachesScan();
 
     ASSERT_EQ(discovery.rules.size(), 52);
     const CleanRule crashpad =
@@ -91,7 +91,7 @@ TEST_F(AppCacheCatalogueTest, OnlyDefaultAndNumberedProfilesAreWalkedAndBraveHas
     for (const char* folder : {"Cache", "Code Cache", "GPUCache", "Default/GPUCache", "Default/ShaderCache"})
         make(brave + QString::fromUtf8(folder));
 
-    const QHash<QString, CleanRule> rules = byPath(scan());
+    const QHash<QString, CleanRule> rules = byPath(appCachesScan());
 
     EXPECT_EQ(
         QSet<QString>(rules.keyBegin(), rules.keyEnd()),
@@ -107,7 +107,7 @@ TEST_F(AppCacheCatalogueTest, ElectronAppsGetTheirFoldersByGroupWithDisplayNames
             make(QStringLiteral("Library/Application Support/") + QString::fromUtf8(app) + u'/' + folder);
     }
 
-    const Discovery discovery = scan();
+    const Discovery discovery = appCachesScan();
 
     QHash<QString, int> perTitleStart;
     QHash<QString, CleanRule> titles;
@@ -137,7 +137,7 @@ TEST_F(AppCacheCatalogueTest, FirefoxProfilesOfBothLocations) {
     make(QStringLiteral("Library/Caches/Firefox/Profiles/abc.default/thumbnails"));
     make(QStringLiteral("Library/Caches/Firefox/Profiles/abc.default/shader-cache"));
 
-    const QHash<QString, CleanRule> rules = byPath(scan());
+    const QHash<QString, CleanRule> rules = byPath(appCachesScan());
 
     EXPECT_EQ(
         QSet<QString>(rules.keyBegin(), rules.keyEnd()),
@@ -187,7 +187,7 @@ TEST_F(AppCacheCatalogueTest, FixedEntriesCarryTheirTablesValues) {
     };
     for (const Case& c : cases) make(QString::fromUtf8(c.path));
 
-    const Discovery discovery = scan();
+    const Discovery discovery = appCachesScan();
 
     const QHash<QString, CleanRule> rules = byPath(discovery);
     EXPECT_EQ(discovery.rules.size(), std::size(cases));
@@ -216,7 +216,7 @@ TEST_F(AppCacheCatalogueTest, UvArchiveEntriesHoldingPythonAndTheWholeUvCache) {
     make(archive + QStringLiteral("other-lib/bin"));
     make(archive + QStringLiteral("other-lib/lib/site-packages"));
 
-    const Discovery discovery = scan();
+    const Discovery discovery = appCachesScan();
 
     ASSERT_EQ(discovery.rules.size(), 2);
     EXPECT_EQ(discovery.rules[0],
@@ -251,7 +251,7 @@ TEST_F(AppCacheCatalogueTest, BundleNamedCachesAreLeftForReview) {
 TEST_F(AppCacheCatalogueTest, BundleNamedCacheThatCannotBeListedIsRecordedWithAnIssue) {
     const QString folder = make(QStringLiteral("Library/Caches/com.example.locked"));
     testsupport::failOpening(folder);
-    const Discovery discovery = scan();
+    const Discovery discovery = appCachesScan();
     platform::testing::clearWalkFaults();
 
     ASSERT_EQ(discovery.rules.size(), 1);
@@ -281,7 +281,7 @@ TEST_F(AppCacheCatalogueTest, RotatedLogsOlderThanAWeekDirectlyInLogsOrOneLevelB
     make(QStringLiteral("Library/Logs/folder.log.1"));
     testsupport::setTimes(home.file(QStringLiteral("Library/Logs/folder.log.1")), daysAgo(8));
 
-    const Discovery discovery = scan();
+    const Discovery discovery = appCachesScan();
 
     const QHash<QString, CleanRule> rules = byPath(discovery);
     QSet<QString> expected;
@@ -329,7 +329,7 @@ TEST_F(AppCacheCatalogueTest, LinuxFoldersCarryTheirMacRowsValues) {
         make(QString::fromUtf8(row.onLinux));
     }
 
-    const QHash<QString, CleanRule> rules = byPath(scan());
+    const QHash<QString, CleanRule> rules = byPath(appCachesScan());
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.onLinux);
@@ -352,7 +352,7 @@ TEST_F(AppCacheCatalogueTest, AppsWithoutALinuxFolderOfferNothingThere) {
                                ".config/Claude/Cache", ".cache/google-chrome-unstable/Cache"})
         make(QString::fromUtf8(folder));
 
-    EXPECT_TRUE(scan().rules.isEmpty());
+    EXPECT_TRUE(appCachesScan().rules.isEmpty());
 }
 
 TEST_F(AppCacheCatalogueTest, LinuxFoldersFollowTheEnvironmentInsideTheHomeOnly) {
@@ -363,7 +363,7 @@ TEST_F(AppCacheCatalogueTest, LinuxFoldersFollowTheEnvironmentInsideTheHomeOnly)
     // The default folders are not looked at once the variables move them.
     make(QStringLiteral(".cache/google-chrome/Default/Cache"));
 
-    QHash<QString, CleanRule> rules = byPath(scan());
+    QHash<QString, CleanRule> rules = byPath(appCachesScan());
     EXPECT_EQ(QSet<QString>(rules.keyBegin(), rules.keyEnd()), (QSet<QString>{cache, config}));
     EXPECT_EQ(rules.value(cache).title, QStringLiteral("Google Chrome Cache"));
     EXPECT_EQ(rules.value(config).title, QStringLiteral("Visual Studio Code Cache"));
@@ -372,7 +372,7 @@ TEST_F(AppCacheCatalogueTest, LinuxFoldersFollowTheEnvironmentInsideTheHomeOnly)
     const QString outside = home.root() + QStringLiteral("/elsewhere");
     testsupport::makeFolder(outside + QStringLiteral("/google-chrome/Default/Cache"));
     environment.set("XDG_CACHE_HOME", QFile::encodeName(outside));
-    rules = byPath(scan());
+    rules = byPath(appCachesScan());
     EXPECT_EQ(QSet<QString>(rules.keyBegin(), rules.keyEnd()), QSet<QString>{config});
 }
 
@@ -384,7 +384,7 @@ TEST_F(AppCacheCatalogueTest, FlatpakCachesAreLeftForReviewUnderTheirApplication
     make(QStringLiteral(".var/app/org.example.Holder/cache/Tool.app"));
     make(QStringLiteral(".var/app/org.example.NoCache/config"));
 
-    const Discovery discovery = scan();
+    const Discovery discovery = appCachesScan();
 
     ASSERT_EQ(discovery.rules.size(), 1);
     const CleanRule& rule = discovery.rules.first();

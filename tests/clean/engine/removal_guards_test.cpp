@@ -7,6 +7,7 @@
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/text_printers.h"
 
 #include <QFile>
 #include <QProcess>
@@ -16,8 +17,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

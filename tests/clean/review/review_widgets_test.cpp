@@ -28,7 +28,6 @@ namespace {
 
 using namespace reviewtest;
 
-const CleanActiveApp kEditor{QStringLiteral("com.example.editor"), QStringLiteral("Editor")};
 const CleanActiveApp kAtt{QStringLiteral("com.example.att"), QStringLiteral("AT&T")};
 
 QString home() { return QStringLiteral("/tmp/fixture-home"); }
