@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -59,12 +60,17 @@ std::optional<QString> duSizeField(const QString& text);
 // unless du exited 0; 0 bytes and incomplete when that field is no number.
 DuSize parseDuOutput(const QString& text, int status);
 
-// One entry for the items of Downloads untouched for 90 days, or none when
-// there are none.
-std::optional<DiskEntry> oldDownloads();
+// The Downloads folders: ~/Downloads, then the platform's own Downloads
+// folder when it is another one. Either may be missing.
+QStringList downloadsFolders();
+
+// One entry for the items of the Downloads folder `downloads` untouched for
+// 90 days, or none when there are none (or no such folder).
+std::optional<DiskEntry> oldDownloads(const QString& downloads);
 
 // The fixed overview locations that exist, sized by du or taken from the
-// size cache while fresh (never with `refresh`), then old downloads.
+// size cache while fresh (never with `refresh`), then the old downloads of
+// each Downloads folder.
 // Rewrites the cache. Never fails.
 DiskReport overview(bool refresh);
 
@@ -74,7 +80,9 @@ struct OverviewLocation {
     QString path;
 };
 
-// The 18 overview locations in their order, for the current home.
+// The overview locations in their order, for the current home: the 18 of
+// the table, with the platform cache folder's pip and JetBrains caches after
+// their macOS rows, under the same labels (each path once).
 QList<OverviewLocation> overviewLocations();
 
 // One record of the size cache.

@@ -1,16 +1,10 @@
 #include "clean/engine/linux_folders.h"
 
-#include "clean/engine/clean_scanner.h"
-
 #include <QHash>
 
 namespace CleanScanner {
 
-std::optional<QString> linuxFolder(platform::StandardFolder kind) {
-    const QString folder = platform::standardFolder(kind);
-    if (!folder.startsWith(home() + u'/')) return std::nullopt;
-    return folder;
-}
+std::optional<QString> linuxFolder(platform::StandardFolder kind) { return platform::standardFolderInHome(kind); }
 
 namespace {
 
