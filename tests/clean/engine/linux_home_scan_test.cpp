@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,72 @@ TEST_F(LinuxHomeScan, ARunningBrowserOwnsItsLinuxCaches) {
         EXPECT_EQ(candidate.owner->id, candidate.rule.url == cache ? QStringLiteral("google-chrome")
                                                                    : QStringLiteral("code"));
     }
+}
+
+// The places that the applications themselves document for Linux, as a
+// Debian home lays out Steam: ~/.steam/debian-installation, with the data
+// folder's Steam and ~/.steam/steam and ~/.steam/root linking to it.
+TEST_F(LinuxHomeScan, OffersTheApplicationsDocumentedPlacesOnceUnderTheirRows) {
+    struct Expected {
+        const char* path;
+        const char* title;
+        CleanGroup group;
+        CleanSafety safety;
+        const char* owner;  // the running Linux program that holds it
+    };
+    const Expected expected[] = {
+        {".steam/debian-installation/appcache", "Steam App Cache", CleanGroup::app, CleanSafety::safe, "steam"},
+        {".steam/debian-installation/shadercache", "Steam Shader Cache", CleanGroup::app, CleanSafety::safe, "steam"},
+        {".config/Code/CachedData", "Visual Studio Code Cached Data", CleanGroup::app, CleanSafety::safe, "code"},
+        {"xdg/cache/spotify", "Spotify Cache", CleanGroup::app, CleanSafety::review, "spotify"},
+        {"xdg/cache/zed", "Zed Cache", CleanGroup::app, CleanSafety::review, "zed-editor"},
+        {"xdg/cache/ghostty", "Ghostty Cache", CleanGroup::app, CleanSafety::safe, "ghostty"},
+        {"xdg/cache/thunderbird", "Thunderbird Cache", CleanGroup::app, CleanSafety::safe, "thunderbird"},
+        {"xdg/cache/thumbnails", "Quick Look Thumbnails", CleanGroup::system, CleanSafety::review, nullptr},
+        {".config/Code/User/workspaceStorage/1a2b", "VS Code Orphaned Workspaces", CleanGroup::developer,
+         CleanSafety::review, "code"},
+        {".config/Cursor/User/workspaceStorage/3c4d", "Cursor Orphaned Workspaces", CleanGroup::developer,
+         CleanSafety::review, "cursor"},
+    };
+    for (const Expected& place : expected) fill(QString::fromUtf8(place.path));
+    const QString steam = home.file(QStringLiteral(".steam/debian-installation"));
+    for (const char* link : {".local/share/Steam", ".steam/steam", ".steam/root"})
+        testsupport::makeSymlink(steam, home.file(QString::fromUtf8(link)));
+    // The editors' storage of projects that are gone, escapes and all, and
+    // of one that is still there.
+    testsupport::writeFile(home.file(QStringLiteral(".config/Code/User/workspaceStorage/1a2b/workspace.json")),
+                           "{\"folder\":\"file://" + QUrl::toPercentEncoding(home.file(QStringLiteral("gone app")), "/") +
+                               "\"}");
+    testsupport::writeFile(home.file(QStringLiteral(".config/Cursor/User/workspaceStorage/3c4d/workspace.json")),
+                           "{\"workspace\":\"file://" + home.file(QStringLiteral("gone.code-workspace")).toUtf8() + "\"}");
+    const QString kept = fill(QStringLiteral(".config/Code/User/workspaceStorage/5e6f"));
+    testsupport::writeFile(kept + QStringLiteral("/workspace.json"),
+                           "{\"folder\":\"file://" + home.file(QStringLiteral("xdg")).toUtf8() + "\"}");
+
+    QList<CleanActiveApp> active;
+    for (const char* program : {"steam", "code", "cursor", "spotify", "zed-editor", "ghostty", "thunderbird"})
+        active.append(CleanActiveApp{QString::fromUtf8(program), QString::fromUtf8(program)});
+    const CleanReport report = CleanScanner::scan(active, false);
+
+    QHash<QString, CleanCandidate> byPath;
+    for (const CleanCandidate& candidate : report.candidates) {
+        EXPECT_FALSE(byPath.contains(candidate.rule.url)) << qPrintable(candidate.rule.url);
+        byPath.insert(candidate.rule.url, candidate);
+        // Never counted a second time through a link.
+        for (const char* link : {".local/share/Steam", ".steam/steam", ".steam/root"})
+            EXPECT_FALSE(candidate.rule.url.startsWith(home.file(QString::fromUtf8(link)))) << qPrintable(candidate.rule.url);
+    }
+    for (const Expected& place : expected) {
+        SCOPED_TRACE(place.path);
+        const QString path = home.file(QString::fromUtf8(place.path));
+        ASSERT_TRUE(byPath.contains(path));
+        const CleanCandidate& found = byPath.value(path);
+        EXPECT_EQ(found.rule.title, QString::fromUtf8(place.title));
+        EXPECT_EQ(found.rule.group, place.group);
+        EXPECT_EQ(found.rule.safety, place.safety);
+        EXPECT_EQ(found.owner ? found.owner->id : QString(), QString::fromUtf8(place.owner));
+    }
+    EXPECT_FALSE(byPath.contains(kept));
 }
 
 }  // namespace
