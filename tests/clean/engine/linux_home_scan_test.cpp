@@ -1,6 +1,7 @@
 #include "clean/engine/clean_scan.h"
 #include "clean/engine/system_logs.h"
 
+#include "platform/application_bundles.h"
 #include "platform/system_root.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scoped_environment.h"
@@ -191,6 +192,48 @@ TEST_F(LinuxHomeScan, OffersTheApplicationsDocumentedPlacesOnceUnderTheirRows) {
         EXPECT_EQ(found.owner ? found.owner->id : QString(), QString::fromUtf8(place.owner));
     }
     EXPECT_FALSE(byPath.contains(kept));
+}
+
+// An AppImage in Downloads that this user runs is the running application
+// itself, whether its runtime names it in APPIMAGE or it is the program;
+// one that is not running is an installer file like any other.
+TEST_F(LinuxHomeScan, ARunningAppImageIsInUseByItself) {
+    const QString downloads = home.file(QStringLiteral("Downloads"));
+    const QString mounted = downloads + QStringLiteral("/Editor-2.1-x86_64.AppImage");
+    const QString direct = downloads + QStringLiteral("/Tool.appimage");
+    const QString idle = downloads + QStringLiteral("/Old-1.0.AppImage");
+    for (const QString& image : {mounted, direct, idle}) testsupport::writeAllocatedFile(image, 8192);
+    const QString proc = home.root() + QStringLiteral("/proc");
+    const auto process = [&](int pid, const QString& program, const QByteArray& environ) {
+        const QString folder = proc + u'/' + QString::number(pid);
+        testsupport::makeSymlink(program, folder + QStringLiteral("/exe"));
+        testsupport::writeFile(folder + QStringLiteral("/environ"), environ);
+        testsupport::writeFile(folder + QStringLiteral("/stat"), QByteArray::number(pid) + " (x) S 1 0\n");
+    };
+    // The runtime starts the program from a mount of the image.
+    process(40, QStringLiteral("/tmp/.mount_EditorAb12/usr/bin/editor"),
+            QByteArrayLiteral("HOME=/h\0APPIMAGE=") + QFile::encodeName(mounted) + '\0');
+    process(41, direct, QByteArrayLiteral("HOME=/h\0"));
+    process(42, QStringLiteral("/usr/bin/sleep"), QByteArrayLiteral("OLD_APPIMAGE=") + QFile::encodeName(idle) + '\0');
+    platform::testing::setProcessTableRoot(proc);
+
+    const CleanReport report = CleanScanner::scan(CleanActiveApp::current(), true);
+    platform::testing::setProcessTableRoot(QString());
+
+    QHash<QString, CleanCandidate> byPath;
+    for (const CleanCandidate& candidate : report.candidates) byPath.insert(candidate.rule.url, candidate);
+    for (const QString& image : {mounted, direct}) {
+        SCOPED_TRACE(qPrintable(image));
+        ASSERT_TRUE(byPath.contains(image));
+        const CleanCandidate& held = byPath.value(image);
+        ASSERT_TRUE(held.owner);
+        EXPECT_EQ(held.owner->name, image.mid(image.lastIndexOf(u'/') + 1));
+        EXPECT_FALSE(held.selectable(CleanRemoval::trash));
+        EXPECT_FALSE(held.selectable(CleanRemoval::permanent));
+    }
+    ASSERT_TRUE(byPath.contains(idle));
+    EXPECT_FALSE(byPath.value(idle).owner);
+    EXPECT_TRUE(byPath.value(idle).selectable(CleanRemoval::trash));
 }
 
 }  // namespace
