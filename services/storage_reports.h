@@ -35,8 +35,20 @@ AnalyzeResult analyze(const QString& folder);
 Budget analysisBudget(qsizetype count, qsizetype index, double deadline, double now);
 
 // At most 20 of the largest files below `folder`, sorted, as the metadata
-// index reports them; fewer or none when the index cannot answer.
+// index reports them (Spotlight's mdfind, else the desktop's Tracker 3
+// index through tracker3); regular files on the folder's device only,
+// fewer or none when no index can answer.
 QList<DiskEntry> largeFiles(const QString& folder);
+
+// The SPARQL query that asks the Tracker 3 file index for the size and URL
+// of every file of at least 104,857,600 bytes whose URL begins like those
+// of the files below `folder`.
+QString trackerLargeFilesQuery(const QString& folder);
+
+// The paths named by the rows of tracker3's answer ("  SIZE, URL" under a
+// heading): each file:/// URL decoded to the path's bytes. Rows of another
+// shape, other schemes and URLs that decode to a NUL are passed over.
+QStringList trackerAnswerPaths(const QString& answer);
 
 // A folder tree's disk usage from the system's du, and whether it is only a
 // lower bound.
