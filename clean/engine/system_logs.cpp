@@ -42,6 +42,11 @@ QString pathExtension(const QString& path) {
     return dot <= 0 ? QString() : name.mid(dot + 1);
 }
 
+bool isFolder(const QString& path) {
+    struct stat st {};
+    return ::stat(platform::fileNameBytes(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::optional<QString> resolvedPath(const QString& path) {
     char resolved[PATH_MAX];
     if (!::realpath(platform::fileNameBytes(path).constData(), resolved)) return std::nullopt;
@@ -128,6 +133,10 @@ QString root() { return platform::systemPath(QStringLiteral("/private/var/log"))
 
 QStringList roots() { return {root(), platform::systemPath(QStringLiteral("/var/log"))}; }
 
+QString scannedFolderName() {
+    return isFolder(root()) ? QStringLiteral("/private/var/log") : QStringLiteral("/var/log");
+}
+
 QString rootOf(const QList<SystemLogFile>& files) {
     for (const QString& folder : roots()) {
         if (!files.isEmpty() && files.first().url.startsWith(folder + u'/')) return folder;
@@ -136,11 +145,14 @@ QString rootOf(const QList<SystemLogFile>& files) {
 }
 
 QList<SystemLogFile> scan() {
+    // Every process's open files are read below: not for nothing.
+    const QStringList folders = roots();
+    if (std::none_of(folders.cbegin(), folders.cend(), isFolder)) return {};
     // A rotated log that a daemon still holds open is not done with.
     const QSet<QString> held = platform::heldOpenFiles();
     QList<SystemLogFile> files;
     QSet<QString> seen;
-    for (const QString& folder : roots()) {
+    for (const QString& folder : folders) {
         const std::string nativeRoot = platform::fileNameBytes(folder).toStdString();
         // Errors are passed over: an unreadable folder only gives fewer files.
         platform::DirectoryWalk walk(nativeRoot, {});
