@@ -116,8 +116,8 @@ void installers(Discovery& discovery) {
                 listed.insert(entry);
             } else if (identity->kind == S_IFREG && isInstallerFile(entry)) {
                 discovery.add(FileURL{entry}, Storage::lastPathComponent(entry), CleanGroup::installers,
-                              CleanSafety::review, appImageOwner(entry), QStringLiteral("Installers · ") + folder.source,
-                              CleanRule::File{});
+                              CleanSafety::review, appImageOwner(entry),
+                              QStringLiteral("Installers · ") + folder.source, CleanRule::File{});
             }
         }
     }

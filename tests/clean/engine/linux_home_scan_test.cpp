@@ -36,6 +36,16 @@ protected:
         return home.file(relative);
     }
 
+    // The report's candidates by path; each path must come once.
+    static QHash<QString, CleanCandidate> byPath(const CleanReport& report) {
+        QHash<QString, CleanCandidate> candidates;
+        for (const CleanCandidate& candidate : report.candidates) {
+            EXPECT_FALSE(candidates.contains(candidate.rule.url)) << qPrintable(candidate.rule.url);
+            candidates.insert(candidate.rule.url, candidate);
+        }
+        return candidates;
+    }
+
     TempHome home;
     testsupport::ScopedEnvironment environment{"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
 };
@@ -83,32 +93,27 @@ TEST_F(LinuxHomeScan, OffersEachLinuxPlaceOnceUnderItsRow) {
     testsupport::writeAllocatedFile(oldLog, 4096);
     testsupport::setTimes(oldLog, QDateTime::currentSecsSinceEpoch() - 10 * 86400);
 
-    const CleanReport report = CleanScanner::scan({}, true);
+    const QHash<QString, CleanCandidate> found = byPath(CleanScanner::scan({}, true));
 
-    QHash<QString, CleanCandidate> byPath;
-    for (const CleanCandidate& candidate : report.candidates) {
-        EXPECT_FALSE(byPath.contains(candidate.rule.url)) << qPrintable(candidate.rule.url);
-        byPath.insert(candidate.rule.url, candidate);
-    }
     for (const Expected& place : expected) {
         SCOPED_TRACE(place.path);
         const QString path = home.file(QString::fromUtf8(place.path));
-        ASSERT_TRUE(byPath.contains(path));
-        const CleanCandidate& found = byPath.value(path);
-        EXPECT_EQ(found.rule.title, QString::fromUtf8(place.title));
-        EXPECT_EQ(found.rule.group, place.group);
-        EXPECT_EQ(found.rule.safety, place.safety);
-        EXPECT_GT(found.bytes, 0);
-        EXPECT_FALSE(found.owner);
+        ASSERT_TRUE(found.contains(path));
+        const CleanCandidate& candidate = found.value(path);
+        EXPECT_EQ(candidate.rule.title, QString::fromUtf8(place.title));
+        EXPECT_EQ(candidate.rule.group, place.group);
+        EXPECT_EQ(candidate.rule.safety, place.safety);
+        EXPECT_GT(candidate.bytes, 0);
+        EXPECT_FALSE(candidate.owner);
     }
-    EXPECT_FALSE(byPath.contains(home.file(QStringLiteral(".cache/google-chrome/Default/Cache"))));
+    EXPECT_FALSE(found.contains(home.file(QStringLiteral(".cache/google-chrome/Default/Cache"))));
     const QString deb = home.file(QStringLiteral("Downloads/tool_1.0_amd64.deb"));
-    EXPECT_EQ(byPath.value(deb).bytes, testsupport::allocatedSize(deb));
+    EXPECT_EQ(found.value(deb).bytes, testsupport::allocatedSize(deb));
 
     const QString logs = home.root() + QStringLiteral("/system/var/log");
-    ASSERT_TRUE(byPath.contains(logs));
-    EXPECT_EQ(byPath.value(logs).rule.title, QStringLiteral("System Logs"));
-    EXPECT_EQ(byPath.value(logs).bytes, testsupport::allocatedSize(oldLog));
+    ASSERT_TRUE(found.contains(logs));
+    EXPECT_EQ(found.value(logs).rule.title, QStringLiteral("System Logs"));
+    EXPECT_EQ(found.value(logs).bytes, testsupport::allocatedSize(oldLog));
 }
 
 TEST_F(LinuxHomeScan, ARunningBrowserOwnsItsLinuxCaches) {
@@ -159,11 +164,12 @@ TEST_F(LinuxHomeScan, OffersTheApplicationsDocumentedPlacesOnceUnderTheirRows) {
         testsupport::makeSymlink(steam, home.file(QString::fromUtf8(link)));
     // The editors' storage of projects that are gone, escapes and all, and
     // of one that is still there.
+    const QByteArray goneFolder = QUrl::toPercentEncoding(home.file(QStringLiteral("gone app")), "/");
     testsupport::writeFile(home.file(QStringLiteral(".config/Code/User/workspaceStorage/1a2b/workspace.json")),
-                           "{\"folder\":\"file://" + QUrl::toPercentEncoding(home.file(QStringLiteral("gone app")), "/") +
-                               "\"}");
+                           "{\"folder\":\"file://" + goneFolder + "\"}");
+    const QByteArray goneWorkspace = home.file(QStringLiteral("gone.code-workspace")).toUtf8();
     testsupport::writeFile(home.file(QStringLiteral(".config/Cursor/User/workspaceStorage/3c4d/workspace.json")),
-                           "{\"workspace\":\"file://" + home.file(QStringLiteral("gone.code-workspace")).toUtf8() + "\"}");
+                           "{\"workspace\":\"file://" + goneWorkspace + "\"}");
     const QString kept = fill(QStringLiteral(".config/Code/User/workspaceStorage/5e6f"));
     testsupport::writeFile(kept + QStringLiteral("/workspace.json"),
                            "{\"folder\":\"file://" + home.file(QStringLiteral("xdg")).toUtf8() + "\"}");
@@ -171,27 +177,24 @@ TEST_F(LinuxHomeScan, OffersTheApplicationsDocumentedPlacesOnceUnderTheirRows) {
     QList<CleanActiveApp> active;
     for (const char* program : {"steam", "code", "cursor", "spotify", "zed-editor", "ghostty", "thunderbird"})
         active.append(CleanActiveApp{QString::fromUtf8(program), QString::fromUtf8(program)});
-    const CleanReport report = CleanScanner::scan(active, false);
+    const QHash<QString, CleanCandidate> found = byPath(CleanScanner::scan(active, false));
 
-    QHash<QString, CleanCandidate> byPath;
-    for (const CleanCandidate& candidate : report.candidates) {
-        EXPECT_FALSE(byPath.contains(candidate.rule.url)) << qPrintable(candidate.rule.url);
-        byPath.insert(candidate.rule.url, candidate);
-        // Never counted a second time through a link.
+    // Never counted a second time through a link.
+    for (const QString& path : found.keys()) {
         for (const char* link : {".local/share/Steam", ".steam/steam", ".steam/root"})
-            EXPECT_FALSE(candidate.rule.url.startsWith(home.file(QString::fromUtf8(link)))) << qPrintable(candidate.rule.url);
+            EXPECT_FALSE(path.startsWith(home.file(QString::fromUtf8(link)))) << qPrintable(path);
     }
     for (const Expected& place : expected) {
         SCOPED_TRACE(place.path);
         const QString path = home.file(QString::fromUtf8(place.path));
-        ASSERT_TRUE(byPath.contains(path));
-        const CleanCandidate& found = byPath.value(path);
-        EXPECT_EQ(found.rule.title, QString::fromUtf8(place.title));
-        EXPECT_EQ(found.rule.group, place.group);
-        EXPECT_EQ(found.rule.safety, place.safety);
-        EXPECT_EQ(found.owner ? found.owner->id : QString(), QString::fromUtf8(place.owner));
+        ASSERT_TRUE(found.contains(path));
+        const CleanCandidate& candidate = found.value(path);
+        EXPECT_EQ(candidate.rule.title, QString::fromUtf8(place.title));
+        EXPECT_EQ(candidate.rule.group, place.group);
+        EXPECT_EQ(candidate.rule.safety, place.safety);
+        EXPECT_EQ(candidate.owner ? candidate.owner->id : QString(), QString::fromUtf8(place.owner));
     }
-    EXPECT_FALSE(byPath.contains(kept));
+    EXPECT_FALSE(found.contains(kept));
 }
 
 // An AppImage in Downloads that this user runs is the running application
@@ -217,23 +220,22 @@ TEST_F(LinuxHomeScan, ARunningAppImageIsInUseByItself) {
     process(42, QStringLiteral("/usr/bin/sleep"), QByteArrayLiteral("OLD_APPIMAGE=") + QFile::encodeName(idle) + '\0');
     platform::testing::setProcessTableRoot(proc);
 
-    const CleanReport report = CleanScanner::scan(CleanActiveApp::current(), true);
+    const QList<CleanActiveApp> active = CleanActiveApp::current();
     platform::testing::setProcessTableRoot(QString());
+    const QHash<QString, CleanCandidate> found = byPath(CleanScanner::scan(active, true));
 
-    QHash<QString, CleanCandidate> byPath;
-    for (const CleanCandidate& candidate : report.candidates) byPath.insert(candidate.rule.url, candidate);
     for (const QString& image : {mounted, direct}) {
         SCOPED_TRACE(qPrintable(image));
-        ASSERT_TRUE(byPath.contains(image));
-        const CleanCandidate& held = byPath.value(image);
+        ASSERT_TRUE(found.contains(image));
+        const CleanCandidate& held = found.value(image);
         ASSERT_TRUE(held.owner);
         EXPECT_EQ(held.owner->name, image.mid(image.lastIndexOf(u'/') + 1));
         EXPECT_FALSE(held.selectable(CleanRemoval::trash));
         EXPECT_FALSE(held.selectable(CleanRemoval::permanent));
     }
-    ASSERT_TRUE(byPath.contains(idle));
-    EXPECT_FALSE(byPath.value(idle).owner);
-    EXPECT_TRUE(byPath.value(idle).selectable(CleanRemoval::trash));
+    ASSERT_TRUE(found.contains(idle));
+    EXPECT_FALSE(found.value(idle).owner);
+    EXPECT_TRUE(found.value(idle).selectable(CleanRemoval::trash));
 }
 
 }  // namespace
