@@ -44,6 +44,7 @@ constexpr CleanSafety safe = CleanSafety::safe;
 constexpr CleanSafety review = CleanSafety::review;
 constexpr platform::StandardFolder cacheFolder = platform::StandardFolder::cache;
 constexpr platform::StandardFolder dataFolder = platform::StandardFolder::data;
+constexpr platform::StandardFolder configFolder = platform::StandardFolder::config;
 
 constexpr std::array<DeveloperCache, 44> kDeveloperCaches{{
     {"Library/Caches/Homebrew/downloads", "Homebrew Downloads", review, {cacheFolder, "Homebrew/downloads"}},
@@ -110,11 +111,12 @@ struct Editor {
     const char* folder;  // under ~/Library/Application Support
     const char* bundle;
     const char* title;
+    const char* linuxFolder;  // under the Linux config folder
 };
 
 constexpr std::array<Editor, 2> kEditors{{
-    {"Code", "com.microsoft.VSCode", "VS Code Orphaned Workspaces"},
-    {"Cursor", "com.todesktop.230313mzl4w4u92", "Cursor Orphaned Workspaces"},
+    {"Code", "com.microsoft.VSCode", "VS Code Orphaned Workspaces", "Code"},
+    {"Cursor", "com.todesktop.230313mzl4w4u92", "Cursor Orphaned Workspaces", "Cursor"},
 }};
 
 constexpr double kDerivedDataAge = 604800;
@@ -259,14 +261,19 @@ bool isOrphanedWorkspace(const QString& workspace) {
 }
 
 void addOrphanedWorkspaces(Discovery& discovery) {
+    const QString storage = QStringLiteral("/User/workspaceStorage");
     for (const Editor& editor : kEditors) {
-        const QString storage = QStringLiteral("Library/Application Support/") + QString::fromUtf8(editor.folder) +
-                                QStringLiteral("/User/workspaceStorage");
+        QStringList folders{home() + QStringLiteral("/Library/Application Support/") +
+                            QString::fromUtf8(editor.folder) + storage};
+        if (const std::optional<QString> onLinux = linuxPath({configFolder, editor.linuxFolder}))
+            folders.append(*onLinux + storage);
         const QString title = QString::fromUtf8(editor.title);
-        for (const QString& workspace : discovery.children(storage)) {
-            if (!isOrphanedWorkspace(workspace)) continue;
-            discovery.add(FileURL{workspace}, title, CleanGroup::developer, CleanSafety::review,
-                          QString::fromUtf8(editor.bundle), title);
+        for (const QString& folder : folders) {
+            for (const QString& workspace : discovery.children(FileURL{folder})) {
+                if (!isOrphanedWorkspace(workspace)) continue;
+                discovery.add(FileURL{workspace}, title, CleanGroup::developer, CleanSafety::review,
+                              QString::fromUtf8(editor.bundle), title);
+            }
         }
     }
 }

@@ -1,16 +1,10 @@
 #include "clean/engine/linux_folders.h"
 
-#include "clean/engine/clean_scanner.h"
-
 #include <QHash>
 
 namespace CleanScanner {
 
-std::optional<QString> linuxFolder(platform::StandardFolder kind) {
-    const QString folder = platform::standardFolder(kind);
-    if (!folder.startsWith(home() + u'/')) return std::nullopt;
-    return folder;
-}
+std::optional<QString> linuxFolder(platform::StandardFolder kind) { return platform::standardFolderInHome(kind); }
 
 namespace {
 
@@ -42,6 +36,13 @@ const QHash<QString, QStringList>& namesByBundle() {
         {QStringLiteral("com.logseq.logseq"), {QStringLiteral("logseq"), QStringLiteral("com.logseq.Logseq")}},
         {QStringLiteral("dev.vencord.vesktop"), {QStringLiteral("vesktop"), QStringLiteral("dev.vencord.Vesktop")}},
         {QStringLiteral("ai.elementlabs.lmstudio"), {QStringLiteral("lm-studio")}},
+        {QStringLiteral("com.valvesoftware.steam"), {QStringLiteral("steam")}},
+        {QStringLiteral("com.spotify.client"), {QStringLiteral("spotify")}},
+        // Zed's "zed" is only its command-line launcher; the editor runs as
+        // zed-editor.
+        {QStringLiteral("dev.zed.zed"), {QStringLiteral("zed-editor"), QStringLiteral("dev.zed.Zed")}},
+        {QStringLiteral("com.mitchellh.ghostty"), {QStringLiteral("ghostty")}},
+        {QStringLiteral("org.mozilla.thunderbird"), {QStringLiteral("thunderbird")}},
     };
     return names;
 }

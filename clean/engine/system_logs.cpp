@@ -33,6 +33,11 @@ double nowSinceEpoch() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+bool isFolder(const QString& path) {
+    struct stat st {};
+    return ::stat(platform::fileNameBytes(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // The same four numbers, in the same form, that GNU stat prints for
 // "%d:%i:%Y:%s", which the removal script compares against. The device is
 // the whole dev_t, as stat prints it.
@@ -113,6 +118,10 @@ QString root() { return platform::systemPath(QStringLiteral("/private/var/log"))
 
 QStringList roots() { return {root(), platform::systemPath(QStringLiteral("/var/log"))}; }
 
+QString scannedFolderName() {
+    return isFolder(root()) ? QStringLiteral("/private/var/log") : QStringLiteral("/var/log");
+}
+
 QString rootOf(const QList<SystemLogFile>& files) {
     for (const QString& folder : roots()) {
         if (!files.isEmpty() && files.first().url.startsWith(folder + u'/')) return folder;
@@ -121,11 +130,14 @@ QString rootOf(const QList<SystemLogFile>& files) {
 }
 
 QList<SystemLogFile> scan() {
+    // Every process's open files are read below: not for nothing.
+    const QStringList folders = roots();
+    if (std::none_of(folders.cbegin(), folders.cend(), isFolder)) return {};
     // A rotated log that a daemon still holds open is not done with.
     const QSet<QString> held = platform::heldOpenFiles();
     QList<SystemLogFile> files;
     QSet<QString> seen;
-    for (const QString& folder : roots()) {
+    for (const QString& folder : folders) {
         const std::string nativeRoot = platform::fileNameBytes(folder).toStdString();
         // Errors are passed over: an unreadable folder only gives fewer files.
         platform::DirectoryWalk walk(nativeRoot, {});

@@ -61,8 +61,17 @@ QString standardFolder(StandardFolder kind) {
         case StandardFolder::downloads: return userFolder("XDG_DOWNLOAD_DIR", QStringLiteral("Downloads"));
         case StandardFolder::desktop: return userFolder("XDG_DESKTOP_DIR", QStringLiteral("Desktop"));
         case StandardFolder::documents: return userFolder("XDG_DOCUMENTS_DIR", QStringLiteral("Documents"));
+        case StandardFolder::videos: return userFolder("XDG_VIDEOS_DIR", QStringLiteral("Videos"));
+        case StandardFolder::music: return userFolder("XDG_MUSIC_DIR", QStringLiteral("Music"));
+        case StandardFolder::pictures: return userFolder("XDG_PICTURES_DIR", QStringLiteral("Pictures"));
     }
     return homePath();
+}
+
+std::optional<QString> standardFolderInHome(StandardFolder kind) {
+    const QString folder = standardFolder(kind);
+    if (!folder.startsWith(homePath() + u'/')) return std::nullopt;
+    return folder;
 }
 
 }  // namespace platform

@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -376,9 +378,14 @@ TEST_F(AppCacheCatalogueTest, LinuxFoldersFollowTheEnvironmentInsideTheHomeOnly)
     EXPECT_EQ(QSet<QString>(rules.keyBegin(), rules.keyEnd()), QSet<QString>{config});
 }
 
-TEST_F(AppCacheCatalogueTest, FlatpakCachesAreLeftForReviewUnderTheirApplicationsId) {
+// A Flatpak whose id is a catalogued application's bundle id, whatever its
+// case, is that application and takes its row's title and group; any other
+// is shown by its id.
+TEST_F(AppCacheCatalogueTest, FlatpakCachesAreLeftForReviewUnderTheirRowsTitleElseTheirId) {
     const QString spotify = make(QStringLiteral(".var/app/com.spotify.Client/cache"));
     make(QStringLiteral(".var/app/com.spotify.Client/data"));
+    const QString chat = make(QStringLiteral(".var/app/com.openai.Chat/cache"));
+    const QString gimp = make(QStringLiteral(".var/app/org.gimp.GIMP/cache"));
     make(QStringLiteral(".var/app/NotAnId/cache"));
     make(QStringLiteral(".var/app/com.apple.Thing/cache"));
     make(QStringLiteral(".var/app/org.example.Holder/cache/Tool.app"));
@@ -386,13 +393,27 @@ TEST_F(AppCacheCatalogueTest, FlatpakCachesAreLeftForReviewUnderTheirApplication
 
     const Discovery discovery = appCachesScan();
 
-    ASSERT_EQ(discovery.rules.size(), 1);
-    const CleanRule& rule = discovery.rules.first();
-    EXPECT_EQ(rule.url, spotify);
-    EXPECT_EQ(rule.title, QStringLiteral("com.spotify.Client"));
-    EXPECT_EQ(rule.group, CleanGroup::app);
-    EXPECT_EQ(rule.safety, CleanSafety::review);
-    EXPECT_EQ(rule.bundleID, QStringLiteral("com.spotify.Client"));
+    ASSERT_EQ(discovery.rules.size(), 3);
+    struct Expected {
+        QString url;
+        const char* title;
+        CleanGroup group;
+        const char* bundle;
+    };
+    const Expected expected[] = {
+        {spotify, "Spotify Cache", CleanGroup::app, "com.spotify.Client"},
+        {chat, "ChatGPT Cache", CleanGroup::ai, "com.openai.Chat"},
+        {gimp, "org.gimp.GIMP", CleanGroup::app, "org.gimp.GIMP"},
+    };
+    for (const Expected& place : expected) {
+        const auto rule = std::find_if(discovery.rules.cbegin(), discovery.rules.cend(),
+                                       [&](const CleanRule& r) { return r.url == place.url; });
+        ASSERT_NE(rule, discovery.rules.cend()) << qPrintable(place.url);
+        EXPECT_EQ(rule->title, QString::fromUtf8(place.title));
+        EXPECT_EQ(rule->group, place.group);
+        EXPECT_EQ(rule->safety, CleanSafety::review);
+        EXPECT_EQ(rule->bundleID, QString::fromUtf8(place.bundle));
+    }
 }
 
 }  // namespace
