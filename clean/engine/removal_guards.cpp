@@ -153,7 +153,8 @@ QStringList protectedPatterns() {
 bool isProtected(const QString& url, const QStringList& exclusions) {
     const QString path = QDir::cleanPath(url);
     return TirnWhitelist::protects(path, protectedPatterns()) ||
-           TirnWhitelist::protects(path, TirnWhitelist::patterns()) || TirnWhitelist::protects(path, exclusions);
+           TirnWhitelist::protects(path, TirnWhitelist::patterns()) ||
+           TirnWhitelist::protects(path, TirnWhitelist::withHomeSpellings(exclusions));
 }
 
 std::optional<CleanActiveApp> busyTool(const QString& url, const QSet<QString>& running) {

@@ -25,7 +25,8 @@ QStringList protectedPatterns();
 
 // Whether the item at `url` matches, lies inside, or holds a place named by
 // the engine's protected patterns, the user whitelist (read afresh) or
-// `exclusions`.
+// `exclusions`, these last two written through either spelling of the home
+// (TirnWhitelist::withHomeSpellings).
 bool isProtected(const QString& url, const QStringList& exclusions);
 
 // The developer tool among `running` (process names) that works in the

@@ -1,4 +1,5 @@
 #include "clean/engine/clean_removal.h"
+#include "clean/engine/clean_scanner.h"
 #include "clean/engine/removal_guards.h"
 
 #include "platform/system_root.h"
@@ -110,6 +111,41 @@ TEST(CleanRemovalGuards, ToolsAreBusyInTheirLinuxCachesWhereverTheEnvironmentPut
     EXPECT_EQ(CleanScanner::busyTool(home.file(QStringLiteral("cache/go-build")), running)->name,
               QStringLiteral("go"));
     EXPECT_FALSE(CleanScanner::busyTool(home.file(QStringLiteral(".cache/go-build")), running));
+}
+
+TEST(CleanRemovalGuards, APlaceNamedThroughTheHomesLinkIsProtectedAsThroughTheResolvedHome) {
+    TempHome home;
+    const QString link = home.root() + QStringLiteral("/link");
+    testsupport::makeSymlink(home.path(), link);
+    testsupport::ScopedEnvironment environment{"HOME"};
+    // HOME is the link, as on a system whose /home leads elsewhere; the
+    // whitelist names pip's cache as a shell writes "$HOME/.cache/pip".
+    environment.set("HOME", QFile::encodeName(link + u'/'));
+    ASSERT_EQ(CleanScanner::home(), home.path());
+    testsupport::writeFile(home.file(QStringLiteral(".config/tirn/whitelist")),
+                           (link + QStringLiteral("/.cache/pip\n~/Projects/keep\n")).toUtf8());
+    struct Case {
+        QString path;
+        QStringList exclusions;
+        bool protectedItem;
+    };
+    const Case cases[] = {
+        {home.file(QStringLiteral(".cache/pip")), {}, true},
+        {home.file(QStringLiteral(".cache/pip/wheels")), {}, true},
+        {home.file(QStringLiteral(".cache")), {}, true},
+        {home.file(QStringLiteral(".cache/pipx")), {}, false},
+        {link + QStringLiteral("/.cache/pip"), {}, true},
+        {link + QStringLiteral("/Projects/keep/build"), {}, true},  // "~/" read against the link's spelling
+        {home.file(QStringLiteral(".npm/_cacache")), {link + QStringLiteral("/.npm")}, true},
+        {home.file(QStringLiteral(".npm/_cacache")), {link + QStringLiteral("//.npm/")}, true},
+        {home.file(QStringLiteral("Downloads/a.deb")), {link + QStringLiteral("/Downloads/*.deb")}, true},
+        {link + QStringLiteral("/.npm/_cacache"), {home.file(QStringLiteral(".npm"))}, true},
+        {home.file(QStringLiteral(".npm/_cacache")), {link + QStringLiteral("x/.npm")}, false},
+        {home.file(QStringLiteral(".npm/_cacache")), {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CleanScanner::isProtected(c.path, c.exclusions), c.protectedItem)
+            << qPrintable(c.path) << " with " << qPrintable(c.exclusions.join(u' '));
 }
 
 TEST(CleanRemovalGuards, ProcessNamesAreTheLastPathComponentsOfPsLinesWhateverItsStatus) {
