@@ -55,6 +55,7 @@ Monitor& VelmoretApp::monitor() {
 void VelmoretApp::start() {
     if (window_) return;
     workspace_ = std::make_unique<Workspace>(tools(), monitor(), showMenuBar_.binding());
+    if (const std::optional<QString> notice = damagedSettingsNotice()) workspace_->statusLine.set(*notice);
     window_ = std::make_unique<WorkspaceWindow>(*workspace_, options_.pages);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), window_->size());

@@ -1,5 +1,9 @@
 #include "platform/home.h"
 
+#include "platform/file_name.h"
+
+#include <QDir>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -30,6 +34,8 @@ QString homePath() {
     if (::realpath(raw.c_str(), resolved)) return QString::fromLocal8Bit(resolved);
     return QString::fromLocal8Bit(raw.c_str());
 }
+
+QString givenHomePath() { return QDir::cleanPath(fileNameText(rawHome())); }
 
 QString loginName() {
     passwd entry{};

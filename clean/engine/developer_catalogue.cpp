@@ -129,9 +129,13 @@ std::optional<QString> linuxPath(const LinuxPlace& place) {
     return *base + u'/' + QString::fromUtf8(place.path);
 }
 
+// pnpm's cache is offered by its entries, not as one row of the table.
+constexpr const char* kPnpmCache = "Library/Caches/pnpm";
+constexpr LinuxPlace kPnpmCacheOnLinux{cacheFolder, "pnpm"};
+
 void addPnpmCache(Discovery& discovery) {
-    QStringList roots{home() + QStringLiteral("/Library/Caches/pnpm")};
-    if (const std::optional<QString> onLinux = linuxPath({cacheFolder, "pnpm"})) roots.append(*onLinux);
+    QStringList roots{home() + u'/' + QLatin1String(kPnpmCache)};
+    if (const std::optional<QString> onLinux = linuxPath(kPnpmCacheOnLinux)) roots.append(*onLinux);
     for (const QString& root : roots) {
         for (const QString& entry : discovery.children(FileURL{root})) {
             const QString name = Storage::lastPathComponent(entry);
@@ -290,3 +294,18 @@ void developer(Discovery& discovery) {
 }
 
 }  // namespace CleanScanner::Probes
+
+namespace CleanScanner {
+
+QList<LinuxTwin> developerLinuxTwins() {
+    QList<LinuxTwin> twins;
+    const auto add = [&twins](const char* folder, const Probes::LinuxPlace& place) {
+        if (const std::optional<QString> onLinux = Probes::linuxPath(place))
+            twins.append({QString::fromUtf8(folder), *onLinux});
+    };
+    add(Probes::kPnpmCache, Probes::kPnpmCacheOnLinux);
+    for (const Probes::DeveloperCache& cache : Probes::kDeveloperCaches) add(cache.path, cache.onLinux);
+    return twins;
+}
+
+}  // namespace CleanScanner

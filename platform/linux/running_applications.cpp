@@ -21,8 +21,15 @@ namespace platform {
 
 namespace {
 
-// Environments and desktop files are small; anything larger is not one.
+// Desktop files and process states are small; anything larger is not one.
 std::optional<QByteArray> readText(const QString& path) { return kernel::readKernelFile(path, 1 << 20); }
+
+// An environment is as large as the kernel let it be at exec, which is up
+// to a quarter of the stack limit and never past 6 MiB; one refused here
+// would leave a running application unknown, and its caches unguarded.
+std::optional<QByteArray> readEnvironment(const QString& process) {
+    return kernel::readKernelFile(process + QStringLiteral("/environ"), 8 << 20);
+}
 
 QString readLink(const QString& path) {
     char target[PATH_MAX];
@@ -64,7 +71,7 @@ std::optional<RunningApplication> applicationOf(const QString& process, int pid)
             }
         }
     }
-    const auto environ = readText(process + QStringLiteral("/environ"));
+    const auto environ = readEnvironment(process);
     if (!environ) return std::nullopt;
     const auto desktopId = proc::desktopIdFromEnvironment(*environ, pid);
     if (!desktopId) return std::nullopt;

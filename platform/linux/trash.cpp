@@ -1,6 +1,7 @@
 #include "platform/trash.h"
 
 #include "platform/file_name.h"
+#include "platform/item_renaming.h"
 #include "platform/linux/opened_item.h"
 
 #include <QDir>
@@ -217,16 +218,6 @@ bool writeAll(int fd, const QByteArray& bytes) {
         done += written;
     }
     return true;
-}
-
-// rename(2) from the verified parent that never replaces an item in the trash.
-int renameWithoutReplacing(int fromDir, const char* from, int toDir, const char* to) {
-    if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system without RENAME_NOREPLACE: look first, then rename.
-    struct stat st {};
-    if (::fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
-    return ::renameat(fromDir, from, toDir, to) == 0 ? 0 : errno;
 }
 
 TrashMove failedMove(int error) {

@@ -77,6 +77,32 @@ TEST_F(VelmoretAppTest, TheFirstWindowAlreadyShowsMigratedSettings) {
     EXPECT_FALSE(velmoret.menuBarExtra()->isInserted());
 }
 
+TEST_F(VelmoretAppTest, ADamagedSettingsFileIsKeptAndTheStatusLineSaysWhereOnce) {
+    const QString settings = UserDefaults::fileOf(UserDefaults::standardDomain());
+    const QByteArray damaged = R"({"cleanRemoval": "trash", "excludedPaths": "[\"/srv/keep\"]",})";
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(damaged);
+    file.close();
+
+    VelmoretApp& velmoret = start();
+    const QString kept = UserDefaults::standard().damagedFile()->kept;
+    QFile copy(kept);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+    EXPECT_EQ(velmoret.workspace()->cleanRemoval(), CleanRemoval::permanent);
+    EXPECT_TRUE(velmoret.workspace()->exclusions().isEmpty());
+    EXPECT_EQ(velmoret.workspace()->statusLine(),
+              QStringLiteral("The settings file could not be read, so Velmoret started with the defaults. "
+                             "The old file was kept as ") +
+                  kept + u'.');
+
+    // The next start reads the file written since, and says nothing.
+    app.reset();
+    UserDefaultsTesting::setFolder(home.root() + QStringLiteral("/config"));
+    EXPECT_FALSE(start().workspace()->statusLine());
+}
+
 TEST_F(VelmoretAppTest, TheMenuBarSettingInsertsAndRemovesTheExtraWhileTheWindowStays) {
     VelmoretApp& velmoret = start();
     ASSERT_NE(velmoret.menuBarExtra()->trayIcon(), nullptr);

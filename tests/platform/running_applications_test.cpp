@@ -101,6 +101,23 @@ TEST(RunningApplications, GioLaunchNamesTheApplicationAndOtherUsersAreLeftOut) {
     EXPECT_TRUE(platform::runningApplications(fixture.root() + QStringLiteral("/missing")).empty());
 }
 
+TEST(RunningApplications, AnApplicationWithAnEnvironmentOfMegabytesIsStillKnown) {
+    testsupport::TempHome fixture;
+    const QString process = fixture.root() + QStringLiteral("/proc/20");
+    testsupport::makeSymlink(QStringLiteral("/usr/bin/editor"), process + QStringLiteral("/exe"));
+    // Two megabytes of variables, as the kernel lets a process start with.
+    QByteArray environ;
+    while (environ.size() < 2 * 1024 * 1024) environ += "BUILD_FLAGS_" + QByteArray::number(environ.size()) + '=' +
+                                                         QByteArray(1000, 'x') + '\0';
+    testsupport::writeFile(process + QStringLiteral("/environ"),
+                           environ + "FLATPAK_ID=org.example.Editor" + '\0');
+    testsupport::writeFile(process + QStringLiteral("/stat"), "20 (editor) S 1 0\n");
+
+    const auto applications = platform::runningApplications(fixture.root() + QStringLiteral("/proc"));
+    ASSERT_EQ(applications.size(), 1u);
+    EXPECT_EQ(applications[0].bundleIdentifier, QStringLiteral("org.example.Editor"));
+}
+
 // A copy of /bin/sleep inside Run.app, with its identifier, running for a
 // minute unless a test ends it; killed and reaped at the end.
 class RunningBundle : public ::testing::Test {

@@ -1,6 +1,11 @@
 #include "clean/review/exclusion_filter.h"
 #include "clean/review/path_patterns.h"
 #include "services/whitelist.h"
+#include "tests/support/fixture_tree.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_home.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +78,18 @@ TEST(ExclusionFilter, EachEntryFormHidesWhatItNamesAndTheOrderIsKept) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(urlsInOrder(filterCandidates(report, c.exclusions, c.whitelist, c.protectedPatterns)), c.shown) << c.what;
+}
+
+TEST(ExclusionFilter, APathEntryWrittenThroughTheHomesLinkHidesItsPlace) {
+    testsupport::TempHome home;
+    const QString link = home.root() + QStringLiteral("/link");
+    testsupport::makeSymlink(home.path(), link);
+    testsupport::ScopedEnvironment environment{"HOME"};
+    environment.set("HOME", QFile::encodeName(link));
+    const QString npm = home.file(QStringLiteral(".npm/_cacache"));
+    const QString pip = home.file(QStringLiteral(".cache/pip"));
+    const QList<CleanCandidate> report{candidate(npm, CleanGroup::developer), candidate(pip, CleanGroup::developer)};
+    EXPECT_EQ(urls(filterCandidates(report, {link + QStringLiteral("/.npm")}, {}, {})), QStringList{pip});
 }
 
 TEST(ExclusionFilter, ExclusionTitlesDifferFromTheGroupNames) {
