@@ -1,6 +1,6 @@
 #include "platform/small_file.h"
 
-#include <QFile>
+#include "platform/file_name.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 namespace platform {
 
 std::optional<QByteArray> readSmallFile(const QString& path, qsizetype maxBytes) {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = fileNameBytes(path);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
