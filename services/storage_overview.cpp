@@ -4,22 +4,19 @@
 #include "services/storage_listing.h"
 #include "services/system_command.h"
 
+#include "platform/file_store.h"
 #include "platform/small_file.h"
 #include "platform/standard_folders.h"
 #include "platform/system_root.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -77,20 +74,11 @@ QHash<QString, Cached> freshRecords(double now) {
 
 void writeCache(const QList<Cached>& records) {
     const QString path = overviewCache();
-    if (!QDir().mkpath(QFileInfo(path).path())) return;
-    // The save replaces whatever a link in the cache's place points at; as
-    // root that could be any file, a device included. Our cache is never a
-    // link, a pipe or a device, so such an entry goes and the cache is
-    // written in its own place.
-    struct stat st {};
-    const QByteArray encoded = platform::fileNameBytes(path);
-    if (::lstat(encoded.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        ::unlink(encoded.constData());
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(encodeOverviewCache(records));
-    file.commit();
+    if (!platform::makeFolders(QFileInfo(path).path())) return;
+    // A link, a pipe or a device in the cache's place is replaced, never
+    // written through: as root a link could name any file, a device
+    // included.
+    platform::replaceFile(path, encodeOverviewCache(records));
 }
 
 struct Slot {

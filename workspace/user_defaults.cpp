@@ -1,16 +1,20 @@
 #include "workspace/user_defaults.h"
 
+#include "platform/file_name.h"
+#include "platform/file_store.h"
 #include "platform/item_renaming.h"
+#include "platform/standard_folders.h"
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <limits>
@@ -72,7 +76,7 @@ constexpr int kKeptCopiesADay = 100;
 // cannot be opened is not judged: it is never written over either, since
 // the settings cannot read it before they write.
 bool isDamaged(const QString& file) {
-    QFile device(file);
+    QFile device(platform::qtFilePath(file));
     if (!device.open(QIODevice::ReadOnly)) return false;
     QSettings::SettingsMap map;
     return !readJson(device, map);
@@ -105,7 +109,7 @@ const QString& UserDefaults::legacyDomain() {
 
 QString UserDefaults::folder() {
     if (!folderOverride().isEmpty()) return folderOverride();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return platform::standardFolder(platform::StandardFolder::config);
 }
 
 QString UserDefaults::fileOf(const QString& domain) { return folder() + u'/' + domain + QStringLiteral(".json"); }
@@ -129,10 +133,12 @@ std::unique_ptr<UserDefaults> UserDefaults::open(const QString& domain) {
     return defaults;
 }
 
-UserDefaults::UserDefaults(const QString& domain)
-    : settings_(std::make_unique<QSettings>(fileOf(domain), jsonFormat())) {
-    // QSettings writes its file lazily; the folder must exist by then.
-    QDir().mkpath(QFileInfo(fileOf(domain)).absolutePath());
+UserDefaults::UserDefaults(const QString& domain) {
+    // QSettings writes its file lazily; the folder must exist by then. It
+    // takes the path as text, which it would spell lossily for a home whose
+    // name is not UTF-8.
+    platform::makeFolders(folder());
+    settings_ = std::make_unique<QSettings>(platform::qtFilePath(fileOf(domain)), jsonFormat());
 }
 
 UserDefaults::~UserDefaults() = default;

@@ -1,6 +1,7 @@
 #include "platform/trash.h"
 
 #include "platform/file_name.h"
+#include "platform/file_store.h"
 #include "platform/item_renaming.h"
 #include "platform/linux/opened_item.h"
 
@@ -64,17 +65,7 @@ private:
 
 // Makes `path` with every missing parent, each new folder private to the
 // user: the data folder holds the Trash and more of the user's own files.
-int makePrivateFolder(const QString& path) {
-    const QByteArray native = fileNameBytes(path);
-    for (qsizetype end = 1; end <= native.size(); ++end) {
-        if (end < native.size() && native[end] != '/') continue;
-        const QByteArray prefix = native.left(end);
-        if (::mkdir(prefix.constData(), 0700) != 0 && errno != EEXIST) return errno;
-    }
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0) return errno;
-    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-}
+int makePrivateFolder(const QString& path) { return makeFolders(path, 0700) ? 0 : errno; }
 
 // The folder `name` inside `parent`, made private when missing, opened
 // without following a link. With `checkOwner`, it must belong to this

@@ -1,4 +1,7 @@
 #include "workspace/user_defaults.h"
+#include "platform/file_name.h"
+#include "platform/folder_listing.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/workspace/shell_test_support.h"
 
 #include <QDate>
@@ -7,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -148,6 +153,30 @@ TEST_F(UserDefaultsTest, ADamagedFileThatCannotBeKeptIsNeverWrittenOver) {
     EXPECT_FALSE(defaults.contains(QStringLiteral("cleanRemoval")));
     EXPECT_EQ(readBytes(settingsFile()), damaged);
     EXPECT_EQ(readBytes(stem), QByteArray("earlier"));
+}
+
+TEST_F(UserDefaultsTest, AHomeWhoseNameIsNotUtf8KeepsTheSettingsFile) {
+    testsupport::ScopedEnvironment environment{"HOME", "XDG_CONFIG_HOME"};
+    const QByteArray homeBytes = QFile::encodeName(home.root()) + "/h\xFF";
+    ASSERT_EQ(::mkdir(homeBytes.constData(), 0700), 0);
+    environment.set("HOME", homeBytes);
+    environment.unset("XDG_CONFIG_HOME");
+    UserDefaultsTesting::setFolder(QString());
+
+    UserDefaults::standard().setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+    struct stat st {};
+    ASSERT_EQ(::stat((homeBytes + "/.config/Velmoret.json").constData(), &st), 0);
+    EXPECT_GT(st.st_size, 0);
+    const std::unique_ptr<UserDefaults> reopened = UserDefaults::open(UserDefaults::standardDomain());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->value(QStringLiteral("appearance")).toString(), QStringLiteral("Dark"));
+
+    // Nothing beside the home but the fixture's own folders.
+    QStringList beside;
+    for (const platform::FolderChild& child : platform::listFolder(home.root())) beside.append(child.name);
+    beside.sort();
+    EXPECT_EQ(beside,
+              (QStringList{QStringLiteral("config"), QStringLiteral("home"), platform::fileNameText("h\xFF")}));
 }
 
 }  // namespace

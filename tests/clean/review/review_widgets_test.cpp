@@ -205,6 +205,18 @@ TEST(ReviewScreen, RowsShowStatusSizeAndToggleFromAnywhere) {
     EXPECT_TRUE(screen.harness.selection.isEmpty());
 }
 
+TEST(ReviewScreen, ARowShowsTheCharacterThatWouldReorderItsName) {
+    const QString name = QStringLiteral("rtl\u202Egpj.deb");
+    Screen screen(candidates({{home() + QStringLiteral("/Downloads/") + name, CleanGroup::installers,
+                               CleanSafety::review, 1000, false, true, std::nullopt, std::nullopt, name}}));
+    CandidateRow* row = rowFor(screen, name);
+    ASSERT_NE(row, nullptr);
+    // Read as written, not as "rtlbed.jpg".
+    EXPECT_TRUE(row->pathText()->text().endsWith(QStringLiteral("/Downloads/rtl\\u202egpj.deb")))
+        << row->pathText()->text().toStdString();
+    EXPECT_FALSE(row->pathText()->shownText().contains(QChar(0x202E)));
+}
+
 TEST(ReviewScreen, RowMenusByKindOfItem) {
     Screen screen(fixture());
     QString revealed;

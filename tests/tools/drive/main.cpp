@@ -11,17 +11,19 @@
 
 #include "app/app_views.h"
 #include "app/velmoret_app.h"
+#include "platform/file_name.h"
 #include "platform/system_root.h"
 #include "tests/tools/drive/session.h"
 #include "workspace/workspace_window.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -34,8 +36,9 @@ int usage(const char* message) {
 // The path with links resolved as far as it exists.
 QString resolved(const QString& path) {
     const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(path));
-    const QString canonical = QFileInfo(absolute).canonicalFilePath();
-    return canonical.isEmpty() ? absolute : canonical;
+    char canonical[PATH_MAX];
+    if (::realpath(platform::fileNameBytes(absolute).constData(), canonical)) return platform::fileNameText(canonical);
+    return absolute;
 }
 
 // Why the environment is refused: a HOME or a set XDG folder that does not
@@ -45,13 +48,13 @@ std::optional<QString> refusal() {
     const auto inside = [&temp](const QString& path) {
         return resolved(path).startsWith(temp + u'/') && temp != QLatin1String("/");
     };
-    const QString home = qEnvironmentVariable("HOME");
+    const QString home = platform::environmentPath("HOME");
     if (home.isEmpty()) return QStringLiteral("HOME is not set");
     if (!inside(home))
         return QStringLiteral("HOME (%1) lies outside the temporary folder (%2); the steps can delete files")
             .arg(home, temp);
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        const QString value = qEnvironmentVariable(name);
+        const QString value = platform::environmentPath(name);
         if (!value.isEmpty() && !inside(value))
             return QStringLiteral("%1 (%2) lies outside the temporary folder (%3); the steps can delete files")
                 .arg(QLatin1String(name), value, temp);
@@ -64,7 +67,8 @@ std::optional<QString> refusal() {
 int main(int argc, char** argv) {
     // The steps as given, before Qt reads its own options out of argv.
     QStringList steps;
-    for (int i = 1; i < argc; ++i) steps.append(QString::fromLocal8Bit(argv[i]));
+    // Decoded as file names are, so that a step can name any file.
+    for (int i = 1; i < argc; ++i) steps.append(platform::fileNameText(argv[i]));
     std::optional<QString> systemRoot;
     if (!steps.isEmpty() && steps.first() == QLatin1String("--sysroot")) {
         steps.removeFirst();

@@ -1,5 +1,6 @@
 #include "tests/tools/probe/commands.h"
 
+#include "platform/file_name.h"
 #include "platform/system_root.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,9 @@ int main(int argc, char** argv) {
     probe::addCleanWalkCommands(commands);
     probe::addCleanRemovalCommands(commands);
 
-    QStringList arguments = QCoreApplication::arguments().mid(1);
+    // Decoded as file names are, so that a path argument names any file.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments.append(platform::fileNameText(argv[i]));
     // Global options stand before the command.
     while (!arguments.isEmpty() && arguments.first() == QLatin1String("--sysroot")) {
         arguments.removeFirst();
