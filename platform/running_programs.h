@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/running_applications.h"
+
 #include <QSet>
 #include <QString>
+
+#include <vector>
 
 namespace platform {
 
@@ -9,5 +13,12 @@ namespace platform {
 // each of this user's processes' executable, each name once. Reads the
 // process table (`processTableRoot()`) on the calling thread.
 QSet<QString> runningProgramNames();
+
+// This user's processes whose program is named `name`, by the same rule,
+// in pid order, each with its start time so that terminate() reaches only
+// that very process. The program's own helpers (a process whose parent
+// runs the same program) are left out: they end with the program.
+// The identifier of each is `name`; it has no localized name.
+std::vector<RunningApplication> runningProgramProcesses(const QString& name);
 
 }  // namespace platform
