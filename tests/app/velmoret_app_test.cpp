@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -54,7 +55,10 @@ TEST_F(VelmoretAppTest, StartsWithTheWorkspaceWindowOnTheCleanPage) {
     WorkspaceWindow* window = velmoret.window();
     EXPECT_EQ(window->objectName(), QStringLiteral("workspace"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmoret"));
-    EXPECT_EQ(window->size(), QSize(1200, 772));
+    // The offscreen screen is 800 x 600: too small even for the minimum, so
+    // the window opens at the minimum from the screen's top-left corner.
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 600));
+    EXPECT_EQ(window->geometry(), QRect(0, 0, 880, 610));
     EXPECT_EQ(window->minimumSize(), QSize(880, 610));
     EXPECT_FALSE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(velmoret.workspace()->page(), Page::clean);
