@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -20,5 +21,13 @@ QSet<QString> runningProgramNames();
 // runs the same program) are left out: they end with the program.
 // The identifier of each is `name`; it has no localized name.
 std::vector<RunningApplication> runningProgramProcesses(const QString& name);
+
+namespace testing {
+// Replaces, for the whole process until cleared with {}, what
+// runningProgramProcesses() finds: tests of callers point it at processes of
+// their own, so that no program the user runs is ever asked to quit.
+using ProgramProcesses = std::function<std::vector<RunningApplication>(const QString& name)>;
+void setRunningProgramProcesses(ProgramProcesses processes);
+}  // namespace testing
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace platform {
@@ -44,6 +45,13 @@ void forEachProgram(const std::function<void(int pid, const std::string& process
     ::closedir(table);
 }
 
+std::mutex seamLock;
+
+testing::ProgramProcesses& programProcessesSeam() {
+    static testing::ProgramProcesses seam;
+    return seam;
+}
+
 }  // namespace
 
 QSet<QString> runningProgramNames() {
@@ -53,6 +61,12 @@ QSet<QString> runningProgramNames() {
 }
 
 std::vector<RunningApplication> runningProgramProcesses(const QString& name) {
+    testing::ProgramProcesses replaced;
+    {
+        const std::lock_guard guard(seamLock);
+        replaced = programProcessesSeam();
+    }
+    if (replaced) return replaced(name);
     struct Process {
         RunningApplication application;
         std::optional<int> parent;
@@ -79,5 +93,14 @@ std::vector<RunningApplication> runningProgramProcesses(const QString& name) {
     }
     return processes;
 }
+
+namespace testing {
+
+void setRunningProgramProcesses(ProgramProcesses processes) {
+    const std::lock_guard guard(seamLock);
+    programProcessesSeam() = std::move(processes);
+}
+
+}  // namespace testing
 
 }  // namespace platform

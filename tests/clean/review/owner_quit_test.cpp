@@ -1,6 +1,7 @@
 #include "clean/review/clean_actions.h"
 
 #include "clean/engine/linux_folders.h"
+#include "platform/linux/running_application_text.h"
 #include "platform/running_applications.h"
 #include "platform/running_programs.h"
 #include "tests/workspace/shell_test_support.h"
@@ -148,32 +149,50 @@ TEST_F(OwnerQuitTest, TheRescanStillRefusesWhileBusy) {
     EXPECT_EQ(scans, 0);
 }
 
-// A copy of sleep named like Firefox's Linux executable, started from no
-// desktop file, as from a terminal. Not reaped until the test says so, so
-// that once it has ended the process table shows it as a zombie.
+// Copies of sleep named like Firefox's Linux executable, started from no
+// desktop file, as from a terminal. The lookup by program name sees only
+// these (a Firefox the user runs is never asked to quit); the signal and the
+// checks are the real ones. Not reaped until the test says so, so that once
+// one has ended the process table shows it as a zombie.
 class ProgramByName : public OwnerQuitTest {
 protected:
     ProgramByName() {
         platform::testing::setRunningApplications({});
         platform::testing::setTerminate({});
         platform::testing::setIsTerminated({});
+        platform::testing::setRunningProgramProcesses([this](const QString& name) {
+            std::vector<RunningApplication> found;
+            if (name != firefox.id) return found;
+            for (const pid_t child : children)
+                if (const auto process = running(child)) found.push_back(*process);
+            return found;
+        });
     }
     ~ProgramByName() override {
+        platform::testing::setRunningProgramProcesses({});
         for (const pid_t child : children) {
             ::kill(child, SIGKILL);
             ::waitpid(child, nullptr, 0);
         }
     }
 
+    // The child as the process table shows it while it runs the program.
+    std::optional<RunningApplication> running(pid_t child) const {
+        const QString process = QStringLiteral("/proc/%1").arg(child);
+        if (QFileInfo(process + QStringLiteral("/exe")).symLinkTarget() != program) return std::nullopt;
+        QFile stat(process + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly)) return std::nullopt;
+        return RunningApplication{int(child), firefox.id, std::nullopt, platform::proc::startTime(stat.readAll())};
+    }
+
     // Starts the program and waits until the table names it.
-    std::optional<platform::RunningApplication> start() {
-        const QString program = home.file(QStringLiteral("bin/firefox"));
+    std::optional<RunningApplication> start() {
         if (!QFile::exists(program)) {
             QDir().mkpath(QFileInfo(program).path());
             QFile::copy(QStringLiteral("/bin/sleep"), program);
             QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         }
-        const QByteArray path = program.toLocal8Bit();
+        const QByteArray path = QFile::encodeName(program);
         const pid_t child = ::fork();
         if (child == 0) {
             ::execl(path.constData(), "firefox", "60", static_cast<char*>(nullptr));
@@ -182,8 +201,7 @@ protected:
         if (child < 0) return std::nullopt;
         children.append(child);
         for (int tries = 0; tries < 500; ++tries) {
-            for (const auto& process : platform::runningProgramProcesses(QStringLiteral("firefox")))
-                if (process.pid == child) return process;
+            if (const auto process = running(child)) return process;
             QThread::msleep(10);
         }
         return std::nullopt;
@@ -198,6 +216,7 @@ protected:
     }
 
     const CleanActiveApp firefox{QStringLiteral("firefox"), QStringLiteral("firefox")};
+    const QString program = home.file(QStringLiteral("bin/firefox"));
     QList<pid_t> children;
 };
 
@@ -219,25 +238,24 @@ TEST_F(ProgramByName, QuitEndsEveryProcessOfTheProgramAndRescans) {
 }
 
 TEST_F(ProgramByName, AProcessThatIgnoresTheRequestIsStillRunning) {
-    const auto program = start();
-    ASSERT_TRUE(program);
+    const auto process = start();
+    ASSERT_TRUE(process);
     // Stopped, it cannot act on the signal while the wait lasts.
-    ASSERT_EQ(::kill(program->pid, SIGSTOP), 0);
+    ASSERT_EQ(::kill(process->pid, SIGSTOP), 0);
 
     quitConfirmed(firefox);
     ASSERT_TRUE(settled());
     EXPECT_EQ(workspace().cleanOutcome(), QStringLiteral("firefox is still running."));
     EXPECT_EQ(scans, 0);
-    EXPECT_FALSE(platform::isTerminated(*program));
+    EXPECT_FALSE(platform::isTerminated(*process));
 }
 
 TEST_F(ProgramByName, NoProcessOfTheProgramLeftRescansAtOnce) {
-    const auto program = start();
-    ASSERT_TRUE(program);
-    ASSERT_EQ(::kill(program->pid, SIGKILL), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return platform::isTerminated(*program); }, 5000));
-    // A zombie has no executable to name: nothing of the program is left.
-    EXPECT_TRUE(platform::runningProgramProcesses(QStringLiteral("firefox")).empty());
+    const auto process = start();
+    ASSERT_TRUE(process);
+    // Ended before the confirmation, not reaped: a zombie runs no program.
+    ASSERT_EQ(::kill(process->pid, SIGKILL), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return platform::isTerminated(*process); }, 5000));
 
     quitConfirmed(firefox);
     EXPECT_TRUE(workspace().cleanScanning());
