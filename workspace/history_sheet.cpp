@@ -1,6 +1,7 @@
 #include "workspace/history_sheet.h"
 
 #include "clean/engine/clean_scanner.h"
+#include "design/kestrin_controls.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_text.h"
 #include "design/kestrin_tokens.h"
@@ -45,6 +46,8 @@ public:
         setFont(Kestrin::font(Kestrin::Family::geistMono, 11));
         setViewportMargins(kTextInset, kTextInset, kTextInset, kTextInset);
         document()->setDocumentMargin(0);
+        // The scroll bar lies on the same fill, up to the sheet's margin.
+        KestrinControls::setScrollTrack(this, Kestrin::raised);
         applyScheme();
     }
 

@@ -24,11 +24,8 @@ namespace {
 // Desktop files and process states are small; anything larger is not one.
 std::optional<QByteArray> readText(const QString& path) { return kernel::readKernelFile(path, 1 << 20); }
 
-// An environment is as large as the kernel let it be at exec, which is up
-// to a quarter of the stack limit and never past 6 MiB; one refused here
-// would leave a running application unknown, and its caches unguarded.
 std::optional<QByteArray> readEnvironment(const QString& process) {
-    return kernel::readKernelFile(process + QStringLiteral("/environ"), 8 << 20);
+    return kernel::readKernelFile(process + QStringLiteral("/environ"), proc::kEnvironmentBytes);
 }
 
 QString readLink(const QString& path) {

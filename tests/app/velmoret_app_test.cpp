@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -54,7 +55,12 @@ TEST_F(VelmoretAppTest, StartsWithTheWorkspaceWindowOnTheCleanPage) {
     WorkspaceWindow* window = velmoret.window();
     EXPECT_EQ(window->objectName(), QStringLiteral("workspace"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmoret"));
-    EXPECT_EQ(window->size(), QSize(1200, 772));
+    // The offscreen screen is 800 x 800: narrower than even the minimum, so
+    // the window is as narrow as it may be and starts at the screen's left
+    // edge; the default height fits, centred.
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
+    EXPECT_EQ(window->size(), QSize(880, 772));
+    EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(0, 14));
     EXPECT_EQ(window->minimumSize(), QSize(880, 610));
     EXPECT_FALSE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(velmoret.workspace()->page(), Page::clean);

@@ -1,13 +1,13 @@
 // velmoret-drive [--sysroot DIR] STEP...
 //
-// Starts the application as its main does, offscreen unless QT_QPA_PLATFORM
-// says otherwise, on the environment's HOME and XDG folders, and runs the
-// steps in order, as a user would: page NAME, click TEXT, click-in SCOPE
-// TEXT, type TEXT, key NAME, wait-idle [S], answer TEXT, shot FILE, dump,
-// clipboard, wait-sample N, panel, menu-in SCOPE ITEM, choose LABEL ITEM,
-// wait-text TEXT [S]. Exit 0 when every step succeeded, else 2 with the
-// failed step on standard error. Its steps can delete files, so it refuses a
-// HOME or XDG folder outside the temporary folder.
+// Starts the application as its main does, offscreen on a 1600 x 1000
+// screen unless QT_QPA_PLATFORM says otherwise, on the environment's HOME and
+// XDG folders, and runs the steps in order, as a user would: page NAME,
+// click TEXT, click-in SCOPE TEXT, type TEXT, key NAME, wait-idle [S], answer
+// TEXT, shot FILE, dump, clipboard, wait-sample N, panel, menu-in SCOPE ITEM,
+// choose LABEL ITEM, wait-text TEXT [S]. Exit 0 when every step succeeded,
+// else 2 with the failed step on standard error. Its steps can delete files,
+// so it refuses a HOME or XDG folder outside the temporary folder.
 
 #include "app/app_views.h"
 #include "app/velmoret_app.h"
@@ -18,6 +18,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -81,7 +84,19 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen on a screen of 1600 x 1000, as a desktop has: the platform's
+    // own 800 x 600 would hold only the smallest window.
+    QTemporaryDir screens;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        const QString config = screens.filePath(QStringLiteral("screen.json"));
+        QFile file(config);
+        if (!screens.isValid() || !file.open(QIODevice::WriteOnly) ||
+            file.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
+                       R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+            return usage("cannot write the offscreen screen's settings");
+        file.close();
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen:configfile=") + QFile::encodeName(config));
+    }
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmoret"));
