@@ -12,9 +12,6 @@
 
 namespace platform {
 
-namespace {
-
-// Writes all of `bytes`, going on after a short write or an interruption.
 bool writeAll(int fd, const QByteArray& bytes) {
     const char* at = bytes.constData();
     qsizetype left = bytes.size();
@@ -27,8 +24,6 @@ bool writeAll(int fd, const QByteArray& bytes) {
     }
     return true;
 }
-
-}  // namespace
 
 bool makeFolders(const QString& path, mode_t mode) {
     const QByteArray native = fileNameBytes(path);

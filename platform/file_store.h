@@ -13,6 +13,10 @@
 // whose name is not UTF-8 is the folder they land in.
 namespace platform {
 
+// Writes all of `bytes` to the descriptor, going on after a short write or
+// an interruption. True when every byte was written.
+bool writeAll(int fd, const QByteArray& bytes);
+
 // Makes the folder `path` with every missing parent, each new one with
 // `mode` (less the umask). True when a folder is there now (links
 // followed); otherwise errno tells why (ENOTDIR for another kind of item).

@@ -198,19 +198,6 @@ std::string trashName(const std::string& name, int attempt) {
     return base + suffix;
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
-
 TrashMove failedMove(int error) {
     TrashMove move;
     move.error = errorText(error);

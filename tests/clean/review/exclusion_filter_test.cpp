@@ -88,8 +88,8 @@ TEST(ExclusionFilter, APathEntryWrittenThroughTheHomesLinkHidesItsPlace) {
     environment.set("HOME", QFile::encodeName(link));
     const QString npm = home.file(QStringLiteral(".npm/_cacache"));
     const QString pip = home.file(QStringLiteral(".cache/pip"));
-    const QList<CleanCandidate> report{candidate(npm, CleanGroup::developer), candidate(pip, CleanGroup::developer)};
-    EXPECT_EQ(urls(filterCandidates(report, {link + QStringLiteral("/.npm")}, {}, {})), QStringList{pip});
+    const QList<CleanCandidate> report{reported(npm, CleanGroup::developer), reported(pip, CleanGroup::developer)};
+    EXPECT_EQ(urlsInOrder(filterCandidates(report, {link + QStringLiteral("/.npm")}, {}, {})), QStringList{pip});
 }
 
 TEST(ExclusionFilter, ExclusionTitlesDifferFromTheGroupNames) {
