@@ -26,13 +26,6 @@ namespace {
 
 const QString kXcodeBundle = QStringLiteral("com.apple.dt.Xcode");
 
-// Where a tool keeps the same cache on Linux: a path under one of the
-// platform's folders.
-struct LinuxPlace {
-    platform::StandardFolder base = platform::StandardFolder::cache;
-    const char* path = nullptr;
-};
-
 struct DeveloperCache {
     const char* path;
     const char* title;
@@ -121,13 +114,6 @@ constexpr std::array<Editor, 2> kEditors{{
 
 constexpr double kDerivedDataAge = 604800;
 constexpr qint64 kWorkspaceFileLimit = 131071;
-
-std::optional<QString> linuxPath(const LinuxPlace& place) {
-    if (!place.path) return std::nullopt;
-    const std::optional<QString> base = linuxFolder(place.base);
-    if (!base) return std::nullopt;
-    return *base + u'/' + QString::fromUtf8(place.path);
-}
 
 // pnpm's cache is offered by its entries, not as one row of the table.
 constexpr const char* kPnpmCache = "Library/Caches/pnpm";
@@ -299,8 +285,8 @@ namespace CleanScanner {
 
 QList<LinuxTwin> developerLinuxTwins() {
     QList<LinuxTwin> twins;
-    const auto add = [&twins](const char* folder, const Probes::LinuxPlace& place) {
-        if (const std::optional<QString> onLinux = Probes::linuxPath(place))
+    const auto add = [&twins](const char* folder, const LinuxPlace& place) {
+        if (const std::optional<QString> onLinux = linuxPath(place))
             twins.append({QString::fromUtf8(folder), *onLinux});
     };
     add(Probes::kPnpmCache, Probes::kPnpmCacheOnLinux);

@@ -22,27 +22,12 @@ bool isDirectory(const QString& path) {
     return identity && identity->kind == S_IFDIR;
 }
 
-// Where an application keeps the same cache on Linux, as the application
-// documents it: a path under one of the platform's folders, or, without
-// one, under the home folder.
-struct LinuxPlace {
-    std::optional<platform::StandardFolder> base;
-    const char* path = nullptr;
-};
-
 using LinuxPlaces = std::array<LinuxPlace, 2>;
 
 constexpr std::optional<platform::StandardFolder> cacheFolder = platform::StandardFolder::cache;
 constexpr std::optional<platform::StandardFolder> configFolder = platform::StandardFolder::config;
 constexpr std::optional<platform::StandardFolder> dataFolder = platform::StandardFolder::data;
 constexpr std::optional<platform::StandardFolder> homeFolder = std::nullopt;
-
-std::optional<QString> linuxPath(const LinuxPlace& place) {
-    if (!place.path) return std::nullopt;
-    const std::optional<QString> base = place.base ? linuxFolder(*place.base) : std::optional(home());
-    if (!base) return std::nullopt;
-    return *base + u'/' + QString::fromUtf8(place.path);
-}
 
 struct TitledEntry {
     const char* path;

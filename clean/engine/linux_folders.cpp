@@ -1,10 +1,19 @@
 #include "clean/engine/linux_folders.h"
 
+#include "clean/engine/clean_scanner.h"
+
 #include <QHash>
 
 namespace CleanScanner {
 
 std::optional<QString> linuxFolder(platform::StandardFolder kind) { return platform::standardFolderInHome(kind); }
+
+std::optional<QString> linuxPath(const LinuxPlace& place) {
+    if (!place.path) return std::nullopt;
+    const std::optional<QString> base = place.base ? linuxFolder(*place.base) : std::optional(home());
+    if (!base) return std::nullopt;
+    return *base + u'/' + QString::fromUtf8(place.path);
+}
 
 namespace {
 

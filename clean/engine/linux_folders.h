@@ -17,6 +17,18 @@ namespace CleanScanner {
 // removal never acts outside the home, so nothing is offered there.
 std::optional<QString> linuxFolder(platform::StandardFolder kind);
 
+// Where an application keeps the same data on Linux, as the application
+// documents it: a path under one of the platform's folders, or, without
+// one, under the home folder.
+struct LinuxPlace {
+    std::optional<platform::StandardFolder> base;
+    const char* path = nullptr;
+};
+
+// The place's absolute path; none when it names no path, or when its folder
+// lies outside the home.
+std::optional<QString> linuxPath(const LinuxPlace& place);
+
 // A cache that the developer catalogue names by its macOS folder, and the
 // place where Linux keeps the same cache.
 struct LinuxTwin {
