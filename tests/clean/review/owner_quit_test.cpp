@@ -240,8 +240,13 @@ TEST_F(ProgramByName, QuitEndsEveryProcessOfTheProgramAndRescans) {
 TEST_F(ProgramByName, AProcessThatIgnoresTheRequestIsStillRunning) {
     const auto process = start();
     ASSERT_TRUE(process);
-    // Stopped, it cannot act on the signal while the wait lasts.
+    // Stopped, it cannot act on the signal while the wait lasts. The stop
+    // must have taken effect first: a child not yet scheduled would take the
+    // lower-numbered SIGTERM before its pending SIGSTOP and end.
     ASSERT_EQ(::kill(process->pid, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(process->pid, &status, WUNTRACED), process->pid);
+    ASSERT_TRUE(WIFSTOPPED(status));
 
     quitConfirmed(firefox);
     ASSERT_TRUE(settled());
