@@ -109,11 +109,14 @@ void stageFrame(benchmark::State& state) {
     stage->setGeometry(0, 0, 1200, 386 + KestrinStage::bandHeight);
     window.resize(1200, 386 + KestrinStage::bandHeight);
     window.show();
+    // The stage draws only once its window is exposed.
+    QApplication::processEvents();
     for (int n = 0; n < 30 * 5; ++n) {
         now += 1.0 / 30;
         stage->advanceFrame();
     }
     QApplication::processEvents();
+    if (stage->frameTime() != now) state.SkipWithError("the stage's window was not exposed");
 
     for (auto _ : state) {
         now += 1.0 / 30;
