@@ -5,6 +5,7 @@ and a process's CPU ticks read from /proc/PID/stat.
 """
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -20,6 +21,12 @@ PAGES = {
     "Analyze": (384, 26),
     "Settings": (1164, 26),
 }
+
+
+def exit_on_terminate():
+    """Turns SIGTERM into an exit, so that the script's finally clauses stop
+    the X server and the programs it started."""
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(f"stopped by signal {number}"))
 
 
 def require(*tools):
