@@ -26,7 +26,7 @@ class QWindow;
 // The stage's rectangle holds the panel (its top panelHeight() points; the
 // widget's height less the band when no panel height was set) and below it
 // the band, since nothing may draw outside its own widget. Frames run from a
-// timer at no more than 30 a second, and only while the stage is on screen:
+// timer at 25 a second, and only while the stage is on screen:
 // shown, in a window that is exposed and not minimised. A window unmapped or
 // minimised gives its widgets no hide event, so the stage follows the
 // window's own exposure and state; when the window comes back the cube
@@ -37,8 +37,9 @@ class KestrinStage : public KestrinHeroStage {
 public:
     static constexpr int bandHeight = KestrinBand::height;
     static constexpr int cell = KestrinBand::cell;
-    // Milliseconds between frames: 1/30 s rounded up.
-    static constexpr int frameInterval = 34;
+    // Milliseconds between frames: 25 a second, within the 30 the animation
+    // allows; the motion follows the clock, not the count of frames.
+    static constexpr int frameInterval = 40;
     // How long a first shown stage waits for the desktop's reduce-motion
     // answer before it moves anyway.
     static constexpr double motionWait = 1.0;
