@@ -57,6 +57,9 @@ KestrinStage::KestrinStage(const QString& title, const QString& line, bool worki
       copy_(new QWidget(this)),
       canvas_(new KestrinStageCanvas(this)) {
     setObjectName(QStringLiteral("kestrinStage"));
+    // The stage paints every pixel of its rectangle, the page's background
+    // under its band included, so a frame repaints nothing behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     if (!reduceMotion_) Kestrin::MotionPreference::instance().start();
 
     title_->setObjectName(QStringLiteral("kestrinStageTitle"));
@@ -289,6 +292,8 @@ void KestrinStage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int panel = panelHeightInUse();
     painter.fillRect(QRect(0, 0, width(), panel), Kestrin::blue());
+    // What the window fills its background with shows between the band's cells.
+    painter.fillRect(QRect(0, panel, width(), height() - panel), palette().brush(QPalette::Window));
     paintBand(painter, panel);
 }
 
