@@ -101,6 +101,11 @@ QPen outlinePen() {
     return pen;
 }
 
+// A point of the cube area on the device, worked out as QTransform maps it
+// when it only scales and moves.
+double deviceX(const QTransform& device, double x) { return device.m11() * x + device.dx(); }
+double deviceY(const QTransform& device, double y) { return device.m22() * y + device.dy(); }
+
 // Where a filled cell's square lies in device pixels, worked out as Qt's
 // rasteriser works out a square it fills: from the middles of its left and
 // right sides, its height taken from its width.
@@ -111,14 +116,14 @@ struct Square {
     double bottom = 0;
 
     static Square of(const QTransform& device, const QPointF& corner) {
-        const double middle = corner.y() + filledInset + filledSide / 2;
-        const QPointF a = device.map(QPointF(corner.x() + filledInset, middle));
-        const QPointF b = device.map(QPointF(corner.x() + filledInset + filledSide, middle));
-        const double centre = (a.x() + b.x()) * 0.5;
-        const double half = std::abs(b.x() - a.x()) * 0.5;
+        const double middle = deviceY(device, corner.y() + filledInset + filledSide / 2);
+        const double a = deviceX(device, corner.x() + filledInset);
+        const double b = deviceX(device, corner.x() + filledInset + filledSide);
+        const double centre = (a + b) * 0.5;
+        const double half = std::abs(b - a) * 0.5;
         Square s;
-        s.top = a.y() - half;
-        s.bottom = a.y() + half;
+        s.top = middle - half;
+        s.bottom = middle + half;
         const double halfWidth = 0.5 * (s.bottom - s.top);
         s.left = centre - halfWidth;
         s.right = centre + halfWidth;
@@ -162,6 +167,7 @@ const QImage& CellPainter::outlines(OutlineKey key, double phase) {
     const std::array<double, 3> madeFor{sx, sy, device_.dx()};
     if (madeFor != outlinesMadeFor_) {
         outlines_.clear();
+        lastOutlines_ = nullptr;
         outlinesMadeFor_ = madeFor;
     }
     QImage& strip = outlines_[key];
@@ -180,10 +186,10 @@ const QImage& CellPainter::outlines(OutlineKey key, double phase) {
     for (int k = 0; k < gridColumns; ++k) {
         const double left = gridLeft + cellSide * k + hollowInset;
         const double right = left + hollowSide;
-        const double onDevice = device_.map(QPointF(left, 0)).x();
+        const double onDevice = deviceX(device_, left);
         const int shift = static_cast<int>(std::floor(onDevice)) - margin - slot * k;
         const double across = onSteps(device_.dx() - shift, sx, left, right, stepsOf(onDevice) - shift * steps,
-                                      stepsOf(device_.map(QPointF(right, 0)).x()) - shift * steps);
+                                      stepsOf(deviceX(device_, right)) - shift * steps);
         places[static_cast<std::size_t>(k)] = QTransform(sx, 0, 0, sy, across, down);
     }
     const auto drawn = [&](const QColor& under) {
@@ -214,16 +220,22 @@ const QImage& CellPainter::outlines(OutlineKey key, double phase) {
 }
 
 void CellPainter::layOutline(const QPointF& corner) {
-    const QPointF topLeft = device_.map(corner + QPointF(hollowInset, hollowInset));
-    const double bottom = device_.map(corner + QPointF(hollowInset, hollowInset + hollowSide)).y();
-    const double row = std::floor(topLeft.y());
-    const int topSteps = stepsOf(topLeft.y());
+    const double left = deviceX(device_, corner.x() + hollowInset);
+    const double top = deviceY(device_, corner.y() + hollowInset);
+    const double bottom = deviceY(device_, corner.y() + hollowInset + hollowSide);
+    const double row = std::floor(top);
+    const int topSteps = stepsOf(top);
     const OutlineKey key{topSteps - static_cast<int>(row) * steps, stepsOf(bottom) - topSteps};
-    const QImage& strip = outlines(key, topLeft.y() - row);
+    // The cells come a row at a time, and a row's outlines share their key.
+    if (!lastOutlines_ || key != lastKey_) {
+        lastOutlines_ = &outlines(key, top - row);
+        lastKey_ = key;
+    }
+    const QImage& strip = *lastOutlines_;
 
     const int margin = outlineMargin();
     const int slot = strip.width() / gridColumns;
-    const int x = static_cast<int>(std::floor(topLeft.x())) - margin - layerOrigin_.x();
+    const int x = static_cast<int>(std::floor(left)) - margin - layerOrigin_.x();
     const int y = static_cast<int>(row) - margin - layerOrigin_.y();
     const auto* source = reinterpret_cast<const quint32*>(strip.constBits()) + slot * column(corner);
     const qsizetype sourceStride = strip.bytesPerLine() / 4;
@@ -265,6 +277,7 @@ void CellPainter::layFilled(const QPointF& corner, quint32 colour) {
 void CellPainter::paint(QPainter& painter, const std::vector<QPointF>& hollow,
                         const std::array<std::vector<QPointF>, 3>& tones) {
     device_ = painter.deviceTransform();
+    lastOutlines_ = nullptr;
     // Cells on a turned or sheared painter stay Qt's to draw.
     if (device_.type() > QTransform::TxScale || device_.m11() <= 0 || device_.m22() <= 0) {
         if (!hollow.empty()) outlineWithQt(painter, hollow);

@@ -50,6 +50,8 @@ private:
     // What the kept outlines were drawn for: the scale and the place across.
     std::array<double, 3> outlinesMadeFor_{};
     std::map<OutlineKey, QImage> outlines_;
+    const QImage* lastOutlines_ = nullptr;  // the strip of the last outline laid, and its key
+    OutlineKey lastKey_;
     QImage layer_;  // the cells of a layer, in device pixels
     QPoint layerOrigin_;
     quint32* pixels_ = nullptr;  // layer_'s pixels and the pixels from one row to the next
