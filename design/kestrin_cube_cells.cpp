@@ -21,6 +21,9 @@ constexpr double hollowSide = 6;
 constexpr double filledInset = 0.5;
 constexpr double filledSide = 7;
 constexpr int steps = 64;               // Qt's thin lines stand on sixty-fourths of a pixel
+// Pixels kept around a thin outline's square: half its 1-pixel line, and
+// the pixel its antialiasing reaches into.
+constexpr int outlineMargin = 1;
 
 // Qt's premultiplied arithmetic: each channel of x times a / 255, rounded.
 quint32 byteMul(quint32 x, quint32 a) {
@@ -159,8 +162,6 @@ void fillWithQt(QPainter& painter, const std::array<std::vector<QPointF>, 3>& to
 
 }  // namespace
 
-int CellPainter::outlineMargin() const { return 2; }
-
 const QImage& CellPainter::outlines(OutlineKey key, double phase) {
     const double sx = device_.m11();
     const double sy = device_.m22();
@@ -173,7 +174,7 @@ const QImage& CellPainter::outlines(OutlineKey key, double phase) {
     QImage& strip = outlines_[key];
     if (!strip.isNull()) return strip;
 
-    const int margin = outlineMargin();
+    const int margin = outlineMargin;
     const int slot = static_cast<int>(std::ceil(hollowSide * sx)) + 2 * margin + 2;
     const int height = static_cast<int>(std::ceil(hollowSide * sy)) + 2 * margin + 2;
     // Each column's outline stands where that column's stands on the device,
@@ -233,7 +234,7 @@ void CellPainter::layOutline(const QPointF& corner) {
     }
     const QImage& strip = *lastOutlines_;
 
-    const int margin = outlineMargin();
+    const int margin = outlineMargin;
     const int slot = strip.width() / gridColumns;
     const int x = static_cast<int>(std::floor(left)) - margin - layerOrigin_.x();
     const int y = static_cast<int>(row) - margin - layerOrigin_.y();
@@ -301,7 +302,7 @@ void CellPainter::paint(QPainter& painter, const std::vector<QPointF>& hollow,
         for (const QPointF& c : tone) add(c);
     }
     if (reach.isEmpty()) return;
-    const int margin = outlineMargin() + 2;
+    const int margin = outlineMargin + 2;
     const QRect area = device_.mapRect(reach).toAlignedRect().adjusted(-margin, -margin, margin, margin);
     if (layer_.width() < area.width() || layer_.height() < area.height()) {
         layer_ = QImage(std::max(layer_.width(), area.width()), std::max(layer_.height(), area.height()),

@@ -42,7 +42,6 @@ private:
     // The outlines of every grid column side by side, their top edges
     // `phase` of a pixel down; the same for every phase of the key.
     const QImage& outlines(OutlineKey key, double phase);
-    int outlineMargin() const;
     void layOutline(const QPointF& corner);
     void layFilled(const QPointF& corner, quint32 colour);
 
