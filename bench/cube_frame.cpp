@@ -12,6 +12,7 @@
 
 #include "design/kestrin_band.h"
 #include "design/kestrin_cube.h"
+#include "design/kestrin_cube_cells.h"
 #include "design/kestrin_scene.h"
 #include "design/kestrin_stage.h"
 #include "design/kestrin_stage_geometry.h"
@@ -45,6 +46,8 @@ void cubeFrame(benchmark::State& state) {
     }
     QImage image(static_cast<int>(std::ceil(stage().cubeWidth)), static_cast<int>(std::ceil(stage().side)),
                  QImage::Format_ARGB32_Premultiplied);
+    // Kept from frame to frame, as the stage's canvas keeps it.
+    KestrinCube::CellPainter cells;
 
     for (auto _ : state) {
         now += 1.0 / 30;
@@ -53,7 +56,7 @@ void cubeFrame(benchmark::State& state) {
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.scale(stage().scale, stage().scale);
-        KestrinCube::draw(frame, painter);
+        KestrinCube::draw(KestrinCube::prepare(frame), painter, cells);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -109,11 +112,14 @@ void stageFrame(benchmark::State& state) {
     stage->setGeometry(0, 0, 1200, 386 + KestrinStage::bandHeight);
     window.resize(1200, 386 + KestrinStage::bandHeight);
     window.show();
+    // The stage draws only once its window is exposed.
+    QApplication::processEvents();
     for (int n = 0; n < 30 * 5; ++n) {
         now += 1.0 / 30;
         stage->advanceFrame();
     }
     QApplication::processEvents();
+    if (stage->frameTime() != now) state.SkipWithError("the stage's window was not exposed");
 
     for (auto _ : state) {
         now += 1.0 / 30;

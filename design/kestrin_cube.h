@@ -99,8 +99,8 @@ struct Strokes {
 struct Drawing {
     struct LayerDrawing {
         QPainterPath body;
-        QList<QRectF> hollow;
-        std::array<QList<QRectF>, 3> tones;
+        std::vector<QPointF> hollow;                // corners of the hollow cells
+        std::array<std::vector<QPointF>, 3> tones;  // corners of the filled cells, per tone
         Strokes lines;
     };
     std::array<LayerDrawing, 3> layers;
@@ -110,9 +110,14 @@ struct Drawing {
 
 Drawing prepare(const Frame& frame);
 
-// Paints a frame into a painter already scaled to the cube area.
+class CellPainter;
+
+// Paints a frame into a painter already scaled to the cube area. A painter
+// that paints frame after frame passes its own CellPainter, which keeps what
+// the cells of one frame can lend the next.
 void draw(const Frame& frame, QPainter& painter);
 void draw(const Drawing& drawing, QPainter& painter);
+void draw(const Drawing& drawing, QPainter& painter, CellPainter& cells);
 
 // One value in [0, 1) per cell: a fixed texture that breaks up the edge of
 // the painted part.

@@ -1,4 +1,5 @@
 #include "design/kestrin_cube.h"
+#include "design/kestrin_cube_cells.h"
 #include "design/kestrin_tokens.h"
 
 #include <QPainter>
@@ -74,13 +75,6 @@ void strokes(QPainter& painter, const Strokes& prepared, const QColor& color, do
     painter.fillPath(prepared.discs, color);
 }
 
-QList<QRectF> cellRects(const std::vector<QPointF>& corners, double inset, double side) {
-    QList<QRectF> rects;
-    rects.reserve(static_cast<qsizetype>(corners.size()));
-    for (const QPointF& corner : corners) rects.append(QRectF(corner.x() + inset, corner.y() + inset, side, side));
-    return rects;
-}
-
 constexpr double lineWidth = 2;
 constexpr double outlineWidth = 3;
 
@@ -107,11 +101,11 @@ Drawing prepare(const Frame& frame) {
             out.body.closeSubpath();
         }
         bounds |= out.body.boundingRect();
-        out.hollow = cellRects(layer.grid, 1, 6);
+        out.hollow = layer.grid;
+        out.tones = layer.tones;
         for (const QPointF& corner : layer.grid) bounds |= QRectF(corner, QSizeF(8, 8));
-        for (std::size_t tone = 0; tone < layer.tones.size(); ++tone) {
-            out.tones[tone] = cellRects(layer.tones[tone], 0.5, 7);
-            for (const QPointF& corner : layer.tones[tone]) bounds |= QRectF(corner, QSizeF(8, 8));
+        for (const auto& tone : layer.tones) {
+            for (const QPointF& corner : tone) bounds |= QRectF(corner, QSizeF(8, 8));
         }
         out.lines = prepareStrokes(layer.lines, lineWidth);
     }
@@ -125,17 +119,17 @@ Drawing prepare(const Frame& frame) {
 
 void draw(const Frame& frame, QPainter& painter) { draw(prepare(frame), painter); }
 
+void draw(const Drawing& drawing, QPainter& painter) {
+    CellPainter cells;
+    draw(drawing, painter, cells);
+}
+
 // Per layer, back to front: the white body, the hollow cells, the filled
 // cells and the ink lines; a later layer covers an earlier one. The thick
 // silhouette goes over everything.
-void draw(const Drawing& drawing, QPainter& painter) {
+void draw(const Drawing& drawing, QPainter& painter, CellPainter& cells) {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-
-    QPen hollowPen(hollowColor(), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    hollowPen.setMiterLimit(10);
     const QColor ink = Kestrin::ink();
-
     for (const Drawing::LayerDrawing& layer : drawing.layers) {
         // Every edge of every face is also a line of the layer, stroked over
         // the body in ink at least 2 points wide: the body's own edge pixels
@@ -144,18 +138,7 @@ void draw(const Drawing& drawing, QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.fillPath(layer.body, Qt::white);
         painter.setRenderHint(QPainter::Antialiasing, true);
-
-        if (!layer.hollow.isEmpty()) {
-            painter.setPen(hollowPen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRects(layer.hollow);
-        }
-        painter.setPen(Qt::NoPen);
-        for (std::size_t tone = 0; tone < layer.tones.size(); ++tone) {
-            if (layer.tones[tone].isEmpty()) continue;
-            painter.setBrush(pixelColors()[tone]);
-            painter.drawRects(layer.tones[tone]);
-        }
+        cells.paint(painter, layer.hollow, layer.tones);
         strokes(painter, layer.lines, ink, lineWidth);
     }
     strokes(painter, drawing.outline, ink, outlineWidth);

@@ -10,6 +10,7 @@
 
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,9 @@ KestrinStage::KestrinStage(const QString& title, const QString& line, bool worki
       copy_(new QWidget(this)),
       canvas_(new KestrinStageCanvas(this)) {
     setObjectName(QStringLiteral("kestrinStage"));
+    // The stage paints every pixel of its rectangle, the page's background
+    // under its band included, so a frame repaints nothing behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     if (!reduceMotion_) Kestrin::MotionPreference::instance().start();
 
     title_->setObjectName(QStringLiteral("kestrinStageTitle"));
@@ -131,11 +135,45 @@ void KestrinStage::ensureScene() {
     bandStale_ = true;
 }
 
-void KestrinStage::advanceFrame() {
-    if (!isVisible()) {
+bool KestrinStage::onScreen() const {
+    if (!isVisible()) return false;
+    const QWindow* handle = window()->windowHandle();
+    return handle && handle->isExposed() && !handle->windowStates().testFlag(Qt::WindowMinimized);
+}
+
+void KestrinStage::watchWindow() {
+    QWindow* handle = window()->windowHandle();
+    if (handle == watched_) return;
+    if (watched_) watched_->removeEventFilter(this);
+    disconnect(watchedState_);
+    watched_ = handle;
+    if (!handle) return;
+    // Exposure has no signal of its own: the expose events tell.
+    handle->installEventFilter(this);
+    watchedState_ = connect(handle, &QWindow::windowStateChanged, this, &KestrinStage::followWindow);
+}
+
+bool KestrinStage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watched_ && event->type() == QEvent::Expose) followWindow();
+    return KestrinHeroStage::eventFilter(watched, event);
+}
+
+void KestrinStage::followWindow() {
+    if (!onScreen()) {
         timer_.stop();
         return;
     }
+    if (timer_.isActive() && !frameOwed_) return;
+    timer_.start();
+    advanceFrame();
+}
+
+void KestrinStage::advanceFrame() {
+    if (!onScreen()) {
+        timer_.stop();
+        return;
+    }
+    frameOwed_ = false;
     ensureScene();
     if (!scene_) return;
     frameTime_ = scene_->now();
@@ -191,8 +229,12 @@ void KestrinStage::showEvent(QShowEvent* event) {
     KestrinHeroStage::showEvent(event);
     layoutCopy();
     placeCanvas();
+    watchWindow();
+    // A window being shown is exposed only later: its first frame comes with
+    // the exposure. Should it not come, the timer's first tick stops it.
     timer_.start();
-    advanceFrame();
+    frameOwed_ = true;
+    if (onScreen()) advanceFrame();
 }
 
 void KestrinStage::hideEvent(QHideEvent* event) {
@@ -250,6 +292,8 @@ void KestrinStage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int panel = panelHeightInUse();
     painter.fillRect(QRect(0, 0, width(), panel), Kestrin::blue());
+    // What the window fills its background with shows between the band's cells.
+    painter.fillRect(QRect(0, panel, width(), height() - panel), palette().brush(QPalette::Window));
     paintBand(painter, panel);
 }
 

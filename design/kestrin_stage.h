@@ -6,6 +6,7 @@
 #include "design/kestrin_scene.h"
 #include "design/kestrin_stage_geometry.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -14,6 +15,7 @@
 class KestrinStageCanvas;
 class KestrinText;
 class QPainter;
+class QWindow;
 
 // The animated header of the pages led by a hero: a blue panel with the
 // page's title, line and buttons on the left and the pixel cube on the
@@ -24,15 +26,20 @@ class QPainter;
 // The stage's rectangle holds the panel (its top panelHeight() points; the
 // widget's height less the band when no panel height was set) and below it
 // the band, since nothing may draw outside its own widget. Frames run from a
-// timer at no more than 30 a second, and only while the stage is shown.
+// timer at 25 a second, and only while the stage is on screen:
+// shown, in a window that is exposed and not minimised. A window unmapped or
+// minimised gives its widgets no hide event, so the stage follows the
+// window's own exposure and state; when the window comes back the cube
+// carries on where its clock has got to.
 class KestrinStage : public KestrinHeroStage {
     Q_OBJECT
 
 public:
     static constexpr int bandHeight = KestrinBand::height;
     static constexpr int cell = KestrinBand::cell;
-    // Milliseconds between frames: 1/30 s rounded up.
-    static constexpr int frameInterval = 34;
+    // Milliseconds between frames: 25 a second, within the 30 the animation
+    // allows; the motion follows the clock, not the count of frames.
+    static constexpr int frameInterval = 40;
     // How long a first shown stage waits for the desktop's reduce-motion
     // answer before it moves anyway.
     static constexpr double motionWait = 1.0;
@@ -70,7 +77,8 @@ public:
     bool ticking() const { return timer_.isActive(); }
 
     // Ticks the scene to its clock and redraws: one frame. The timer calls it;
-    // tools that step a stage on a clock of their own call it directly.
+    // tools that step a stage on a clock of their own call it directly. Off
+    // screen it draws nothing and stops the timer.
     void advanceFrame();
 
     QSize sizeHint() const override;
@@ -83,8 +91,15 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void panelHeightChanged() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool onScreen() const;
+    // Follows the exposure and state of the window the stage is shown in.
+    void watchWindow();
+    // Starts the frames when the stage has come on screen, stops them when
+    // it has left.
+    void followWindow();
     void ensureScene();
     void layoutCopy();
     void fitTitle(int width);
@@ -107,6 +122,10 @@ private:
     bool working_;
     bool done_;
     QTimer timer_;
+    // Shown, and no frame drawn since.
+    bool frameOwed_ = false;
+    QPointer<QWindow> watched_;
+    QMetaObject::Connection watchedState_;
 
     KestrinText* title_;
     KestrinText* line_;

@@ -68,7 +68,7 @@ void KestrinStageCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.translate(origin_);
     painter.scale(scale_, scale_);
-    KestrinCube::draw(drawing_, painter);
+    KestrinCube::draw(drawing_, painter, cells_);
 }
 
 void KestrinStageCanvas::mousePressEvent(QMouseEvent* event) {

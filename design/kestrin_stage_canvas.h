@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/kestrin_cube.h"
+#include "design/kestrin_cube_cells.h"
 
 #include <QPointF>
 #include <QRect>
@@ -47,6 +48,7 @@ private:
     double scale_ = 1;
     std::optional<KestrinCube::Pose> pose_;
     KestrinCube::Drawing drawing_;
+    KestrinCube::CellPainter cells_;
     // Where the cube was last shown: its rectangle, fractional place and scale.
     QRect shownRect_;
     QPointF shownOrigin_;

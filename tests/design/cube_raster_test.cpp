@@ -1,4 +1,5 @@
 #include "design/kestrin_cube.h"
+#include "design/kestrin_cube_cells.h"
 #include "design/kestrin_cube_internal.h"
 #include "design/kestrin_tokens.h"
 
@@ -189,6 +190,72 @@ TEST(CubeDraw, HollowCellsAreOutlinedWithTheBodyShowingThrough) {
         }
     }
     EXPECT_GT(checked, 200u);
+}
+
+// The cells laid from images against the squares Qt draws in place, over
+// the white body, where the stage draws them: a hollow and a filled cell of
+// each tone side by side, so that their antialiased edges share pixels, at
+// scales of the stage's cube times the screen's pixel ratio (4/7 puts edges
+// on sixty-fourths of a pixel exactly; past 1 the outlines are Qt's own)
+// and at places across and down a fraction of a pixel apart.
+TEST(CubeDraw, CellsFromImagesStayWithinTwoLevelsOfQtsOwnSquares) {
+    std::vector<QPointF> hollow;
+    std::array<std::vector<QPointF>, 3> tones;
+    for (int row = 0; row < 12; ++row) {
+        for (int column = 0; column < 16; ++column) {
+            const QPointF corner(4 + 8 * column, 8 * row);
+            const int kind = (row + column) % 4;
+            (kind == 3 ? hollow : tones[static_cast<std::size_t>(kind)]).push_back(corner);
+        }
+    }
+    const auto render = [&](double scale, QPointF place, bool fromImages, KestrinCube::CellPainter& cells) {
+        QImage image(140, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(place);
+        painter.scale(scale, scale);
+        if (fromImages) {
+            cells.paint(painter, hollow, tones);
+        } else {
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            QPen pen(KestrinCube::hollowColor(), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            pen.setMiterLimit(10);
+            painter.setPen(pen);
+            for (const QPointF& c : hollow) painter.drawRect(QRectF(c.x() + 1, c.y() + 1, 6, 6));
+            painter.setPen(Qt::NoPen);
+            for (std::size_t tone = 0; tone < 3; ++tone) {
+                painter.setBrush(KestrinCube::pixelColors()[tone]);
+                for (const QPointF& c : tones[tone]) painter.drawRect(QRectF(c.x() + 0.5, c.y() + 0.5, 7, 7));
+            }
+        }
+        return image;
+    };
+    for (const double scale : {0.7352380952380952, 0.9190476190476191, 4.0 / 7, 2.0 / 3 * 1.25, 1.1028571428571428}) {
+        // One painter for all the places, as the stage keeps one.
+        KestrinCube::CellPainter cells;
+        for (int step = 0; step < 8; ++step) {
+            // At 4/7, 5/7 across and 3/7 down put some edges on whole sixty-fourths.
+            const QPointF place(5.0 / 7 + 0.031 * step, 3.0 / 7 + 0.0613 * step);
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " down " << place.y());
+            const QImage qt = render(scale, place, false, cells);
+            const QImage laid = render(scale, place, true, cells);
+            int largest = 0;
+            int edges = 0;
+            for (int y = 0; y < qt.height(); ++y) {
+                for (int x = 0; x < qt.width(); ++x) {
+                    const QColor a = qt.pixelColor(x, y);
+                    const QColor b = laid.pixelColor(x, y);
+                    largest = std::max({largest, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                        std::abs(a.blue() - b.blue())});
+                    if (a != QColor(Qt::white) && a != KestrinCube::pixelColors()[0] &&
+                        a != KestrinCube::pixelColors()[1] && a != KestrinCube::pixelColors()[2])
+                        ++edges;
+                }
+            }
+            EXPECT_LE(largest, 2);
+            EXPECT_GT(edges, 500);  // the comparison reaches the cells' antialiased edges
+        }
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -148,6 +149,66 @@ TEST(Stage, HiddenStageDoesNotTick) {
     EXPECT_TRUE(stage->ticking());
     QTest::qWait(100);
     EXPECT_GT(stage->scene()->state().last, last);
+}
+
+// A window leaves the screen without hiding its widgets when it is minimised,
+// or when it is not exposed (unmapped, or never mapped). Meanwhile the stage
+// draws no frame, not even when stepped; back on screen it draws the frame
+// its clock has got to.
+TEST(Stage, StageOfAWindowOffScreenDoesNotAdvanceAndResumesByItsClock) {
+    struct Case {
+        const char* name;
+        bool mapped;                          // the window is put on screen at first
+        std::function<void(QWidget*)> leave;  // takes a mapped window off screen
+        std::function<void(QWidget*)> back;   // puts it on screen again
+    };
+    const Case cases[] = {
+        {"minimised", true, [](QWidget* window) { window->showMinimized(); },
+         [](QWidget* window) { window->showNormal(); }},
+        {"never exposed", false, nullptr,
+         [](QWidget* window) {
+             window->hide();
+             window->setAttribute(Qt::WA_DontShowOnScreen, false);
+             window->show();
+         }},
+    };
+    designtest::prepareDesign();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SteppedStage s(true, false);
+        QWidget window;
+        window.setAttribute(Qt::WA_DontShowOnScreen, !c.mapped);
+        s.stage->setParent(&window);
+        s.stage->setGeometry(0, 0, 1000, 520);
+        window.resize(1000, 520);
+        window.show();
+        if (c.mapped) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            s.run(1);
+            ASSERT_TRUE(s.stage->ticking());
+            c.leave(&window);
+        }
+        ASSERT_TRUE(s.stage->isVisible());
+        // A window just shown is not yet exposed: the timer runs until its
+        // first tick finds it still is not.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !s.stage->ticking(); }));
+
+        const double before = s.stage->frameTime();
+        const double last = s.stage->scene() ? s.stage->scene()->state().last : 0;
+        s.run(5);
+        EXPECT_EQ(s.stage->frameTime(), before);
+        if (s.stage->scene()) {
+            EXPECT_EQ(s.stage->scene()->state().last, last);
+        }
+
+        s.clock += 60;
+        c.back(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.stage->frameTime() == s.clock; }));
+        EXPECT_TRUE(s.stage->ticking());
+        ASSERT_NE(s.stage->scene(), nullptr);
+        EXPECT_EQ(s.stage->scene()->state().last, s.clock);
+    }
 }
 
 TEST(Stage, BandShowsThePatternUnderThePanel) {
