@@ -1,5 +1,7 @@
 #include "workspace/exclusion_list.h"
 #include "design/button_styles.h"
+#include "workspace/exclusion_list_model.h"
+#include "workspace/exclusion_text.h"
 #include "design/kestrin_text.h"
 #include "tests/workspace/shell_test_support.h"
 #include "workspace/elided_text.h"
@@ -10,6 +12,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QTest>
 
@@ -52,6 +57,85 @@ TEST_F(ExclusionListTest, TheStoredTextIsReadAsASetOfStringsOrAsNothing) {
         store(c.stored);
         EXPECT_EQ(workspace().exclusions(), c.entries) << c.stored.toStdString();
     }
+}
+
+// The list's text is read and written in one pass of our own: it must read
+// every text as Qt's JSON document reads it, and write what Qt writes.
+TEST_F(ExclusionListTest, TheStoredTextReadsAndWritesAsQtsJsonDocumentDoes) {
+    const QString texts[] = {
+        QStringLiteral(R"([])"),
+        QStringLiteral(" \t\r\n[ \"/a\" ,\n\"/b\" ] \n"),
+        QStringLiteral(R"(["\"\\\/\b\f\n\r\t", "\u00e9\u00C9", "\q\ud83d\ude00"])"),
+        QStringLiteral("[\"raw\u0001\t\u007f\u00e9\U0001F600\uE000\"]"),
+        QStringLiteral(R"(["lone \ud800", "\udc00 lone"])"),
+        // Unpaired in the text itself, one of them escaped.
+        QStringLiteral("[\"a") + QChar(0xD800) + QStringLiteral("b\", \"\\") + QChar(0xDC00) + QStringLiteral("\"]"),
+        QStringLiteral("\uFEFF[\"after a byte-order mark\"]"),
+        QStringLiteral(R"(["\u12"])"),
+        QStringLiteral("[\"\\\u00e9\"]"),  // an escaped letter beyond ASCII
+        QStringLiteral(R"(["a",])"),
+        QStringLiteral(R"([,"a"])"),
+        QStringLiteral(R"(["a"] ["b"])"),
+        QStringLiteral(R"(["a")"),
+        QStringLiteral(R"(["a)"),
+        QStringLiteral("\v[\"a\"]"),
+        QStringLiteral(R"(["a", ["b"]])"),
+        QStringLiteral(R"("a")"),
+        QString(),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+        std::optional<QStringList> qt;
+        if (error.error == QJsonParseError::NoError && document.isArray()) {
+            qt.emplace();
+            for (const QJsonValue& value : document.array()) {
+                if (!value.isString()) {
+                    qt.reset();
+                    break;
+                }
+                qt->append(value.toString());
+            }
+        }
+        const std::optional<ExclusionText::Entries> ours = ExclusionText::decode(text);
+        ASSERT_EQ(ours.has_value(), qt.has_value());
+        if (!qt) continue;
+        EXPECT_EQ(ours->toList(), *qt);
+        EXPECT_EQ(ExclusionText::encode(*ours),
+                  QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(*qt)).toJson(QJsonDocument::Compact)));
+    }
+}
+
+// The panel's model: the stored list in order, each entry once, one row
+// each; it follows every change while in sight, and reads a changed list
+// once when it comes back into sight.
+TEST_F(ExclusionListTest, TheModelListsTheStoredListInOrderAndFollowsItWhileInSight) {
+    store(QStringLiteral(R"(["type:npm", "/b", "/a", "/b", "group:Trash"])"));
+    ExclusionListModel model(workspace());
+    EXPECT_EQ(model.entries().toList(),
+              (QStringList{"/a", "/b", "group:Trash", "type:npm"}));
+    EXPECT_EQ(model.data(model.index(1)).toString(), QStringLiteral("/b"));
+
+    workspace().addExclusion(QStringLiteral("/ab"));
+    EXPECT_EQ(model.entries().toList(), (QStringList{"/a", "/ab", "/b", "group:Trash", "type:npm"}));
+    EXPECT_EQ(workspace().exclusionJSON(), QStringLiteral(R"(["/a","/ab","/b","group:Trash","type:npm"])"));
+    model.remove(2);
+    EXPECT_EQ(workspace().exclusionJSON(), QStringLiteral(R"(["/a","/ab","group:Trash","type:npm"])"));
+    EXPECT_EQ(model.rowCount(), 4);
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.setFollowing(false);
+    workspace().addExclusion(QStringLiteral("/c"));
+    workspace().addExclusion(QStringLiteral("/c"));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(model.rowCount(), 4);
+    model.setFollowing(true);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model.entries().toList(), (QStringList{"/a", "/ab", "/c", "group:Trash", "type:npm"}));
+
+    store(QStringLiteral(R"(["/a", 3])"));
+    EXPECT_EQ(model.rowCount(), 0);
 }
 
 TEST_F(ExclusionListTest, TheListIsStoredSortedByCodePointAsACompactArray) {
