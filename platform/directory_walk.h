@@ -43,8 +43,6 @@ public:
     FolderRest& operator=(FolderRest&& other) noexcept;
     ~FolderRest();
 
-    const std::string& path() const { return path_; }
-
 private:
     friend class DirectoryWalk;
     int fd_;

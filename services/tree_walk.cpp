@@ -86,7 +86,7 @@ private:
         };
     }
 
-    // One item of the budget for the calling thread; false when none is left.
+    // One item of the budget for this thread; false when none is left.
     bool takeItem(Walker& self) {
         if (self.allowance > 0) {
             --self.allowance;
