@@ -1,8 +1,9 @@
 // The Settings page with a long "Never clean" list. Every step of showing or
 // editing the list must stay linear in its length, and close to the one
 // decode per read and the one encode per write that the stored text costs.
-// Measured in one run, as medians of the thread's own CPU time (which a busy
-// machine that takes the processor away does not inflate):
+// Measured in one run, each step once per round, as medians of the thread's
+// own CPU time (which a busy machine that takes the processor away does not
+// inflate):
 //   - the page shown (made, laid out and painted in a window) with 10,000
 //     and with 100,000 entries, against one QJsonDocument::fromJson of the
 //     stored text of 100,000 (goal: at most 2x), and 100,000 against 10,000
@@ -30,11 +31,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <map>
-#include <memory>
-#include <string>
+#include <vector>
 
 namespace {
 
@@ -59,124 +59,121 @@ QString storedText(int count) {
     return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(entries(count))).toJson(QJsonDocument::Compact));
 }
 
-// Times `work` on the thread's clock per iteration.
+// Milliseconds of the thread's clock that `work` takes.
 template <typename Work>
-void timed(benchmark::State& state, Work work) {
-    for (auto _ : state) {
-        const double start = threadMilliseconds();
-        work();
-        state.SetIterationTime((threadMilliseconds() - start) / 1e3);
-    }
+double timed(Work work) {
+    const double start = threadMilliseconds();
+    work();
+    return threadMilliseconds() - start;
 }
 
-void fromJson(benchmark::State& state) {
-    const QByteArray text = storedText(int(state.range(0))).toUtf8();
-    timed(state, [&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(text)); });
+double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
 }
 
-// The list read from its text as strings, then written back as text.
-void decodeAndEncode(benchmark::State& state) {
-    const QByteArray text = storedText(int(state.range(0))).toUtf8();
-    timed(state, [&] {
-        QStringList list;
-        for (const QJsonValue& value : QJsonDocument::fromJson(text).array()) list.append(value.toString());
-        benchmark::DoNotOptimize(QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
-    });
-}
-
-// The page made, laid out and painted in a window already open, as the
-// window shows a page the first time it is chosen.
-void pageShown(benchmark::State& state) {
-    BenchWorkspace bench;
-    Workspace& workspace = bench.workspace();
-    workspace.exclusionJSON.set(storedText(int(state.range(0))));
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    window.resize(1152, 660);
-    window.show();
-    QApplication::processEvents();
-    for (auto _ : state) {
-        const double start = threadMilliseconds();
-        auto* view = new ScrollingPage(new SettingsPage(workspace));
-        layout->addWidget(view);
-        QApplication::processEvents();
-        state.SetIterationTime((threadMilliseconds() - start) / 1e3);
-        delete view;
-        QApplication::processEvents();
-    }
-}
-
-// One entry in, one entry out, each until the page has repainted.
-void addAndRemove(benchmark::State& state, bool adding) {
-    BenchWorkspace bench;
-    Workspace& workspace = bench.workspace();
-    workspace.exclusionJSON.set(storedText(int(state.range(0))));
-    // Sorts before every other entry, so its row is the first in view.
-    const QString entry = QStringLiteral("/home/alex/Documents/keep");
-    ScrollingPage view(new SettingsPage(workspace));
-    view.resize(1152, 660);
-    view.show();
-    QApplication::processEvents();
-    // The panel's top at the top of the view, where the first rows are.
-    auto* panel = view.content()->findChild<QWidget*>(QStringLiteral("Never clean"));
-    view.verticalScrollBar()->setValue(panel->mapTo(view.widget(), QPoint(0, 0)).y());
-    QApplication::processEvents();
-    for (auto _ : state) {
-        double spent = 0;
-        for (const bool add : {true, false}) {
-            const double start = threadMilliseconds();
-            if (add) {
-                workspace.actions.excludeClean(entry);
-            } else {
-                QPushButton* remove = nullptr;
-                for (QPushButton* button : view.content()->findChildren<QPushButton*>(QStringLiteral("Remove exclusion")))
-                    if (button->isVisible() && button->parentWidget()->accessibleName() == entry) remove = button;
-                if (!remove) {
-                    state.SkipWithError("the new entry has no row in view");
-                    return;
-                }
-                remove->click();
-            }
-            QApplication::processEvents();
-            if (add == adding) spent = threadMilliseconds() - start;
-        }
-        state.SetIterationTime(spent / 1e3);
-    }
-}
-
-void addEntry(benchmark::State& state) { addAndRemove(state, true); }
-void removeEntry(benchmark::State& state) { addAndRemove(state, false); }
-
-// Keeps the median of each benchmark while printing as usual.
-class MedianReporter : public benchmark::ConsoleReporter {
+// A host window, open before any page is shown, as the app's window is.
+class Host {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name + '/' + run.run_name.args] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
+    Host() : layout_(new QVBoxLayout(&window_)) {
+        layout_->setContentsMargins(0, 0, 0, 0);
+        window_.resize(1152, 660);
+        window_.show();
+        QApplication::processEvents();
     }
-    double operator[](const std::string& name) const {
-        const auto found = medians.find(name);
-        return found == medians.end() ? 0 : found->second;
+
+    // The page made, laid out and painted, as the window shows a page the
+    // first time it is chosen.
+    ScrollingPage* show(Workspace& workspace) {
+        auto* view = new ScrollingPage(new SettingsPage(workspace));
+        layout_->addWidget(view);
+        QApplication::processEvents();
+        return view;
     }
-    std::map<std::string, double> medians;  // milliseconds
+
+private:
+    QWidget window_;
+    QVBoxLayout* layout_;
 };
+
+// The "Remove exclusion" button of `entry`'s row, when it is in view.
+QPushButton* removeButton(ScrollingPage* view, const QString& entry) {
+    for (QPushButton* button : view->content()->findChildren<QPushButton*>(QStringLiteral("Remove exclusion"))) {
+        if (button->isVisible() && button->parentWidget()->accessibleName() == entry) return button;
+    }
+    return nullptr;
+}
+
+struct Medians {
+    double fromJson = 0;
+    double decodeAndEncode = 0;
+    double page10k = 0;
+    double page100k = 0;
+    double add = 0;
+    double remove = 0;
+};
+Medians results;
+
+// Each step once per round, one after the other, so that the machine's
+// state weighs alike on the steps and on the references they are held to.
+void exclusionList(benchmark::State& state) {
+    BenchWorkspace bench;
+    Workspace& workspace = bench.workspace();
+    Host host;
+    const QString small = storedText(10'000);
+    const QString large = storedText(100'000);
+    const QByteArray largeUtf8 = large.toUtf8();
+    // Sorts before every other entry, so its row is the first of the list.
+    const QString entry = QStringLiteral("/home/alex/Documents/keep");
+    std::vector<double> parse, decodeEncode, page10k, page100k, add, remove;
+    for (auto _ : state) {
+        parse.push_back(timed([&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(largeUtf8)); }));
+        // The list read from its text as strings, then written back as text.
+        decodeEncode.push_back(timed([&] {
+            QStringList list;
+            for (const QJsonValue& value : QJsonDocument::fromJson(largeUtf8).array()) list.append(value.toString());
+            benchmark::DoNotOptimize(QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
+        }));
+
+        workspace.exclusionJSON.set(small);
+        ScrollingPage* view = nullptr;
+        page10k.push_back(timed([&] { view = host.show(workspace); }));
+        delete view;
+
+        workspace.exclusionJSON.set(large);
+        page100k.push_back(timed([&] { view = host.show(workspace); }));
+        // The panel's top at the top of the view, where the first rows are.
+        auto* panel = view->content()->findChild<QWidget*>(QStringLiteral("Never clean"));
+        view->verticalScrollBar()->setValue(panel->mapTo(view->widget(), QPoint(0, 0)).y());
+        QApplication::processEvents();
+        // Each until it is stored and the page has repainted.
+        add.push_back(timed([&] {
+            workspace.actions.excludeClean(entry);
+            QApplication::processEvents();
+        }));
+        QPushButton* button = removeButton(view, entry);
+        if (!button) {
+            state.SkipWithError("the new entry has no row in view");
+            return;
+        }
+        remove.push_back(timed([&] {
+            button->click();
+            QApplication::processEvents();
+        }));
+        delete view;
+    }
+    results = {median(parse), median(decodeEncode), median(page10k), median(page100k), median(add), median(remove)};
+    state.counters["fromJson_ms"] = results.fromJson;
+    state.counters["decode_encode_ms"] = results.decodeAndEncode;
+    state.counters["page_10k_ms"] = results.page10k;
+    state.counters["page_100k_ms"] = results.page100k;
+    state.counters["add_ms"] = results.add;
+    state.counters["remove_ms"] = results.remove;
+}
 
 }  // namespace
 
-#define LIST_BENCHMARK(name, count, repetitions)                                                                  \
-    BENCHMARK(name)->Arg(count)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->Iterations(1) \
-        ->ReportAggregatesOnly(true)
-
-LIST_BENCHMARK(fromJson, 100'000, 9);
-LIST_BENCHMARK(decodeAndEncode, 100'000, 9);
-LIST_BENCHMARK(pageShown, 10'000, 9);
-LIST_BENCHMARK(pageShown, 100'000, 9);
-LIST_BENCHMARK(addEntry, 100'000, 9);
-LIST_BENCHMARK(removeEntry, 100'000, 9);
+BENCHMARK(exclusionList)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -185,19 +182,17 @@ int main(int argc, char** argv) {
     Kestrin::installStyle();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double parse = reporter["fromJson/100000"];
-    const double decodeEncode = reporter["decodeAndEncode/100000"];
-    const double small = reporter["pageShown/10000"];
-    const double large = reporter["pageShown/100000"];
-    const double add = reporter["addEntry/100000"];
-    const double remove = reporter["removeEntry/100000"];
-    if (parse > 0 && decodeEncode > 0 && small > 0) {
-        std::printf("page at 100,000 / fromJson       = %.2f (goal <= 2)\n", large / parse);
-        std::printf("page at 100,000 / page at 10,000 = %.2f (goal <= 12)\n", large / small);
-        std::printf("add one / decode+encode          = %.2f (goal <= 1.5)\n", add / decodeEncode);
-        std::printf("remove one / decode+encode       = %.2f (goal <= 1.5)\n", remove / decodeEncode);
+    benchmark::RunSpecifiedBenchmarks();
+    if (results.fromJson > 0 && results.decodeAndEncode > 0 && results.page10k > 0) {
+        std::printf("medians (ms, thread CPU): fromJson %.1f, decode+encode %.1f, page at 10,000 %.1f, "
+                    "page at 100,000 %.1f, add %.1f, remove %.1f\n",
+                    results.fromJson, results.decodeAndEncode, results.page10k, results.page100k, results.add,
+                    results.remove);
+        std::printf("page at 100,000 / fromJson       = %.2f (goal <= 2)\n", results.page100k / results.fromJson);
+        std::printf("page at 100,000 / page at 10,000 = %.2f (goal <= 12)\n", results.page100k / results.page10k);
+        std::printf("add one / decode+encode          = %.2f (goal <= 1.5)\n", results.add / results.decodeAndEncode);
+        std::printf("remove one / decode+encode       = %.2f (goal <= 1.5)\n",
+                    results.remove / results.decodeAndEncode);
     }
     benchmark::Shutdown();
     return 0;

@@ -3,6 +3,7 @@
 #include "services/code_point_order.h"
 
 #include <algorithm>
+#include <bit>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,33 +24,62 @@ int hexValue(char16_t c) {
 
 char16_t hexDigit(unsigned value) { return value < 10 ? char16_t(u'0' + value) : char16_t(u'a' + value - 10); }
 
-// Whether JSON writes `text` as it is, and every character of it lies below
-// the surrogates, where UTF-16 order is code-point order. Eight characters a
-// step where the processor can: this is most of the cost of reading a long
-// list.
-bool isVerbatim(QStringView text) {
-    const char16_t* at = text.utf16();
-    const char16_t* const end = at + text.size();
+// A character that JSON escapes (a quote, a backslash, a control
+// character), or one from the surrogates up, where UTF-16 order stops being
+// code-point order.
+bool isSpecial(char16_t unit) { return unit < 0x20 || unit >= 0xD800 || unit == u'"' || unit == u'\\'; }
+
+// The first special character from `at` on, or `end`. Eight characters a
+// step where the processor can: finding the ends of a long list's entries
+// is most of the cost of reading it.
+const char16_t* firstSpecial(const char16_t* at, const char16_t* const end) {
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi16(u'"');
     const __m128i backslash = _mm_set1_epi16(u'\\');
     const __m128i space = _mm_set1_epi16(0x20);
-    const __m128i span = _mm_set1_epi16(0xD800 - 0x20 - 1);
+    const __m128i plain = _mm_set1_epi16(0xD800 - 0x20 - 1);
     for (; end - at >= 8; at += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         // From U+0020 to U+D7FF: the unit less U+0020, and less as much again
         // as that span holds, saturates at zero.
-        const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(units, space), span);
-        const __m128i inside = _mm_cmpeq_epi16(beyond, _mm_setzero_si128());
+        const __m128i outside = _mm_subs_epu16(_mm_sub_epi16(units, space), plain);
         const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash));
-        if (_mm_movemask_epi8(inside) != 0xFFFF || _mm_movemask_epi8(special) != 0) return false;
+        const int mask = _mm_movemask_epi8(
+            _mm_or_si128(special, _mm_andnot_si128(_mm_cmpeq_epi16(outside, _mm_setzero_si128()), _mm_set1_epi16(-1))));
+        if (mask != 0) return at + std::countr_zero(unsigned(mask)) / 2;
     }
 #endif
-    for (; at < end; ++at) {
-        const char16_t unit = *at;
-        if (unit < 0x20 || unit >= 0xD800 || unit == u'"' || unit == u'\\') return false;
+    while (at < end && !isSpecial(*at)) ++at;
+    return at;
+}
+
+bool isVerbatim(QStringView text) {
+    const char16_t* const end = text.utf16() + text.size();
+    return firstSpecial(text.utf16(), end) == end;
+}
+
+// The order of two texts without special characters, UTF-16 order being
+// code-point order there: -1, 0 or 1.
+int comparePlain(QStringView lhs, QStringView rhs) {
+    const char16_t* left = lhs.utf16();
+    const char16_t* right = rhs.utf16();
+    const qsizetype common = std::min(lhs.size(), rhs.size());
+    qsizetype at = 0;
+#if defined(__SSE2__)
+    for (; common - at >= 8; at += 8) {
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + at));
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + at));
+        const int equal = _mm_movemask_epi8(_mm_cmpeq_epi16(l, r));
+        if (equal != 0xFFFF) {
+            at += std::countr_zero(unsigned(~equal)) / 2;
+            return left[at] < right[at] ? -1 : 1;
+        }
     }
-    return true;
+#endif
+    for (; at < common; ++at) {
+        if (left[at] != right[at]) return left[at] < right[at] ? -1 : 1;
+    }
+    return lhs.size() == rhs.size() ? 0 : lhs.size() < rhs.size() ? -1 : 1;
 }
 
 }  // namespace
@@ -108,11 +138,11 @@ private:
     bool string() {
         // Most entries are written as they are: they stay where they are in
         // the text.
-        const char16_t* start = at_;
-        const qsizetype quote = QStringView(at_, end_).indexOf(u'"');
-        if (quote >= 0 && isVerbatim(QStringView(at_, quote))) {
-            at_ += quote + 1;
-            entries_.spans_.push_back({start - base_, quote, false, true});
+        const char16_t* const start = at_;
+        const char16_t* const special = firstSpecial(at_, end_);
+        if (special < end_ && *special == u'"') {
+            entries_.spans_.push_back({start - base_, special - start, false, true});
+            at_ = special + 1;
             return true;
         }
         QString& out = entries_.apart_;
@@ -252,7 +282,7 @@ QStringView Entries::view(const Span& span) const {
 QStringView Entries::operator[](qsizetype index) const { return view(spans_[std::size_t(index)]); }
 
 bool Entries::spanBefore(const Span& lhs, const Span& rhs) const {
-    if (lhs.verbatim && rhs.verbatim) return view(lhs).compare(view(rhs)) < 0;
+    if (lhs.verbatim && rhs.verbatim) return comparePlain(view(lhs), view(rhs)) < 0;
     return before(view(lhs), view(rhs));
 }
 
