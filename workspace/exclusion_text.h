@@ -27,7 +27,6 @@ class Reader;
 class Entries {
 public:
     qsizetype size() const { return qsizetype(spans_.size()); }
-    bool isEmpty() const { return spans_.empty(); }
     QStringView operator[](qsizetype index) const;
     QStringList toList() const;
 
@@ -60,8 +59,9 @@ private:
 
 // The strings of the array in `json`, in the text's order; none when the
 // text is not a JSON array of strings. Reads what QJsonDocument reads, with
-// its leniencies: any character in a string, a leading byte-order mark, an
-// unknown escape of an ASCII character taken as that character.
+// its leniencies and quirks: any character in a string, a leading byte-order
+// mark, an unknown escape of an ASCII character taken as that character, a
+// byte-order mark dropped at the start of a string without escapes.
 std::optional<Entries> decode(const QString& json);
 
 // A compact JSON array of the entries in their order, as QJsonDocument

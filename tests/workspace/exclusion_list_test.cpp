@@ -71,6 +71,7 @@ TEST_F(ExclusionListTest, TheStoredTextReadsAndWritesAsQtsJsonDocumentDoes) {
         // Unpaired in the text itself, one of them escaped.
         QStringLiteral("[\"a") + QChar(0xD800) + QStringLiteral("b\", \"\\") + QChar(0xDC00) + QStringLiteral("\"]"),
         QStringLiteral("\uFEFF[\"after a byte-order mark\"]"),
+        QStringLiteral("[\"\uFEFFmarked\", \"\uFEFFmarked\\\\n\", \"mid\uFEFF\"]"),
         QStringLiteral(R"(["\u12"])"),
         QStringLiteral("[\"\\\u00e9\"]"),  // an escaped letter beyond ASCII
         QStringLiteral(R"(["a",])"),
