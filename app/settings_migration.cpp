@@ -1,5 +1,6 @@
 #include "app/settings_migration.h"
 
+#include "clean/engine/clean_scanner.h"
 #include "workspace/user_defaults.h"
 
 namespace {
@@ -29,4 +30,16 @@ void migrateSettings() {
         standard.setValue(key, legacy->value(key));
     }
     standard.setValue(kMigratedKey, true);
+}
+
+std::optional<QString> damagedSettingsNotice() {
+    const std::optional<UserDefaults::DamagedFile>& damaged = UserDefaults::standard().damagedFile();
+    if (!damaged) return std::nullopt;
+    if (damaged->kept.isEmpty())
+        return QStringLiteral("The settings file %1 could not be read, so Velmoret started with the defaults. "
+                              "The file was left as it is, and changes to settings will not be saved.")
+            .arg(CleanScanner::displayPath(damaged->file));
+    return QStringLiteral("The settings file could not be read, so Velmoret started with the defaults. "
+                          "The old file was kept as %1.")
+        .arg(CleanScanner::displayPath(damaged->kept));
 }

@@ -19,6 +19,22 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 
+#include <cmath>
+
+namespace {
+
+// `area` in points, each side cut to what its pixels hold: at a scale of 1.5
+// a screen 1000 pixels high is 666.67 points, which Qt rounds up to 667, and
+// 667 points would take 1001 pixels.
+QRect wholePoints(const QRect& area, qreal ratio) {
+    const auto fit = [ratio](int points) {
+        return static_cast<int>(std::floor(std::floor(points * ratio + 1e-6) / ratio + 1e-6));
+    };
+    return {area.topLeft(), QSize(fit(area.width()), fit(area.height()))};
+}
+
+}  // namespace
+
 VelmoretApp::VelmoretApp() : VelmoretApp(Options{}) {}
 
 VelmoretApp::VelmoretApp(Options options)
@@ -55,10 +71,11 @@ Monitor& VelmoretApp::monitor() {
 void VelmoretApp::start() {
     if (window_) return;
     workspace_ = std::make_unique<Workspace>(tools(), monitor(), showMenuBar_.binding());
+    if (const std::optional<QString> notice = damagedSettingsNotice()) workspace_->statusLine.set(*notice);
     window_ = std::make_unique<WorkspaceWindow>(*workspace_, options_.pages);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), window_->size());
-        frame.moveCenter(screen->availableGeometry().center());
+        const QRect frame = WorkspaceWindow::initialFrame(wholePoints(screen->availableGeometry(), screen->devicePixelRatio()));
+        window_->resize(frame.size());
         window_->move(frame.topLeft());
     }
 

@@ -31,14 +31,17 @@ QRect KestrinBand::cellRect(int number, int columns) {
 void KestrinBand::paintPatternSmooth(QPainter& painter, int columns, int first) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
+    // One path for all rows: an edge shared by two rows that falls inside
+    // a device pixel is then covered once, fully, where two fills would each
+    // cover it in part and let the page show through between the rows.
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
     for (int row = 0; row < KestrinScene::bandRows; ++row) {
-        QPainterPath path;
-        path.setFillRule(Qt::WindingFill);
         for (int k = 0; k < columns; ++k) {
             if (KestrinScene::blue(row, first + k)) path.addRect(k * cell, row * cell, cell, cell);
         }
-        if (!path.isEmpty()) painter.fillPath(path, Kestrin::blue());
     }
+    if (!path.isEmpty()) painter.fillPath(path, Kestrin::blue());
     painter.restore();
 }
 

@@ -25,8 +25,9 @@ public:
     void paint(QPainter& painter, int top, int columns, int first, const std::vector<KestrinScene::Mix>& mixes,
                const QColor& flash);
 
-    // The pattern alone, filled with antialiasing, as the band was always
-    // drawn; what the cached image must reproduce.
+    // The pattern alone, filled with antialiasing as one path, so that the
+    // cells meet without seams wherever they fall; what the cached image
+    // must reproduce.
     static void paintPatternSmooth(QPainter& painter, int columns, int first);
 
     // The pattern as one fill per run of blue cells, antialiasing off: the

@@ -5,12 +5,16 @@
 #include "design/kestrin_tokens.h"
 #include "design/window_scheme.h"
 
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
 
 #include <algorithm>
+#include <cmath>
 
 namespace KestrinControls {
 
@@ -30,7 +34,27 @@ std::pair<int, int> handleSpan(const QStyleOptionSlider& option, int groove) {
     return {length, offset};
 }
 
+constexpr char kTrackProperty[] = "kestrinScrollTrack";
+
+// What a scroll bar lies on: the track its scroll area asked for, else the canvas.
+QColor trackColour(const QWidget* bar, Kestrin::Scheme scheme) {
+    for (const QWidget* widget = bar; widget; widget = widget->parentWidget()) {
+        const QVariant track = widget->property(kTrackProperty);
+        if (track.isValid()) {
+            const quint64 pair = track.toULongLong();
+            return Kestrin::DynamicColor{std::uint32_t(pair >> 32), std::uint32_t(pair & 0xFFFFFFFFu)}(scheme);
+        }
+        if (qobject_cast<const QAbstractScrollArea*>(widget)) break;
+    }
+    return Kestrin::canvas(scheme);
+}
+
 }  // namespace
+
+void setScrollTrack(QWidget* scrollArea, const Kestrin::DynamicColor& track) {
+    scrollArea->setProperty(kTrackProperty, (quint64(track.light) << 32) | track.dark);
+    scrollArea->update();
+}
 
 void drawComboBox(const QStyleOptionComboBox& option, QPainter* painter, const QWidget* widget) {
     const Kestrin::Scheme scheme = Kestrin::schemeOf(widget);
@@ -71,15 +95,24 @@ QRect comboBoxRect(const QStyleOptionComboBox& option, QStyle::SubControl part) 
     }
 }
 
-QSize comboBoxSize(const QSize& contents) {
-    return {contents.width() + 2 * comboSideInset + comboArrowWidth + comboSideInset / 2,
-            KestrinButtonMetrics::height};
+QSize comboBoxSize(const QSize& contents, const QWidget* widget) {
+    int width = contents.width();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+        // Measured by advance, as the label is laid out, rather than by the
+        // ink of the glyphs, which a hinting display can make narrower.
+        const QFontMetricsF metrics(combo->font());
+        for (int i = 0; i < combo->count(); ++i) {
+            const int advance = static_cast<int>(std::ceil(metrics.horizontalAdvance(combo->itemText(i))));
+            width = std::max(width, advance + 2 * comboLabelInset);
+        }
+    }
+    return {width + 2 * comboSideInset + comboArrowWidth + comboSideInset / 2, KestrinButtonMetrics::height};
 }
 
 void drawScrollBar(const QStyleOptionSlider& option, QPainter* painter, const QWidget* widget) {
     const Kestrin::Scheme scheme = Kestrin::schemeOf(widget);
     painter->save();
-    painter->fillRect(option.rect, Kestrin::canvas(scheme));
+    painter->fillRect(option.rect, trackColour(widget, scheme));
     if (option.maximum > option.minimum) {
         const bool active = option.activeSubControls.testFlag(QStyle::SC_ScrollBarSlider) &&
                             option.state.testAnyFlags(QStyle::State_MouseOver | QStyle::State_Sunken);

@@ -18,6 +18,10 @@ struct Vec3 {
     double z = 0;
 };
 
+// A progress clamped to 0...1; one that is not a number counts as complete,
+// so the cube never draws from garbage (std::clamp hands NaN straight back).
+double unit(double value);
+
 // Rotation of 3-D vectors about the fixed tilt axis.
 struct Tilt {
     double cosine = 1;

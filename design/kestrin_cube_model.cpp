@@ -15,6 +15,7 @@ namespace KestrinCube {
 namespace {
 
 using detail::Tilt;
+using detail::unit;
 using detail::Vec3;
 
 constexpr double pi = std::numbers::pi;
@@ -43,13 +44,6 @@ constexpr std::array<double, 3> idleTurn{7, 13, 17};
 constexpr std::array<double, 3> idleRise{0, 0.05, 0.09};
 
 constexpr double visibleAbove = 0.000001;
-
-// std::clamp hands NaN straight back; a progress that is not a number is
-// treated as complete so the cube never draws from garbage.
-double unit(double value) {
-    if (std::isnan(value)) return 1;
-    return std::clamp(value, 0.0, 1.0);
-}
 
 double ramp(double q, double a, double b) {
     const double d = b - a;
@@ -183,6 +177,11 @@ Layer buildLayer(const Pose& pose, int index, double originX, double originY) {
 }  // namespace
 
 namespace detail {
+
+double unit(double value) {
+    if (std::isnan(value)) return 1;
+    return std::clamp(value, 0.0, 1.0);
+}
 
 Vec3 Tilt::apply(const Vec3& v) const {
     constexpr Vec3 k{tiltAxisComponent, 0, -tiltAxisComponent};

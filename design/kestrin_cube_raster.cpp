@@ -11,12 +11,7 @@ namespace KestrinCube {
 
 namespace {
 
-// A progress past either end, or one that is not a number, paints as if the
-// whole cube were reached.
-double unit(double value) {
-    if (std::isnan(value)) return 1;
-    return std::clamp(value, 0.0, 1.0);
-}
+using detail::unit;
 
 // Sample points sit just off the cell centres so that none falls exactly on
 // a polygon edge.

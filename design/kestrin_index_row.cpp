@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kUnbounded = 1 << 20;
+constexpr int kUnboundedExtent = 1 << 20;
 constexpr int kWrapped = Qt::AlignLeading | Qt::AlignTop | Qt::TextWordWrap;
 constexpr int kOneLine = Qt::AlignLeading | Qt::AlignTop | Qt::TextSingleLine;
 
@@ -23,11 +23,11 @@ QFont detailFont() { return Kestrin::font(Kestrin::Family::geist, 12); }
 QFont valueFont() { return Kestrin::font(Kestrin::Family::geistMono, 13, QFont::DemiBold); }
 
 int oneLineWidth(const QFont& font, const QString& text) {
-    return QFontMetrics(font).boundingRect(QRect(0, 0, kUnbounded, kUnbounded), kOneLine, text).width();
+    return QFontMetrics(font).boundingRect(QRect(0, 0, kUnboundedExtent, kUnboundedExtent), kOneLine, text).width();
 }
 
 int wrappedHeight(const QFont& font, const QString& text, int width) {
-    return QFontMetrics(font).boundingRect(QRect(0, 0, std::max(1, width), kUnbounded), kWrapped, text).height();
+    return QFontMetrics(font).boundingRect(QRect(0, 0, std::max(1, width), kUnboundedExtent), kWrapped, text).height();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "design/kestrin_style.h"
 
 #include "design/button_styles.h"
+#include "design/focus_ring.h"
 #include "design/kestrin_controls.h"
 #include "design/kestrin_painting.h"
 #include "design/system_scheme.h"
@@ -12,6 +13,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionMenuItem>
 #include <QStyleOptionSlider>
 
 #include <cmath>
@@ -20,6 +22,9 @@ namespace {
 
 // Between a button's icon and its text.
 constexpr int kIconSpacing = 6;
+
+// A menu separator's line stops short of the menu's sides by this much.
+constexpr int kMenuSeparatorInset = 8;
 
 // Flat push buttons are the pages' plain buttons: Fusion draws them.
 const QStyleOptionButton* styledButton(const QStyleOption* option) {
@@ -84,12 +89,55 @@ void KestrinStyle::drawControl(ControlElement element, const QStyleOption* optio
             return;
         }
     }
+    if (element == CE_MenuItem) {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            drawMenuItem(*item, painter, widget);
+            return;
+        }
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void KestrinStyle::drawMenuItem(const QStyleOptionMenuItem& item, QPainter* painter, const QWidget* widget) const {
+    // A combo box's list fills each item with the application's palette
+    // first, whatever the scheme of the window it opens from: the item is
+    // laid on the surface of that scheme here, its texts in its colours.
+    const Kestrin::Scheme scheme = Kestrin::schemeOf(widget);
+    painter->fillRect(item.rect, Kestrin::surface(scheme));
+    if (item.menuItemType == QStyleOptionMenuItem::Separator) {
+        const int y = item.rect.center().y();
+        painter->fillRect(QRect(item.rect.left() + kMenuSeparatorInset, y, item.rect.width() - 2 * kMenuSeparatorInset, 1),
+                          Kestrin::rule(scheme));
+        return;
+    }
+    QStyleOptionMenuItem themed(item);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        themed.palette.setColor(group, QPalette::Window, Kestrin::surface(scheme));
+        themed.palette.setColor(group, QPalette::Base, Kestrin::surface(scheme));
+        themed.palette.setColor(group, QPalette::Text, Kestrin::text(scheme));
+        themed.palette.setColor(group, QPalette::WindowText, Kestrin::text(scheme));
+        themed.palette.setColor(group, QPalette::ButtonText, Kestrin::text(scheme));
+        // White on the fixed blue reads in either scheme.
+        themed.palette.setColor(group, QPalette::Highlight, Kestrin::blue());
+        themed.palette.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    themed.palette.setColor(QPalette::Disabled, QPalette::Text, Kestrin::copy(scheme));
+    themed.palette.setColor(QPalette::Disabled, QPalette::WindowText, Kestrin::copy(scheme));
+    themed.palette.setColor(QPalette::Disabled, QPalette::ButtonText, Kestrin::copy(scheme));
+    QProxyStyle::drawControl(CE_MenuItem, &themed, painter, widget);
 }
 
 void KestrinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                  const QWidget* widget) const {
-    // No focus ring and no default-button frame: the flat look has neither.
+    // Menus and combo box lists: the panel look of the scheme of their opener.
+    if (element == PE_PanelMenu || element == PE_FrameMenu) {
+        const Kestrin::Scheme scheme = Kestrin::schemeOf(widget);
+        if (element == PE_PanelMenu) painter->fillRect(option->rect, Kestrin::surface(scheme));
+        Kestrin::paintInnerBorder(*painter, option->rect, Kestrin::rule(scheme));
+        return;
+    }
+    // No focus frame and no default-button frame of Fusion's: the flat look
+    // has neither, and the keyboard's focus has a ring of its own (focus_ring.h).
     if (element == PE_FrameDefaultButton) return;
     if (element == PE_FrameFocusRect && qobject_cast<const QAbstractButton*>(widget)) return;
     QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -127,7 +175,7 @@ QRect KestrinStyle::subControlRect(ComplexControl control, const QStyleOptionCom
 
 QSize KestrinStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
                                      const QWidget* widget) const {
-    if (type == CT_ComboBox) return KestrinControls::comboBoxSize(contentsSize);
+    if (type == CT_ComboBox) return KestrinControls::comboBoxSize(contentsSize, widget);
     if (type == CT_PushButton) {
         // Measured here with the label font rather than taken from the
         // widget, whose own font may differ; and without Fusion's minimum width.
@@ -145,6 +193,9 @@ int KestrinStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
     case PM_ButtonShiftVertical:
     case PM_ButtonDefaultIndicator:
         return 0;
+    case PM_MenuPanelWidth:
+        // Items stand inside a 1-point border, drawn over them last.
+        return 1;
     case PM_ScrollBarExtent:
         return KestrinControls::scrollBarExtent;
     case PM_ScrollBarSliderMin:
@@ -176,6 +227,7 @@ namespace Kestrin {
 
 void installStyle() {
     QApplication::setStyle(new KestrinStyle);
+    installFocusRing();
     SystemScheme& system = SystemScheme::instance();
     static const QMetaObject::Connection followSystem =
         QObject::connect(&system, &SystemScheme::changed, qApp, [] { refreshWindows(); });

@@ -2,8 +2,10 @@
 
 #include <QProxyStyle>
 
+class QStyleOptionMenuItem;
+
 // The application-wide style: Fusion for everything the design says nothing
-// about, and the design's own push buttons, combo boxes and scroll bars, set once for the whole
+// about, and the design's own push buttons, combo boxes, menus and scroll bars, set once for the whole
 // application so that alerts and dialogs wear them too. Buttons are drawn
 // by the style, not by style sheets: a style sheet would take the drawing
 // away from the proxy and would have to be rebuilt at every change of scheme.
@@ -30,13 +32,17 @@ public:
 
     using QProxyStyle::polish;
     void polish(QWidget* widget) override;
+
+private:
+    void drawMenuItem(const QStyleOptionMenuItem& item, QPainter* painter, const QWidget* widget) const;
 };
 
 namespace Kestrin {
 
 // Sets KestrinStyle on the application, starts following the desktop's
-// light or dark setting, and keeps every window's palette in step with its
-// scheme. Called once at start-up, after the application object exists.
+// light or dark setting, keeps every window's palette in step with its
+// scheme, and shows the keyboard's focus (focus_ring.h). Called once at
+// start-up, after the application object exists.
 void installStyle();
 
 }  // namespace Kestrin

@@ -60,6 +60,12 @@ void KestrinText::setLineGap(int gap) {
     update();
 }
 
+void KestrinText::setBreakingLongWords(bool breaking) {
+    breakingLongWords_ = breaking;
+    updateGeometry();
+    update();
+}
+
 void KestrinText::setColour(Kestrin::ColorToken colour) {
     colour_ = std::move(colour);
     update();
@@ -74,7 +80,7 @@ int KestrinText::textFlags() const {
 QStringList KestrinText::wrappedLines(int width) const {
     QTextLayout layout(text_, font());
     QTextOption option(Qt::AlignLeading);
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(breakingLongWords_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
     layout.setTextOption(option);
     QStringList lines;
     layout.beginLayout();
@@ -89,7 +95,7 @@ QStringList KestrinText::wrappedLines(int width) const {
 
 int KestrinText::linesHeight(int width) const {
     const QFontMetrics metrics = fontMetrics();
-    if (wrapping_ && lineGap_ > 0) {
+    if (layoutByLines()) {
         const auto count = static_cast<int>(std::max<qsizetype>(1, wrappedLines(width).size()));
         return count * metrics.height() + (count - 1) * (metrics.leading() + lineGap_);
     }
@@ -128,7 +134,7 @@ void KestrinText::paintEvent(QPaintEvent*) {
     QRect area = contentsRect();
     if (wrapping_ && maximumLines_ > 0) area.setHeight(std::min(area.height(), linesHeight(area.width())));
     painter.setClipRect(area);
-    if (wrapping_ && lineGap_ > 0) {
+    if (layoutByLines()) {
         // Line by line, each the font's spacing plus the gap below the last.
         const QFontMetrics metrics = fontMetrics();
         int top = area.top();

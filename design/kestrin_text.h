@@ -27,6 +27,10 @@ public:
     // Extra points between wrapped lines, beyond the font's own line spacing.
     void setLineGap(int gap);
 
+    // A wrapped word longer than the line (a long file name) is broken
+    // inside it rather than running past the edge.
+    void setBreakingLongWords(bool breaking);
+
     void setColour(Kestrin::ColorToken colour);
 
     // A heading is announced as one to assistive technology.
@@ -47,6 +51,8 @@ protected:
 
 private:
     int textFlags() const;
+    // Whether the text is laid out line by line by wrappedLines.
+    bool layoutByLines() const { return wrapping_ && (lineGap_ > 0 || breakingLongWords_); }
     int linesHeight(int width) const;
     // The text broken into lines `width` wide, at most the maximum number.
     QStringList wrappedLines(int width) const;
@@ -56,5 +62,6 @@ private:
     bool wrapping_ = false;
     int maximumLines_ = 0;
     int lineGap_ = 0;
+    bool breakingLongWords_ = false;
     bool heading_ = false;
 };

@@ -3,6 +3,7 @@
 #include "design/system_scheme.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -12,11 +13,42 @@ namespace {
 
 constexpr char kAppearanceProperty[] = "kestrinAppearance";
 constexpr char kAdoptedProperty[] = "kestrinAdopted";
+constexpr char kFormerWindowProperty[] = "kestrinFormerWindow";
 
 void applyPalette(QWidget* window) {
     const QPalette wanted = palette(schemeOf(window));
     if (window->palette() != wanted || !window->testAttribute(Qt::WA_SetPalette)) window->setPalette(wanted);
     window->update();
+}
+
+// Follows the windows it was given. A pop-up (a menu, a combo box's list)
+// is often made before the control that opens it sits in its window, and so
+// first takes the look of no window at all: it takes its opener's look again
+// each time it opens. A widget shown before it had a parent was a window for
+// a moment: placed in a parent, it drops what it kept of that window, the
+// window's palette and, for one that was empty, the mark of a window too
+// small to show, under which its parent would never repaint where it grows.
+class WindowFollower : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!watched->isWidgetType()) return QObject::eventFilter(watched, event);
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && widget->isWindow()) applyPalette(widget);
+        if (event->type() == QEvent::ParentChange && !widget->isWindow()) {
+            widget->removeEventFilter(this);
+            widget->setProperty(kAdoptedProperty, QVariant());
+            widget->setProperty(kFormerWindowProperty, true);
+            widget->setPalette(QPalette());
+            widget->setAttribute(Qt::WA_SetPalette, false);
+            widget->setAttribute(Qt::WA_OutsideWSRange, false);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+WindowFollower& windowFollower() {
+    static WindowFollower follower;
+    return follower;
 }
 
 }  // namespace
@@ -87,8 +119,15 @@ QPalette palette(Scheme scheme) {
 
 void adoptWindow(QWidget* window) {
     if (!window || !window->isWindow()) return;
-    window->setProperty(kAdoptedProperty, true);
+    if (!window->property(kAdoptedProperty).toBool()) {
+        window->setProperty(kAdoptedProperty, true);
+        window->installEventFilter(&windowFollower());
+    }
     applyPalette(window);
+}
+
+bool shownBeforeItHadAParent(const QWidget* widget) {
+    return widget && !widget->isWindow() && widget->property(kFormerWindowProperty).toBool();
 }
 
 void refreshWindows() {

@@ -37,6 +37,11 @@ QPalette palette(Scheme scheme);
 // The design's style does this for every window it polishes.
 void adoptWindow(QWidget* window);
 
+// Whether `widget`, now inside a window, was shown before it had a parent:
+// it was a window of its own for a moment (on a desktop, one that flashes
+// up). What it kept of that window is dropped as it is placed in its parent.
+bool shownBeforeItHadAParent(const QWidget* widget);
+
 // Brings the application palette and every adopted window to the schemes
 // they have now, and repaints them.
 void refreshWindows();

@@ -1,14 +1,11 @@
 #include "maintenance/task_behaviours.h"
-#include "platform/file_name.h"
 #include "maintenance/task_environment.h"
 
+#include "platform/small_file.h"
 #include "platform/system_root.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
-
-#include <sys/stat.h>
 
 namespace OptimizeTasks {
 
@@ -19,17 +16,16 @@ const char* const kStartupFiles[] = {
     ".zshrc", ".zprofile", ".bashrc", ".bash_profile", ".profile", ".config/fish/config.fish",
 };
 
+// A shell start-up file many times this size is no hand-written one.
+constexpr qsizetype kStartupFileLimit = 64 * 1024 * 1024;
+
 // The whole file as UTF-8 text; none when it is missing, unreadable, not
 // valid UTF-8, or no regular file (a pipe in its place would never end).
 std::optional<QString> readText(const QString& path) {
-    struct stat st {};
-    if (::stat(platform::fileNameBytes(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    const std::optional<QByteArray> bytes = platform::readSmallFile(path, kStartupFileLimit);
+    if (!bytes) return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
+    QString text = decoder.decode(*bytes);
     if (decoder.hasError()) return std::nullopt;
     return text;
 }

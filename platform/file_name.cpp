@@ -1,5 +1,9 @@
 #include "platform/file_name.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
 namespace platform {
 
 namespace {
@@ -133,6 +137,44 @@ QString displayFileName(const QString& text) {
         if (isEscape(c)) shown[i] = QChar(QChar::ReplacementCharacter);
     }
     return shown;
+}
+
+std::optional<QString> resolvedFileName(const QString& path) {
+    char resolved[PATH_MAX];
+    if (!::realpath(fileNameBytes(path).constData(), resolved)) return std::nullopt;
+    return fileNameText(resolved);
+}
+
+bool isBidiFormatCharacter(char16_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+QString visibleFileName(const QString& text) {
+    const QString shown = displayFileName(text);
+    if (std::none_of(shown.cbegin(), shown.cend(), [](QChar c) { return isBidiFormatCharacter(c.unicode()); }))
+        return shown;
+    static constexpr char kLowerHex[] = "0123456789abcdef";
+    QString visible;
+    visible.reserve(shown.size() + 8);
+    for (const QChar c : shown) {
+        const char16_t code = c.unicode();
+        if (!isBidiFormatCharacter(code)) {
+            visible.append(c);
+            continue;
+        }
+        visible.append(QLatin1String("\\u"));
+        for (int shift = 12; shift >= 0; shift -= 4) visible.append(QLatin1Char(kLowerHex[(code >> shift) & 0xF]));
+    }
+    return visible;
+}
+
+QString fileUri(const QString& path) {
+    return QStringLiteral("file://") + QString::fromLatin1(fileNameBytes(path).toPercentEncoding("/"));
+}
+
+QString environmentPath(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value ? fileNameText(value) : QString();
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,44 @@ inline std::string fileNameString(const QString& text) { return fileNameBytes(te
 // Whether `text` holds a byte that was not valid UTF-8.
 bool hasEscapedBytes(const QString& text);
 
+// The path with every symbolic link along it resolved, or none when it
+// cannot be (a part of it is missing or unreadable).
+std::optional<QString> resolvedFileName(const QString& path);
+
 // The name as the screen shows it: each escaped byte as U+FFFD. Also the
 // form that regular expressions and stored settings match against.
 QString displayFileName(const QString& text);
+
+// The characters that change the order in which the text after them is
+// drawn: the Arabic letter mark, the left-to-right and right-to-left marks,
+// embeddings, overrides and isolates (U+061C, U+200E, U+200F, U+202A to
+// U+202E, U+2066 to U+2069). A name holding one can read as another:
+// "rtl" U+202E "gpj.deb" reads "rtlbed.jpg".
+bool isBidiFormatCharacter(char16_t c);
+
+// A name or a text that holds names as the screen shows it, so that no name
+// can pass for another: displayFileName's form, with each bidirectional
+// format character written out as \uNNNN (lower case, as the operations
+// log writes it).
+QString visibleFileName(const QString& text);
+
+// The file:// URI of an absolute path, made from the path's bytes: every
+// byte but the unreserved ones and "/" percent-encoded, so that a name that
+// is not UTF-8 reaches a file manager as the bytes it is.
+QString fileUri(const QString& path);
+
+// A path held in an environment variable, decoded as file names are; empty
+// when the variable is unset.
+QString environmentPath(const char* variable);
+
+// A path that Qt's own file classes (QFile, QSaveFile, QSettings) reach
+// without loss: `path` itself when it holds no escaped byte, else the same
+// place through the descriptor of the folder named by the path up to its
+// last escaped byte, kept open for the process's life. When no folder can
+// carry it (missing, or the escaped byte is in the last name), a path that
+// reaches nothing: never the lossy spelling. Only for the few places that
+// must hand a path to such a class; everything else goes through
+// fileNameBytes.
+QString qtFilePath(const QString& path);
 
 }  // namespace platform

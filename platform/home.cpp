@@ -1,5 +1,9 @@
 #include "platform/home.h"
 
+#include "platform/file_name.h"
+
+#include <QDir>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -27,9 +31,13 @@ QString homePath() {
     const std::string raw = rawHome();
     char resolved[PATH_MAX];
     // A home that cannot be resolved (not yet created) is used as written.
-    if (::realpath(raw.c_str(), resolved)) return QString::fromLocal8Bit(resolved);
-    return QString::fromLocal8Bit(raw.c_str());
+    // Decoded as file names are: a home whose name is not UTF-8 is this
+    // folder, not one named with a replacement character.
+    if (::realpath(raw.c_str(), resolved)) return fileNameText(resolved);
+    return fileNameText(raw);
 }
+
+QString givenHomePath() { return QDir::cleanPath(fileNameText(rawHome())); }
 
 QString loginName() {
     passwd entry{};

@@ -9,6 +9,12 @@ namespace platform {
 // Falls back to the password database when HOME is unset or unusable.
 QString homePath();
 
+// The home folder as the environment names it (HOME, else the password
+// database), cleaned of doubled and trailing slashes but with its links
+// left in place: the spelling a shell expands $HOME to. Read afresh at
+// every call.
+QString givenHomePath();
+
 // The current user's login name, from the password database; $USER, then
 // $LOGNAME, when the database has no entry; empty when nothing tells.
 QString loginName();

@@ -1,10 +1,14 @@
 // The XML form: a <plist> element holding one value element. Qt's stream
 // reader does the XML itself (it never fetches the DTD and caps entity
-// expansion); this file checks the plist structure on top of it.
+// expansion); this file checks the plist structure on top of it. As the
+// system's own reader does, it passes over a byte-order mark and the blanks
+// and line breaks before the first markup, and reads nothing after the
+// top-level element, so that editors' and tools' padding is no damage.
 
 #include "platform/property_list_formats.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -13,6 +17,7 @@
 #include <limits>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 namespace platform::plist {
 
@@ -102,9 +107,13 @@ class XmlReader {
 public:
     bool limitPassed() const { return counter_.limitPassed(); }
 
-    XmlReader(QByteArrayView data, const PlistLimits& limits)
-        : xml_(data.toByteArray()), limits_(limits), counter_(limits) {}
+    // `document` is bytes, whose XML declaration names their encoding, or
+    // text already decoded.
+    XmlReader(const std::variant<QByteArray, QString>& document, const PlistLimits& limits) : counter_(limits) {
+        std::visit([this](const auto& markup) { xml_.addData(markup); }, document);
+    }
 
+    // The top-level element's value. What follows its end is not read.
     std::optional<PlistValue> read() {
         if (next() != QXmlStreamReader::StartElement) return std::nullopt;
         std::optional<PlistValue> result;
@@ -114,9 +123,7 @@ public:
             if (!result || next() != QXmlStreamReader::EndElement) return std::nullopt;
         } else {
             result = value(0);
-            if (!result) return std::nullopt;
         }
-        if (next() != QXmlStreamReader::EndDocument) return std::nullopt;
         return result;
     }
 
@@ -210,14 +217,39 @@ private:
     }
 
     QXmlStreamReader xml_;
-    const PlistLimits& limits_;
     ObjectCounter counter_;
 };
+
+bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The document from its first markup on: a byte-order mark and the blanks
+// and line breaks after it left out. A UTF-16 or UTF-32 mark decodes the
+// text here, and the mark then decides the encoding, not a declaration.
+// None when something else comes before the first "<".
+std::optional<std::variant<QByteArray, QString>> fromFirstMarkup(QByteArrayView data) {
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(data);
+    if (marked && *marked != QStringConverter::Utf8) {
+        QStringDecoder decoder(*marked);
+        const QString text = decoder(data);
+        if (decoder.hasError()) return std::nullopt;
+        qsizetype start = 0;
+        while (start < text.size() && isSpace(text[start])) ++start;
+        if (start == text.size() || text[start] != u'<') return std::nullopt;
+        return text.sliced(start);
+    }
+    if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
+    qsizetype start = 0;
+    while (start < data.size() && isBlankByte(data[start])) ++start;
+    if (start == data.size() || data[start] != '<') return std::nullopt;
+    return data.sliced(start).toByteArray();
+}
 
 }  // namespace
 
 std::optional<PlistValue> parseXml(QByteArrayView data, const PlistLimits& limits, bool& limitPassed) {
-    XmlReader reader(data, limits);
+    const std::optional<std::variant<QByteArray, QString>> document = fromFirstMarkup(data);
+    if (!document) return std::nullopt;
+    XmlReader reader(*document, limits);
     auto value = reader.read();
     limitPassed = limitPassed || reader.limitPassed();
     return value;

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/running_applications.h"
+
 #include <QSet>
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 namespace platform {
 
@@ -9,5 +14,27 @@ namespace platform {
 // each of this user's processes' executable, each name once. Reads the
 // process table (`processTableRoot()`) on the calling thread.
 QSet<QString> runningProgramNames();
+
+// The AppImage files this user runs: for each of this user's processes, the
+// path in its APPIMAGE variable (set by the AppImage's runtime for the
+// program inside it), and its executable's path when that names an
+// ".AppImage" file (any case). Each path once. Reads the process table
+// (`processTableRoot()`) on the calling thread.
+QSet<QString> runningAppImages();
+
+// This user's processes whose program is named `name`, by the same rule,
+// in pid order, each with its start time so that terminate() reaches only
+// that very process. The program's own helpers (a process whose parent
+// runs the same program) are left out: they end with the program.
+// The identifier of each is `name`; it has no localized name.
+std::vector<RunningApplication> runningProgramProcesses(const QString& name);
+
+namespace testing {
+// Replaces, for the whole process until cleared with {}, what
+// runningProgramProcesses() finds: tests of callers point it at processes of
+// their own, so that no program the user runs is ever asked to quit.
+using ProgramProcesses = std::function<std::vector<RunningApplication>(const QString& name)>;
+void setRunningProgramProcesses(ProgramProcesses processes);
+}  // namespace testing
 
 }  // namespace platform

@@ -3,8 +3,9 @@
 #include "services/byte_count.h"
 #include "services/storage.h"
 
-#include <QDir>
-#include <QFile>
+#include "platform/file_name.h"
+#include "platform/file_store.h"
+
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -26,16 +27,13 @@ void append(const QString& text) {
     if (disabled()) return;
     QMutexLocker locker(&appendLock);
     const QString path = url();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QFileInfo info(path);
-    if (info.exists() && info.size() > kRotationSize) {
-        QFile::remove(rotatedUrl());
-        QFile::rename(path, rotatedUrl());
+    // Every failure is ignored: the log never stops the work it records.
+    platform::makeFolders(QFileInfo(path).path());
+    if (const auto size = platform::fileSize(path); size && *size > kRotationSize) {
+        platform::removeFile(rotatedUrl());
+        platform::renameFile(path, rotatedUrl());
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    file.write(text.toUtf8());
-    file.close();
+    platform::appendToFile(path, text.toUtf8());
 }
 
 QString entryLine(const QString& time, const QString& source, const QString& run, const Entry& entry) {
@@ -99,10 +97,12 @@ QString escaped(const QString& text) {
             out.append(QLatin1String("\\x"));
             out.append(QLatin1Char(kHex[(code - 0xDC00) >> 4]));
             out.append(QLatin1Char(kHex[(code - 0xDC00) & 0xF]));
-        } else if ((code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029 || QChar::isSurrogate(code)) {
+        } else if ((code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029 || QChar::isSurrogate(code) ||
+                   platform::isBidiFormatCharacter(code)) {
             // C1 controls (0x9B starts a terminal's control sequence), the
-            // Unicode line and paragraph separators, and any other lone
-            // surrogate.
+            // Unicode line and paragraph separators, any other lone
+            // surrogate, and the characters that would reorder the rest of
+            // the line ("rtl" U+202E "gpj.deb" reads "rtlbed.jpg").
             unicodeEscape(code);
         } else {
             out.append(QChar(code));

@@ -41,8 +41,9 @@ QString stamp();
 // A path or detail as written in a line, escaped so that no file name can
 // forge a line of its own or be read as another: "\" doubled; line feed,
 // carriage return and tab as \n, \r, \t; other C0 controls and DEL as
-// \xNN; C1 controls, U+2028, U+2029 and stray surrogates as \uNNNN; each byte
-// of a file name that was not UTF-8 as \xNN of that byte.
+// \xNN; C1 controls, U+2028, U+2029, the bidirectional format characters
+// and stray surrogates as \uNNNN; each byte of a file name that was not
+// UTF-8 as \xNN of that byte.
 QString escaped(const QString& text);
 
 // Rotation happens before an append to a file larger than this.

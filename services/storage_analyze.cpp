@@ -3,15 +3,11 @@
 
 #include "services/finder_order.h"
 #include "services/storage_listing.h"
-#include "services/system_command.h"
 
 #include "platform/cancellation.h"
 #include "platform/clock.h"
 
 #include <QFile>
-#include <QFileInfo>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -22,7 +18,6 @@ namespace {
 
 constexpr double kAnalysisSeconds = 12.0;
 constexpr double kShortestSlice = 0.25;
-constexpr qsizetype kLargeFileLimit = 20;
 
 QString listingErrorText(const QString& folder, int error) {
     return QStringLiteral("The folder “%1” couldn’t be opened: %2.")
@@ -74,34 +69,6 @@ AnalyzeResult analyze(const QString& folder) {
     }
     report.entries = sort(std::move(report.entries));
     return result;
-}
-
-QList<DiskEntry> largeFiles(const QString& folder) {
-    const SystemCommand::Output output =
-        SystemCommand::run(QStringLiteral("/usr/bin/mdfind"),
-                           {QStringLiteral("-onlyin"), folder, QStringLiteral("kMDItemFSSize >= 104857600")}, 5.0);
-    const std::optional<FileIdentity> folderIdentity = FileIdentity::read(folder);
-    if (!folderIdentity) return {};
-    QList<DiskEntry> entries;
-    for (const QString& line : output.text.split(u'\n', Qt::SkipEmptyParts)) {
-        // The index answers with absolute paths; anything else (an error
-        // text) must not be looked up relative to the working folder.
-        if (!line.startsWith(u'/')) continue;
-        struct stat st {};
-        if (::lstat(platform::fileNameBytes(line).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        const FileIdentity identity = FileIdentity::fromStat(st);
-        if (identity.device != folderIdentity->device) continue;
-        DiskEntry entry;
-        entry.url = line;
-        entry.name = lastPathComponent(line);
-        entry.group = QFileInfo(line).path();
-        entry.bytes = static_cast<std::int64_t>(st.st_blocks) * 512;
-        entry.identity = identity;
-        entries.append(entry);
-    }
-    entries = sort(std::move(entries));
-    if (entries.size() > kLargeFileLimit) entries.resize(kLargeFileLimit);
-    return entries;
 }
 
 }  // namespace Storage

@@ -4,20 +4,19 @@
 #include "services/storage_listing.h"
 #include "services/system_command.h"
 
+#include "platform/file_store.h"
 #include "platform/small_file.h"
+#include "platform/standard_folders.h"
 #include "platform/system_root.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QSet>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -75,20 +74,11 @@ QHash<QString, Cached> freshRecords(double now) {
 
 void writeCache(const QList<Cached>& records) {
     const QString path = overviewCache();
-    if (!QDir().mkpath(QFileInfo(path).path())) return;
-    // The save replaces whatever a link in the cache's place points at; as
-    // root that could be any file, a device included. Our cache is never a
-    // link, a pipe or a device, so such an entry goes and the cache is
-    // written in its own place.
-    struct stat st {};
-    const QByteArray encoded = platform::fileNameBytes(path);
-    if (::lstat(encoded.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        ::unlink(encoded.constData());
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(encodeOverviewCache(records));
-    file.commit();
+    if (!platform::makeFolders(QFileInfo(path).path())) return;
+    // A link, a pipe or a device in the cache's place is replaced, never
+    // written through: as root a link could name any file, a device
+    // included.
+    platform::replaceFile(path, encodeOverviewCache(records));
 }
 
 struct Slot {
@@ -101,7 +91,10 @@ struct Slot {
 QList<OverviewLocation> overviewLocations() {
     const QString root = home();
     const auto inHome = [&root](const char* relative) { return root + u'/' + QLatin1String(relative); };
-    return {
+    // The same tools keep the same caches in the platform's cache folder.
+    const QString cache = platform::standardFolder(platform::StandardFolder::cache);
+    const auto inCache = [&cache](const char* relative) { return cache + u'/' + QLatin1String(relative); };
+    QList<OverviewLocation> locations{
         {QStringLiteral("Home"), root},
         {QStringLiteral("User Library"), inHome("Library")},
         {QStringLiteral("Applications"), platform::systemPath(QStringLiteral("/Applications"))},
@@ -115,12 +108,22 @@ QList<OverviewLocation> overviewLocations() {
         {QStringLiteral("Docker"), inHome("Library/Containers/com.docker.docker/Data")},
         {QStringLiteral("OrbStack"), inHome(".orbstack")},
         {QStringLiteral("pip Cache"), inHome("Library/Caches/pip")},
+        {QStringLiteral("pip Cache"), inCache("pip")},
         {QStringLiteral("uv Cache"), inHome(".cache/uv")},
         {QStringLiteral("Gradle"), inHome(".gradle")},
         {QStringLiteral("CocoaPods"), inHome("Library/Caches/CocoaPods")},
         {QStringLiteral("JetBrains Cache"), inHome("Library/Caches/JetBrains")},
+        {QStringLiteral("JetBrains Cache"), inCache("JetBrains")},
         {QStringLiteral("Spotify Cache"), inHome("Library/Application Support/Spotify/PersistentCache")},
     };
+    // A cache folder moved onto a macOS path is one location, not two.
+    QSet<QString> seen;
+    locations.removeIf([&seen](const OverviewLocation& location) {
+        if (seen.contains(location.path)) return true;
+        seen.insert(location.path);
+        return false;
+    });
+    return locations;
 }
 
 std::optional<QString> duSizeField(const QString& text) {
@@ -162,8 +165,14 @@ std::optional<DuSize> du(const QString& path, double timeout) {
     return parseDuOutput(output.text, output.status);
 }
 
-std::optional<DiskEntry> oldDownloads() {
-    const QString downloads = home() + QStringLiteral("/Downloads");
+QStringList downloadsFolders() {
+    QStringList folders{home() + QStringLiteral("/Downloads")};
+    const QString platformFolder = platform::standardFolder(platform::StandardFolder::downloads);
+    if (!folders.contains(platformFolder)) folders.append(platformFolder);
+    return folders;
+}
+
+std::optional<DiskEntry> oldDownloads(const QString& downloads) {
     const double cutoff = wallClockNow() - kOldDownloadAge;
     QStringList old;
     for (const ListedChild& child : listChildren(downloads, false).children) {
@@ -237,7 +246,9 @@ DiskReport overview(bool refresh) {
         report.entries.append(slot->entry);
         records.append(Cached{slot->entry.url, slot->entry.bytes, slot->entry.partial, slot->cachedAt.value_or(now)});
     }
-    if (std::optional<DiskEntry> old = oldDownloads()) report.entries.append(*old);
+    for (const QString& downloads : downloadsFolders()) {
+        if (std::optional<DiskEntry> old = oldDownloads(downloads)) report.entries.append(*old);
+    }
     writeCache(records);
     for (const DiskEntry& entry : report.entries) report.limitReached = report.limitReached || entry.partial;
     return report;

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -34,8 +35,20 @@ AnalyzeResult analyze(const QString& folder);
 Budget analysisBudget(qsizetype count, qsizetype index, double deadline, double now);
 
 // At most 20 of the largest files below `folder`, sorted, as the metadata
-// index reports them; fewer or none when the index cannot answer.
+// index reports them (Spotlight's mdfind, else the desktop's Tracker 3
+// index through tracker3); regular files on the folder's device only,
+// fewer or none when no index can answer.
 QList<DiskEntry> largeFiles(const QString& folder);
+
+// The SPARQL query that asks the Tracker 3 file index for the size and URL
+// of every file of at least 104,857,600 bytes whose URL begins like those
+// of the files below `folder`.
+QString trackerLargeFilesQuery(const QString& folder);
+
+// The paths named by the rows of tracker3's answer ("  SIZE, URL" under a
+// heading): each file:/// URL decoded to the path's bytes. Rows of another
+// shape, other schemes and URLs that decode to a NUL are passed over.
+QStringList trackerAnswerPaths(const QString& answer);
 
 // A folder tree's disk usage from the system's du, and whether it is only a
 // lower bound.
@@ -59,12 +72,17 @@ std::optional<QString> duSizeField(const QString& text);
 // unless du exited 0; 0 bytes and incomplete when that field is no number.
 DuSize parseDuOutput(const QString& text, int status);
 
-// One entry for the items of Downloads untouched for 90 days, or none when
-// there are none.
-std::optional<DiskEntry> oldDownloads();
+// The Downloads folders: ~/Downloads, then the platform's own Downloads
+// folder when it is another one. Either may be missing.
+QStringList downloadsFolders();
+
+// One entry for the items of the Downloads folder `downloads` untouched for
+// 90 days, or none when there are none (or no such folder).
+std::optional<DiskEntry> oldDownloads(const QString& downloads);
 
 // The fixed overview locations that exist, sized by du or taken from the
-// size cache while fresh (never with `refresh`), then old downloads.
+// size cache while fresh (never with `refresh`), then the old downloads of
+// each Downloads folder.
 // Rewrites the cache. Never fails.
 DiskReport overview(bool refresh);
 
@@ -74,7 +92,9 @@ struct OverviewLocation {
     QString path;
 };
 
-// The 18 overview locations in their order, for the current home.
+// The overview locations in their order, for the current home: the 18 of
+// the table, with the platform cache folder's pip and JetBrains caches after
+// their macOS rows, under the same labels (each path once).
 QList<OverviewLocation> overviewLocations();
 
 // One record of the size cache.

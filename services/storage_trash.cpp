@@ -5,6 +5,7 @@
 #include "services/storage_listing.h"
 
 #include "platform/application_bundles.h"
+#include "platform/standard_folders.h"
 #include "platform/system_root.h"
 #include "platform/trash.h"
 
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 namespace Storage {
 
@@ -29,12 +32,26 @@ QString extensionOf(const QString& name) {
     return dot > 0 ? name.mid(dot + 1) : QString();
 }
 
+// The home folders whose items the Analyze page may move: the eight by
+// their English names, and the user's own folders where the desktop names
+// them otherwise (user-dirs.dirs), Movies being the Videos folder there.
+QStringList analysisFolders(const QString& homePath) {
+    QStringList folders;
+    for (const char* folder : {"Desktop", "Documents", "Downloads", "Movies", "Music", "Pictures", "Developer",
+                               "Projects"})
+        folders.append(homePath + u'/' + QLatin1String(folder));
+    using platform::StandardFolder;
+    for (const StandardFolder kind : {StandardFolder::desktop, StandardFolder::documents, StandardFolder::downloads,
+                                      StandardFolder::videos, StandardFolder::music, StandardFolder::pictures}) {
+        if (const std::optional<QString> folder = platform::standardFolderInHome(kind)) folders.append(*folder);
+    }
+    return folders;
+}
+
 bool analysisAllows(const QString& path, const QString& homePath) {
-    static const char* const folders[] = {"Desktop", "Documents", "Downloads", "Movies",
-                                          "Music",   "Pictures",  "Developer", "Projects"};
-    bool inside = false;
-    for (const char* folder : folders)
-        inside = inside || path.startsWith(homePath + u'/' + QLatin1String(folder) + u'/');
+    const QStringList folders = analysisFolders(homePath);
+    const bool inside = std::any_of(folders.cbegin(), folders.cend(),
+                                    [&](const QString& folder) { return path.startsWith(folder + u'/'); });
     if (!inside) return false;
     const QStringList components = path.split(u'/', Qt::SkipEmptyParts);
     for (const QString& component : components) {

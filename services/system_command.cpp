@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <initializer_list>
+
 namespace SystemCommand {
 
 namespace {
@@ -65,12 +67,11 @@ Output run(const QString& path, const QStringList& arguments, std::optional<doub
     return Output{cleanOutput(result.output), static_cast<std::int32_t>(result.status), result.timedOut};
 }
 
-std::optional<QString> homebrew() {
-    static const char* const candidates[] = {
-        "/opt/homebrew/bin/brew",
-        "/usr/local/bin/brew",
-        "/home/linuxbrew/.linuxbrew/bin/brew",
-    };
+namespace {
+
+// The first of `candidates`, under the system root, that is an executable
+// regular file.
+std::optional<QString> firstExecutable(std::initializer_list<const char*> candidates) {
     for (const char* candidate : candidates) {
         const QString path = platform::systemPath(QString::fromLatin1(candidate));
         const QByteArray native = platform::fileNameBytes(path);
@@ -80,5 +81,13 @@ std::optional<QString> homebrew() {
     }
     return std::nullopt;
 }
+
+}  // namespace
+
+std::optional<QString> homebrew() {
+    return firstExecutable({"/opt/homebrew/bin/brew", "/usr/local/bin/brew", "/home/linuxbrew/.linuxbrew/bin/brew"});
+}
+
+std::optional<QString> tracker() { return firstExecutable({"/usr/bin/tracker3", "/usr/local/bin/tracker3"}); }
 
 }  // namespace SystemCommand

@@ -22,6 +22,10 @@ Output run(const QString& path, const QStringList& arguments, std::optional<doub
 // The path of Homebrew's brew, or none; worked out anew at every call.
 std::optional<QString> homebrew();
 
+// The path of the desktop search's tracker3 (GNOME's file index), or none;
+// worked out anew at every call.
+std::optional<QString> tracker();
+
 // Decoding and cleaning of a child's raw output: UTF-8 with invalid bytes
 // replaced, CSI control sequences removed, white space trimmed at both ends.
 QString cleanOutput(const QByteArray& bytes);

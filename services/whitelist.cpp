@@ -1,15 +1,15 @@
 #include "services/whitelist.h"
 
 #include "platform/file_name.h"
+#include "platform/home.h"
+#include "platform/small_file.h"
 #include "services/storage.h"
 
-#include "platform/small_file.h"
-
 #include <QDir>
-#include <QFile>
 
 #include <fnmatch.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace TirnWhitelist {
@@ -38,6 +38,30 @@ QStringList lines(const QString& text) {
     }
     result.append(text.mid(start));
     return result;
+}
+
+// The line breaks that are one byte in UTF-8 and can be no part of a
+// longer sequence: a file can be cut into lines at these before decoding.
+bool isByteLineBreak(char c) { return c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+void appendPattern(const QString& line, const QString& home, QStringList& patterns) {
+    if (line.isEmpty()) return;
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(u'#')) return;
+    if (trimmed == QStringLiteral("~"))
+        patterns.append(home);
+    else if (trimmed.startsWith(QStringLiteral("~/")))
+        patterns.append(home + trimmed.mid(1));
+    else if (trimmed.startsWith(u'/'))
+        patterns.append(trimmed);
+}
+
+// What follows `folder` in `path` ("" or "/..."), when `path` is that
+// folder or lies inside it.
+std::optional<QString> restInside(const QString& path, const QString& folder) {
+    if (path == folder) return QString();
+    if (folder != QStringLiteral("/") && path.startsWith(folder + u'/')) return path.mid(folder.size());
+    return std::nullopt;
 }
 
 bool matches(const QString& pattern, const QString& path) {
@@ -80,28 +104,56 @@ QString url() { return Storage::home() + QStringLiteral("/.config/tirn/whitelist
 
 QStringList parse(const QString& text, const QString& home) {
     QStringList result;
-    for (const QString& line : lines(text)) {
-        if (line.isEmpty()) continue;
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(u'#')) continue;
-        if (trimmed == QStringLiteral("~"))
-            result.append(home);
-        else if (trimmed.startsWith(QStringLiteral("~/")))
-            result.append(home + trimmed.mid(1));
-        else if (trimmed.startsWith(u'/'))
-            result.append(trimmed);
-    }
+    for (const QString& line : lines(text)) appendPattern(line, home, result);
     return result;
 }
 
 QStringList patterns() {
-    // Bounded, and never a FIFO or device in the file's place: either would
-    // hold or exhaust the app. Such a file reads as unreadable.
-    const std::optional<QByteArray> bytes = platform::readSmallFile(url());
-    if (!bytes) return {};
-    // Bytes that are not UTF-8 are kept as file names keep them, so a line
-    // naming a Latin-1 path still protects that path and no line is lost.
-    return parse(platform::fileNameText(*bytes), Storage::home());
+    const QString home = Storage::home();
+    QStringList result;
+    // Read a line at a time, so that a whitelist of any size protects what
+    // it names and costs memory only for its patterns. Bytes that are not
+    // UTF-8 are kept as file names keep them, so a line naming a Latin-1
+    // path still protects that path and no line is lost; the breaks that
+    // UTF-8 spells with several bytes are found once a line is decoded.
+    QByteArray line;
+    const auto endLine = [&] {
+        if (line.isEmpty()) return;
+        for (const QString& piece : lines(platform::fileNameText(line))) appendPattern(piece, home, result);
+        line.clear();
+    };
+    // A FIFO or device in the file's place is never read: it would hold or
+    // exhaust the app. It reads as unreadable, as a missing file does.
+    const bool read = platform::readFilePieces(url(), [&](QByteArrayView piece) {
+        const char* at = piece.begin();
+        while (at != piece.end()) {
+            const char* end = std::find_if(at, piece.end(), isByteLineBreak);
+            line.append(at, end - at);
+            if (end == piece.end()) break;
+            endLine();
+            at = end + 1;
+        }
+    });
+    if (!read) return {};
+    endLine();
+    return withHomeSpellings(result);
+}
+
+QStringList withHomeSpellings(const QStringList& patterns) {
+    const QString resolved = QDir::cleanPath(Storage::home());
+    const QString given = platform::givenHomePath();
+    if (given == resolved || !given.startsWith(u'/')) return patterns;
+    QStringList result;
+    result.reserve(patterns.size());
+    for (const QString& pattern : patterns) {
+        result.append(pattern);
+        const QString cleanedPattern = cleaned(pattern);
+        if (const std::optional<QString> rest = restInside(cleanedPattern, given))
+            result.append(resolved + *rest);
+        else if (const std::optional<QString> rest = restInside(cleanedPattern, resolved))
+            result.append(given + *rest);
+    }
+    return result;
 }
 
 bool protects(const QString& path, const QStringList& patterns) {

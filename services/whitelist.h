@@ -9,10 +9,19 @@ namespace TirnWhitelist {
 
 QString url();
 
-// The file's patterns, read afresh at every call; empty when the file is
-// missing or unreadable. Bytes that are not UTF-8 are decoded as file names
-// are (platform/file_name.h), so such a line still names its path.
+// The file's patterns, read afresh at every call, whole whatever its size;
+// empty when the file is missing or unreadable. Bytes that are not UTF-8
+// are decoded as file names are (platform/file_name.h), so such a line
+// still names its path. Given through withHomeSpellings.
 QStringList patterns();
+
+// `patterns`, each followed, when it names the home folder or a place
+// inside it, by the same pattern spelled through the home's other name:
+// the home as HOME gives it (a link, as a shell expands $HOME) and the
+// resolved home every path of the program is written with. So a line
+// written either way protects the same place. Unchanged when the two
+// spellings are the same.
+QStringList withHomeSpellings(const QStringList& patterns);
 
 // The patterns of a whitelist text (exposed for tests): one a line; blank
 // and "#" lines dropped; "~" and "~/..." expanded against `home`; anything

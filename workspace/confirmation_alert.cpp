@@ -2,23 +2,56 @@
 
 #include "design/button_styles.h"
 #include "design/kestrin_fonts.h"
+#include "design/kestrin_text.h"
+#include "platform/file_name.h"
 #include "workspace/review.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
+namespace {
+
+// The message box's own label gives a word wider than the box (a long file
+// name) no break and lets it run past the right edge; a text that breaks
+// inside such a word takes the label's place, named `shownName`. The label
+// keeps its text, as plain text, so that the box still reports it, and is
+// hidden.
+void replaceLabel(QMessageBox& box, const QString& labelName, const QString& shownName, const QFont& font) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* label = box.findChild<QLabel*>(labelName);
+    if (!grid || !label || grid->indexOf(label) < 0) return;
+    label->setTextFormat(Qt::PlainText);
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    auto* text = new KestrinText(label->text(), font, Kestrin::Window::primaryText);
+    text->setObjectName(shownName);
+    text->setWrapping(true);
+    text->setBreakingLongWords(true);
+    text->setContentsMargins(label->contentsMargins());
+    // As wide as the text needs up to a readable measure, never narrower:
+    // the box takes its width from its contents' least widths.
+    QSizePolicy policy = text->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Minimum);
+    text->setSizePolicy(policy);
+    label->hide();
+    grid->addWidget(text, row, column, rows, columns);
+}
+
+}  // namespace
+
 ConfirmationAlert::ConfirmationAlert(const Review& review, QWidget* parent) : QMessageBox(parent) {
     setObjectName(QStringLiteral("confirmation"));
-    setWindowTitle(review.title);
+    // The texts name files and apps: no name may read as another.
+    const QString title = platform::visibleFileName(review.title);
+    setWindowTitle(title);
     setIcon(QMessageBox::NoIcon);
     setTextFormat(Qt::PlainText);
-    setText(review.title);
-    setInformativeText(review.message);
-    if (auto* title = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        title->setFont(Kestrin::font(Kestrin::Family::geist, 13, QFont::Bold));
-    // The message names files and apps; it must never be read as markup.
-    if (auto* informative = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setTextFormat(Qt::PlainText);
+    setText(title);
+    setInformativeText(platform::visibleFileName(review.message));
+    replaceLabel(*this, QStringLiteral("qt_msgbox_label"), QStringLiteral("alertTitle"),
+                 Kestrin::font(Kestrin::Family::geist, 13, QFont::Bold));
+    replaceLabel(*this, QStringLiteral("qt_msgbox_informativelabel"), QStringLiteral("alertMessage"), font());
     action_ = addButton(Kestrin::buttonText(review.actionTitle), QMessageBox::DestructiveRole);
     action_->setObjectName(QStringLiteral("confirmAction"));
     cancel_ = addButton(QMessageBox::Cancel);

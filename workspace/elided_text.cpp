@@ -1,6 +1,7 @@
 #include "workspace/elided_text.h"
 
 #include "design/window_scheme.h"
+#include "platform/file_name.h"
 
 #include <QFontMetrics>
 #include <QtMath>
@@ -10,16 +11,17 @@
 
 ElidedText::ElidedText(const QString& text, const QFont& font, Kestrin::ColorToken colour, Qt::TextElideMode mode,
                        QWidget* parent)
-    : QWidget(parent), text_(text), colour_(std::move(colour)), mode_(mode) {
+    : QWidget(parent), text_(platform::visibleFileName(text)), colour_(std::move(colour)), mode_(mode) {
     setFont(font);
-    setAccessibleName(text);
+    setAccessibleName(text_);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
 void ElidedText::setText(const QString& text) {
-    if (text == text_) return;
-    text_ = text;
-    setAccessibleName(text);
+    const QString visible = platform::visibleFileName(text);
+    if (visible == text_) return;
+    text_ = visible;
+    setAccessibleName(text_);
     updateGeometry();
     update();
 }

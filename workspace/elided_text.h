@@ -7,7 +7,9 @@
 
 // A plain text on one line that gives way to the width it is given, cut in
 // the middle ("/home/…/Caches") or at the end. Its accessible name keeps
-// the whole text.
+// the whole text. The texts are names and paths, held in the form that
+// lets none read as another (platform::visibleFileName): a character that
+// would reorder the rest is written out as its escape.
 class ElidedText : public QWidget {
     Q_OBJECT
 

@@ -1,16 +1,18 @@
 #include "workspace/history_sheet.h"
 
 #include "clean/engine/clean_scanner.h"
+#include "design/kestrin_controls.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_text.h"
 #include "design/kestrin_tokens.h"
 #include "design/window_scheme.h"
+#include "platform/file_name.h"
+#include "platform/small_file.h"
 #include "services/operation_log.h"
 #include "workspace/page_blocks.h"
 #include "workspace/workspace_state.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +25,10 @@ namespace {
 constexpr int kMargin = 20;
 constexpr int kSpacing = 12;
 constexpr int kTextInset = 12;
+
+// The log rotates past 5 MB; a file many times that size is no log of ours
+// worth reading whole, and shows as an empty one.
+constexpr qsizetype kLogReadLimit = 64 * 1024 * 1024;
 
 // The plain text area on the raised fill, which follows the scheme.
 class LogView : public QPlainTextEdit {
@@ -40,6 +46,8 @@ public:
         setFont(Kestrin::font(Kestrin::Family::geistMono, 11));
         setViewportMargins(kTextInset, kTextInset, kTextInset, kTextInset);
         document()->setDocumentMargin(0);
+        // The scroll bar lies on the same fill, up to the sheet's margin.
+        KestrinControls::setScrollTrack(this, Kestrin::raised);
         applyScheme();
     }
 
@@ -69,12 +77,10 @@ namespace HistoryLog {
 QString emptyText() { return QStringLiteral("No cleanup activity recorded yet."); }
 
 QString load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return emptyText();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return emptyText();
+    const std::optional<QByteArray> bytes = platform::readSmallFile(path, kLogReadLimit);
+    if (!bytes) return emptyText();
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
+    const QString text = decoder(*bytes);
     if (decoder.hasError() || text.isEmpty()) return emptyText();
 
     // Counted in grapheme clusters from the end, so no character is split.
@@ -105,13 +111,15 @@ HistorySheet::HistorySheet(const QString& text, const QString& logPath, QWidget*
                                   Kestrin::Window::primaryText);
     title->setHeading(true);
     column->addWidget(title);
-    auto* path = new KestrinText(CleanScanner::displayPath(logPath), Kestrin::font(Kestrin::Family::geistMono, 11),
-                                 Kestrin::Window::secondaryText);
+    auto* path = new KestrinText(platform::visibleFileName(CleanScanner::displayPath(logPath)),
+                                 Kestrin::font(Kestrin::Family::geistMono, 11), Kestrin::Window::secondaryText);
     path->setObjectName(QStringLiteral("historyPath"));
     column->addWidget(path);
 
     text_ = new LogView;
-    text_->setPlainText(text);
+    // A log written before it escaped the reordering characters may still
+    // hold them raw.
+    text_->setPlainText(platform::visibleFileName(text));
     text_->moveCursor(QTextCursor::Start);
     column->addWidget(text_, 1);
 

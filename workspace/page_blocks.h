@@ -40,8 +40,12 @@ QWidget* entryLabel(const DiskEntry& entry);
 QString sizeLabel(const DiskEntry& entry);
 
 // Shows the item in the file manager, selected; a missing item shows
-// nothing, and nothing is reported back.
+// nothing, and nothing is reported back. The file manager is given the
+// item's URI made from its bytes, so a name that is not UTF-8 is found.
 void reveal(const QString& path);
+
+// Opens `folder` in the file manager, its URI made from its bytes.
+void openFolder(const QString& folder);
 
 }  // namespace PageBlocks
 

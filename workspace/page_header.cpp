@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kTitleSpacing = 5;
-constexpr int kMinimumGap = 10;
+constexpr int kRowMinimumGap = 10;
 
 }  // namespace
 
@@ -59,7 +59,7 @@ PageHeader::PageHeader(Workspace& workspace, Page page, QWidget* parent)
     line->setObjectName(QStringLiteral("pageSubtitle"));
     column->addWidget(line);
     row->addLayout(column);
-    row->addSpacing(kMinimumGap);
+    row->addSpacing(kRowMinimumGap);
     row->addStretch(1);
     row->addWidget(indicator_, 0, Qt::AlignVCenter);
     if (const auto action = headerAction(workspace, page)) {

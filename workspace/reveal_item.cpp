@@ -1,5 +1,8 @@
 #include "workspace/page_blocks.h"
 
+#include "platform/file_identity.h"
+#include "platform/file_name.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -17,20 +20,24 @@ std::function<void(const QString&)>& revealer() {
 }
 
 // Without a file manager that can select an item, its folder is opened.
-void openFolderOf(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-}
+void openFolderOf(const QString& path) { PageBlocks::openFolder(QFileInfo(path).absolutePath()); }
 
 }  // namespace
 
 namespace PageBlocks {
+
+void openFolder(const QString& folder) {
+    // Made from the path's bytes: QUrl::fromLocalFile would turn those of a
+    // name that is not UTF-8 into "?".
+    QDesktopServices::openUrl(QUrl::fromEncoded(platform::fileUri(folder).toLatin1()));
+}
 
 void reveal(const QString& path) {
     if (revealer()) {
         revealer()(path);
         return;
     }
-    if (!QFileInfo(path).exists()) return;
+    if (!FileIdentity::read(path)) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         openFolderOf(path);
@@ -39,7 +46,7 @@ void reveal(const QString& path) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    call << QStringList{platform::fileUri(path)} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [path](QDBusPendingCallWatcher* finished) {
         if (finished->isError()) openFolderOf(path);

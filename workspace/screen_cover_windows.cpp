@@ -2,18 +2,30 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPalette>
+#include <QPainter>
 #include <QScreen>
 
 namespace {
 
+// Paints itself black rather than through its palette: the application's
+// style gives every window the palette of its scheme, the canvas behind.
+class CoverWindow : public QWidget {
+public:
+    CoverWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+        setObjectName(QStringLiteral("screenCover"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), Qt::black);
+    }
+};
+
 QWidget* makeCover(QScreen* screen) {
-    auto* window = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    window->setObjectName(QStringLiteral("screenCover"));
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
+    auto* window = new CoverWindow;
     window->setScreen(screen);
     window->setGeometry(screen->geometry());
     // Full screen, so that the desktop's own panels go behind it too.

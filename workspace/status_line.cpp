@@ -3,6 +3,7 @@
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_tokens.h"
 #include "design/window_scheme.h"
+#include "platform/file_name.h"
 #include "workspace/workspace_state.h"
 
 #include <QLabel>
@@ -29,7 +30,8 @@ StatusLine::StatusLine(Workspace& workspace, QWidget* parent)
 
 void StatusLine::refresh() {
     const std::optional<QString>& text = workspace_.statusLine();
-    label_->setText(text.value_or(QString()));
+    // Its failure lines name files.
+    label_->setText(platform::visibleFileName(text.value_or(QString())));
     setVisible(text.has_value());
 }
 

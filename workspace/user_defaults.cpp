@@ -1,14 +1,22 @@
 #include "workspace/user_defaults.h"
 
+#include "platform/file_name.h"
+#include "platform/file_store.h"
+#include "platform/item_renaming.h"
+#include "platform/standard_folders.h"
+
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QSettings>
-#include <QStandardPaths>
 
+#include <cerrno>
 #include <limits>
 
 namespace {
@@ -60,6 +68,33 @@ QSettings::Format jsonFormat() {
     return format;
 }
 
+// More damaged copies of one day than anyone keeps; past them the file is
+// left in place and nothing is written.
+constexpr int kKeptCopiesADay = 100;
+
+// Whether `file` exists, can be read, and holds no settings. A file that
+// cannot be opened is not judged: it is never written over either, since
+// the settings cannot read it before they write.
+bool isDamaged(const QString& file) {
+    QFile device(platform::qtFilePath(file));
+    if (!device.open(QIODevice::ReadOnly)) return false;
+    QSettings::SettingsMap map;
+    return !readJson(device, map);
+}
+
+// Moves a damaged `file` aside in its own folder, under a name no earlier
+// copy holds.
+UserDefaults::DamagedFile setAside(const QString& file) {
+    const QString stem = file + QStringLiteral(".damaged-") + QDate::currentDate().toString(Qt::ISODate);
+    for (int copy = 1; copy <= kKeptCopiesADay; ++copy) {
+        const QString kept = copy == 1 ? stem : stem + u'-' + QString::number(copy);
+        const int error = platform::renameWithoutReplacing(file, kept);
+        if (error == 0) return {file, kept};
+        if (error != EEXIST) break;
+    }
+    return {file, QString()};
+}
+
 }  // namespace
 
 const QString& UserDefaults::standardDomain() {
@@ -74,14 +109,21 @@ const QString& UserDefaults::legacyDomain() {
 
 QString UserDefaults::folder() {
     if (!folderOverride().isEmpty()) return folderOverride();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return platform::standardFolder(platform::StandardFolder::config);
 }
 
 QString UserDefaults::fileOf(const QString& domain) { return folder() + u'/' + domain + QStringLiteral(".json"); }
 
 UserDefaults& UserDefaults::standard() {
     std::unique_ptr<UserDefaults>& instance = standardInstance();
-    if (!instance) instance.reset(new UserDefaults(standardDomain()));
+    if (instance) return *instance;
+    const QString file = fileOf(standardDomain());
+    std::optional<DamagedFile> damaged;
+    if (isDamaged(file)) damaged = setAside(file);
+    instance.reset(new UserDefaults(standardDomain()));
+    instance->damaged_ = damaged;
+    // Left in place, the file would be written over by the first write.
+    if (damaged && damaged->kept.isEmpty()) instance->settings_.reset();
     return *instance;
 }
 
@@ -91,27 +133,41 @@ std::unique_ptr<UserDefaults> UserDefaults::open(const QString& domain) {
     return defaults;
 }
 
-UserDefaults::UserDefaults(const QString& domain)
-    : settings_(std::make_unique<QSettings>(fileOf(domain), jsonFormat())) {
-    // QSettings writes its file lazily; the folder must exist by then.
-    QDir().mkpath(QFileInfo(fileOf(domain)).absolutePath());
+UserDefaults::UserDefaults(const QString& domain) {
+    // QSettings writes its file lazily; the folder must exist by then. It
+    // takes the path as text, which it would spell lossily for a home whose
+    // name is not UTF-8.
+    platform::makeFolders(folder());
+    settings_ = std::make_unique<QSettings>(platform::qtFilePath(fileOf(domain)), jsonFormat());
 }
 
 UserDefaults::~UserDefaults() = default;
 
-bool UserDefaults::contains(const QString& key) const { return settings_->contains(key); }
+bool UserDefaults::contains(const QString& key) const {
+    return settings_ ? settings_->contains(key) : unsaved_.contains(key);
+}
 
-QVariant UserDefaults::value(const QString& key) const { return settings_->value(key); }
+QVariant UserDefaults::value(const QString& key) const {
+    return settings_ ? settings_->value(key) : unsaved_.value(key);
+}
 
 void UserDefaults::setValue(const QString& key, const QVariant& value) {
-    settings_->setValue(key, value);
-    settings_->sync();
+    if (settings_) {
+        settings_->setValue(key, value);
+        settings_->sync();
+    } else {
+        unsaved_.insert(key, value);
+    }
     emit changed(key);
 }
 
 void UserDefaults::remove(const QString& key) {
-    settings_->remove(key);
-    settings_->sync();
+    if (settings_) {
+        settings_->remove(key);
+        settings_->sync();
+    } else {
+        unsaved_.remove(key);
+    }
     emit changed(key);
 }
 

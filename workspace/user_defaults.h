@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QVariantHash>
 
 #include <memory>
 #include <optional>
@@ -27,7 +28,11 @@ public:
     static QString fileOf(const QString& domain);
 
     // The standard domain, one instance for the process, so that every
-    // reader of a key sees every write at once and hears of it.
+    // reader of a key sees every write at once and hears of it. A file that
+    // exists but cannot be read as settings (cut short, a stray comma or NUL,
+    // not an object, random bytes) is moved aside in its folder before
+    // anything is written, and the domain starts empty, so the user's values
+    // are never written over. Should it not move, nothing is written to it.
     static UserDefaults& standard();
 
     // Another domain, opened afresh; none when its file exists but cannot be
@@ -43,13 +48,26 @@ public:
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
 
+    // What became of a damaged file of this domain at start.
+    struct DamagedFile {
+        QString file;
+        // Where it was moved ("Velmoret.json.damaged-2025-01-31", then "-2"
+        // and so on, never over an earlier one); empty when it could not be
+        // moved, and the domain then keeps its values in memory only.
+        QString kept;
+    };
+    const std::optional<DamagedFile>& damagedFile() const { return damaged_; }
+
 signals:
     void changed(const QString& key);
 
 private:
     explicit UserDefaults(const QString& domain);
 
+    // None while the values are stored in the domain's file.
     std::unique_ptr<QSettings> settings_;
+    QVariantHash unsaved_;
+    std::optional<DamagedFile> damaged_;
 };
 
 namespace UserDefaultsTesting {

@@ -65,6 +65,15 @@ WorkspaceWindow::WorkspaceWindow(Workspace& workspace, PageCatalog catalog, QWid
 
 WorkspaceWindow::~WorkspaceWindow() = default;
 
+QRect WorkspaceWindow::initialFrame(const QRect& available) {
+    const QSize size = defaultSize.boundedTo(available.size()).expandedTo(minimumContentSize);
+    const auto start = [](int origin, int room, int length) {
+        return length <= room ? origin + (room - length) / 2 : origin;
+    };
+    return {start(available.x(), available.width(), size.width()), start(available.y(), available.height(), size.height()),
+            size.width(), size.height()};
+}
+
 bool WorkspaceWindow::showsCleanReview(const Workspace& workspace) {
     return workspace.page() == Page::clean && workspace.reviewingClean() && workspace.cleanReport().has_value() &&
            !workspace.cleanScanning();

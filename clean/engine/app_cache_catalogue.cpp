@@ -264,7 +264,9 @@ void addBundleNamedCaches(Discovery& discovery) {
 
 // The cache folders of Flatpak applications, ~/.var/app/ID/cache: the
 // Linux form of a cache folder named after its application's identifier,
-// passed through the same tests.
+// passed through the same tests. One whose id is that of a catalogued
+// application is that application's cache and is shown under its row's
+// title and group; being the whole cache folder, it stays for review.
 void addFlatpakCaches(Discovery& discovery) {
     for (const QString& entry : discovery.children(QStringLiteral(".var/app"))) {
         const QString name = Storage::lastPathComponent(entry);
@@ -274,7 +276,9 @@ void addFlatpakCaches(Discovery& discovery) {
         const QString cache = entry + QStringLiteral("/cache");
         if (holdsRecordedRule(discovery, cache)) continue;
         if (holdsApplication(discovery, cache)) continue;
-        discovery.add(FileURL{cache}, name, CleanGroup::app, CleanSafety::review, name);
+        const std::optional<FixedCacheEntries::TitledRow> row = FixedCacheEntries::rowOfApplication(name);
+        discovery.add(FileURL{cache}, row ? row->title : name, row ? row->group : CleanGroup::app,
+                      CleanSafety::review, name);
     }
 }
 

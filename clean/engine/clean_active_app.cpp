@@ -22,5 +22,9 @@ QList<CleanActiveApp> CleanActiveApp::current() {
                                         [&](const CleanActiveApp& app) { return app.id == program; });
         if (!listed) applications.append(CleanActiveApp{program, program});
     }
+    // An AppImage is the application itself: a running one is known by its
+    // path, which the installer probe gives its file as the owner to look for.
+    for (const QString& image : platform::runningAppImages())
+        applications.append(CleanActiveApp{image, image.mid(image.lastIndexOf(u'/') + 1)});
     return applications;
 }

@@ -9,21 +9,12 @@
 
 #include <sys/stat.h>
 
-#include <climits>
-#include <cstdlib>
 
 namespace CleanScanner {
 
 namespace {
 
 QString listDirectoryPhase() { return QStringLiteral("List directory"); }
-
-// The path with every symbolic link resolved, or none when it cannot be.
-std::optional<QString> resolvedPath(const QString& path) {
-    char resolved[PATH_MAX];
-    if (!::realpath(platform::fileNameBytes(path).constData(), resolved)) return std::nullopt;
-    return platform::fileNameText(resolved);
-}
 
 // A home-relative path appended to the home folder. A trailing "/" only
 // says the item is a folder; the path itself does not keep it.
@@ -64,7 +55,7 @@ bool Discovery::add(const FileURL& url, const QString& title, CleanGroup group, 
     // never anything reached through a link.
     const auto identity = FileIdentity::read(path);
     if (!identity || (identity->kind != S_IFDIR && identity->kind != S_IFREG)) return false;
-    if (resolvedPath(path) != path) return false;
+    if (platform::resolvedFileName(path) != path) return false;
     if (seen.contains(path) || liesBelowSeen(path, seen)) return false;
     seen.insert(path);
     rules.append(CleanRule{path, title, group, safety, bundle, type, validation});
@@ -78,7 +69,7 @@ QStringList Discovery::children(const FileURL& url) {
     const auto identity = FileIdentity::read(path);
     if (!identity || identity->kind != S_IFDIR) return {};
     // Folders reached through a link are never listed.
-    if (resolvedPath(path) != QDir::cleanPath(path)) return {};
+    if (platform::resolvedFileName(path) != QDir::cleanPath(path)) return {};
 
     int listingError = 0;
     platform::DirectoryWalk walk(platform::fileNameBytes(path).toStdString(), [&](const std::string&, int error) {

@@ -67,8 +67,9 @@ struct CleanActiveApp {
     // The running applications that have a bundle identifier, in the order
     // the platform lists them; an application running twice is listed twice.
     // Then, once each, the running programs named like one of the Linux
-    // executables the catalogues know (id and name the executable's name).
-    // Reads the process table on the calling thread.
+    // executables the catalogues know (id and name the executable's name),
+    // and the running AppImage files (id the file's path, name its file
+    // name). Reads the process table on the calling thread.
     static QList<CleanActiveApp> current();
 };
 

@@ -26,13 +26,6 @@ namespace {
 
 const QString kXcodeBundle = QStringLiteral("com.apple.dt.Xcode");
 
-// Where a tool keeps the same cache on Linux: a path under one of the
-// platform's folders.
-struct LinuxPlace {
-    platform::StandardFolder base = platform::StandardFolder::cache;
-    const char* path = nullptr;
-};
-
 struct DeveloperCache {
     const char* path;
     const char* title;
@@ -44,6 +37,7 @@ constexpr CleanSafety safe = CleanSafety::safe;
 constexpr CleanSafety review = CleanSafety::review;
 constexpr platform::StandardFolder cacheFolder = platform::StandardFolder::cache;
 constexpr platform::StandardFolder dataFolder = platform::StandardFolder::data;
+constexpr platform::StandardFolder configFolder = platform::StandardFolder::config;
 
 constexpr std::array<DeveloperCache, 44> kDeveloperCaches{{
     {"Library/Caches/Homebrew/downloads", "Homebrew Downloads", review, {cacheFolder, "Homebrew/downloads"}},
@@ -110,26 +104,24 @@ struct Editor {
     const char* folder;  // under ~/Library/Application Support
     const char* bundle;
     const char* title;
+    const char* linuxFolder;  // under the Linux config folder
 };
 
 constexpr std::array<Editor, 2> kEditors{{
-    {"Code", "com.microsoft.VSCode", "VS Code Orphaned Workspaces"},
-    {"Cursor", "com.todesktop.230313mzl4w4u92", "Cursor Orphaned Workspaces"},
+    {"Code", "com.microsoft.VSCode", "VS Code Orphaned Workspaces", "Code"},
+    {"Cursor", "com.todesktop.230313mzl4w4u92", "Cursor Orphaned Workspaces", "Cursor"},
 }};
 
 constexpr double kDerivedDataAge = 604800;
 constexpr qint64 kWorkspaceFileLimit = 131071;
 
-std::optional<QString> linuxPath(const LinuxPlace& place) {
-    if (!place.path) return std::nullopt;
-    const std::optional<QString> base = linuxFolder(place.base);
-    if (!base) return std::nullopt;
-    return *base + u'/' + QString::fromUtf8(place.path);
-}
+// pnpm's cache is offered by its entries, not as one row of the table.
+constexpr const char* kPnpmCache = "Library/Caches/pnpm";
+constexpr LinuxPlace kPnpmCacheOnLinux{cacheFolder, "pnpm"};
 
 void addPnpmCache(Discovery& discovery) {
-    QStringList roots{home() + QStringLiteral("/Library/Caches/pnpm")};
-    if (const std::optional<QString> onLinux = linuxPath({cacheFolder, "pnpm"})) roots.append(*onLinux);
+    QStringList roots{home() + u'/' + QLatin1String(kPnpmCache)};
+    if (const std::optional<QString> onLinux = linuxPath(kPnpmCacheOnLinux)) roots.append(*onLinux);
     for (const QString& root : roots) {
         for (const QString& entry : discovery.children(FileURL{root})) {
             const QString name = Storage::lastPathComponent(entry);
@@ -259,14 +251,19 @@ bool isOrphanedWorkspace(const QString& workspace) {
 }
 
 void addOrphanedWorkspaces(Discovery& discovery) {
+    const QString storage = QStringLiteral("/User/workspaceStorage");
     for (const Editor& editor : kEditors) {
-        const QString storage = QStringLiteral("Library/Application Support/") + QString::fromUtf8(editor.folder) +
-                                QStringLiteral("/User/workspaceStorage");
+        QStringList folders{home() + QStringLiteral("/Library/Application Support/") +
+                            QString::fromUtf8(editor.folder) + storage};
+        if (const std::optional<QString> onLinux = linuxPath({configFolder, editor.linuxFolder}))
+            folders.append(*onLinux + storage);
         const QString title = QString::fromUtf8(editor.title);
-        for (const QString& workspace : discovery.children(storage)) {
-            if (!isOrphanedWorkspace(workspace)) continue;
-            discovery.add(FileURL{workspace}, title, CleanGroup::developer, CleanSafety::review,
-                          QString::fromUtf8(editor.bundle), title);
+        for (const QString& folder : folders) {
+            for (const QString& workspace : discovery.children(FileURL{folder})) {
+                if (!isOrphanedWorkspace(workspace)) continue;
+                discovery.add(FileURL{workspace}, title, CleanGroup::developer, CleanSafety::review,
+                              QString::fromUtf8(editor.bundle), title);
+            }
         }
     }
 }
@@ -283,3 +280,18 @@ void developer(Discovery& discovery) {
 }
 
 }  // namespace CleanScanner::Probes
+
+namespace CleanScanner {
+
+QList<LinuxTwin> developerLinuxTwins() {
+    QList<LinuxTwin> twins;
+    const auto add = [&twins](const char* folder, const LinuxPlace& place) {
+        if (const std::optional<QString> onLinux = linuxPath(place))
+            twins.append({QString::fromUtf8(folder), *onLinux});
+    };
+    add(Probes::kPnpmCache, Probes::kPnpmCacheOnLinux);
+    for (const Probes::DeveloperCache& cache : Probes::kDeveloperCaches) add(cache.path, cache.onLinux);
+    return twins;
+}
+
+}  // namespace CleanScanner

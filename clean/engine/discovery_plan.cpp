@@ -3,6 +3,7 @@
 #include "clean/engine/clean_probes.h"
 #include "clean/engine/project_roots.h"
 #include "clean/engine/scan_work.h"
+#include "clean/engine/system_logs.h"
 
 #include <QSet>
 
@@ -75,7 +76,7 @@ QList<CleanDiscoveryLocation> discoveryLocations(const QList<CleanActiveApp>& ac
         {QStringLiteral("~/Library/Developer"), Probes::developer},
         {QStringLiteral("~/Library/Application Support"),
          [active](Discovery& discovery) { Probes::leftovers(discovery, active); }},
-        {QStringLiteral("/private/var/log"), Probes::systemAndManaged},
+        {CleanSystemLogs::scannedFolderName(), Probes::systemAndManaged},
         {QStringLiteral("~/.Trash"), Probes::trash},
     };
     if (includeInstallers) locations.append({QStringLiteral("~/Downloads and ~/Desktop"), Probes::installers});

@@ -1,5 +1,7 @@
 #include "clean/engine/fixed_cache_entries.h"
 
+#include "clean/engine/clean_scanner.h"
+#include "clean/engine/linux_folders.h"
 #include "platform/file_identity.h"
 #include "services/storage.h"
 
@@ -20,10 +22,18 @@ bool isDirectory(const QString& path) {
     return identity && identity->kind == S_IFDIR;
 }
 
+using LinuxPlaces = std::array<LinuxPlace, 2>;
+
+constexpr std::optional<platform::StandardFolder> cacheFolder = platform::StandardFolder::cache;
+constexpr std::optional<platform::StandardFolder> configFolder = platform::StandardFolder::config;
+constexpr std::optional<platform::StandardFolder> dataFolder = platform::StandardFolder::data;
+constexpr std::optional<platform::StandardFolder> homeFolder = std::nullopt;
+
 struct TitledEntry {
     const char* path;
     const char* title;
     const char* bundle;
+    LinuxPlace onLinux{};
 };
 
 constexpr std::array<TitledEntry, 16> kOfficeMailCloudAndBrowser{{
@@ -42,7 +52,7 @@ constexpr std::array<TitledEntry, 16> kOfficeMailCloudAndBrowser{{
     {"Library/Caches/com.box.desktop", "Box Cache", "com.box.desktop"},
     {"Library/Caches/net.imput.helium", "Helium Cache", "net.imput.helium"},
     {"Library/Caches/Yandex/YandexBrowser", "Yandex Browser Cache", "ru.yandex.desktop.yandex-browser"},
-    {"Library/Caches/Thunderbird", "Thunderbird Cache", "org.mozilla.thunderbird"},
+    {"Library/Caches/Thunderbird", "Thunderbird Cache", "org.mozilla.thunderbird", {cacheFolder, "thunderbird"}},
 }};
 
 constexpr std::array<const char*, 27> kAppleServiceCaches{
@@ -100,6 +110,7 @@ struct OtherEntry {
     const char* bundle;
     CleanGroup group;
     CleanSafety safety;
+    LinuxPlaces onLinux{};
 };
 
 constexpr CleanGroup app = CleanGroup::app;
@@ -115,20 +126,27 @@ constexpr std::array<OtherEntry, 31> kOtherApplicationCaches{{
     {"Library/Caches/com.apple.iTunesCloud", "iTunes Cloud Cache", nullptr, app, safe},
     {"Library/Caches/com.apple.bird", "iCloud Drive Cache", nullptr, app, review},
     {"Library/Application Support/CrashReporter", "Crash Reports", nullptr, app, safe},
-    {"Library/Application Support/Spotify/PersistentCache", "Spotify Cache", "com.spotify.client", app, review},
+    {"Library/Application Support/Spotify/PersistentCache", "Spotify Cache", "com.spotify.client", app, review,
+     {{{cacheFolder, "spotify"}}}},
     {"Library/Application Support/com.raycast.macos/NodeJS", "Raycast Old Node.js Runtime", "com.raycast.macos", app,
      review},
-    {"Library/Caches/Zed", "Zed Cache", "dev.zed.Zed", app, review},
-    {"Library/Caches/com.mitchellh.ghostty", "Ghostty Cache", "com.mitchellh.ghostty", app, safe},
+    {"Library/Caches/Zed", "Zed Cache", "dev.zed.Zed", app, review, {{{cacheFolder, "zed"}}}},
+    {"Library/Caches/com.mitchellh.ghostty", "Ghostty Cache", "com.mitchellh.ghostty", app, safe,
+     {{{cacheFolder, "ghostty"}}}},
     {"Library/Caches/com.google.GoogleDrive", "Google Drive Cache", "com.google.drivefs", app, review},
     {"Library/Caches/com.microsoft.OneDrive", "OneDrive Cache", "com.microsoft.OneDrive", app, review},
     {"Library/Caches/LarkShell", "Lark Cache", "com.electron.lark", app, safe},
     {"Library/Caches/ru.keepcoder.Telegram", "Telegram Cache", "ru.keepcoder.Telegram", app, review},
     {"Library/Application Support/Adobe/Common/Media Cache Files", "Adobe Media Cache", nullptr, app, review},
-    {"Library/Application Support/Steam/appcache", "Steam App Cache", "com.valvesoftware.steam", app, safe},
-    {"Library/Application Support/Steam/shadercache", "Steam Shader Cache", "com.valvesoftware.steam", app, safe},
+    // Valve's package keeps Steam in the data folder, Debian's in
+    // ~/.steam/debian-installation; ~/.steam/steam and ~/.steam/root are
+    // links to it, never followed.
+    {"Library/Application Support/Steam/appcache", "Steam App Cache", "com.valvesoftware.steam", app, safe,
+     {{{dataFolder, "Steam/appcache"}, {homeFolder, ".steam/debian-installation/appcache"}}}},
+    {"Library/Application Support/Steam/shadercache", "Steam Shader Cache", "com.valvesoftware.steam", app, safe,
+     {{{dataFolder, "Steam/shadercache"}, {homeFolder, ".steam/debian-installation/shadercache"}}}},
     {"Library/Application Support/Code/CachedData", "Visual Studio Code Cached Data", "com.microsoft.VSCode", app,
-     safe},
+     safe, {{{configFolder, "Code/CachedData"}}}},
     {"Library/Caches/claude-cli-nodejs", "Claude Code Downloads", nullptr, ai, review},
     {"Library/Caches/ChatGPTHelper", "ChatGPT Helper Cache", "com.openai.chat", ai, safe},
     {"Library/Application Support/Claude/Shared Dictionary/cache", "Claude Shared Dictionary Cache",
@@ -164,6 +182,9 @@ void addOfficeMailCloudAndBrowser(Discovery& discovery) {
         const CleanSafety safety =
             path.contains(QStringLiteral("Mail Downloads")) ? CleanSafety::review : CleanSafety::safe;
         discovery.add(path, QString::fromUtf8(entry.title), CleanGroup::app, safety, bundleOf(entry.bundle));
+        if (const std::optional<QString> onLinux = linuxPath(entry.onLinux))
+            discovery.add(FileURL{*onLinux}, QString::fromUtf8(entry.title), CleanGroup::app, safety,
+                          bundleOf(entry.bundle));
     }
 }
 
@@ -222,7 +243,28 @@ void addOtherApplicationCaches(Discovery& discovery) {
     for (const OtherEntry& entry : kOtherApplicationCaches) {
         discovery.add(QString::fromUtf8(entry.path), QString::fromUtf8(entry.title), entry.group, entry.safety,
                       bundleOf(entry.bundle));
+        for (const LinuxPlace& place : entry.onLinux) {
+            if (const std::optional<QString> onLinux = linuxPath(place))
+                discovery.add(FileURL{*onLinux}, QString::fromUtf8(entry.title), entry.group, entry.safety,
+                              bundleOf(entry.bundle));
+        }
     }
+}
+
+std::optional<TitledRow> rowOfApplication(const QString& bundleID) {
+    const auto names = [&bundleID](const char* bundle) {
+        return bundle && bundleID.compare(QLatin1String(bundle), Qt::CaseInsensitive) == 0;
+    };
+    for (const TitledEntry& entry : kOfficeMailCloudAndBrowser) {
+        if (names(entry.bundle)) return TitledRow{QString::fromUtf8(entry.title), CleanGroup::app};
+    }
+    for (const CachePair& pair : kApplicationCachePairs) {
+        if (names(pair.name)) return TitledRow{QString::fromUtf8(pair.title), pair.group};
+    }
+    for (const OtherEntry& entry : kOtherApplicationCaches) {
+        if (names(entry.bundle)) return TitledRow{QString::fromUtf8(entry.title), entry.group};
+    }
+    return std::nullopt;
 }
 
 }  // namespace CleanScanner::FixedCacheEntries

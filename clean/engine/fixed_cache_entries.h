@@ -8,6 +8,10 @@
 
 #include "clean/engine/clean_discovery.h"
 
+#include <QString>
+
+#include <optional>
+
 namespace CleanScanner::FixedCacheEntries {
 
 // Office, mail, cloud-drive and browser caches; the mail attachments
@@ -36,5 +40,16 @@ void addApplicationCachePairs(Discovery& discovery);
 
 // The caches of other applications and tools.
 void addOtherApplicationCaches(Discovery& discovery);
+
+// The title and group of a row of the tables above.
+struct TitledRow {
+    QString title;
+    CleanGroup group = CleanGroup::app;
+};
+
+// The first row, in the order the tables are recorded, whose application has
+// the bundle identifier `bundleID` (compared without regard to case); none
+// when no row names that application.
+std::optional<TitledRow> rowOfApplication(const QString& bundleID);
 
 }  // namespace CleanScanner::FixedCacheEntries

@@ -67,6 +67,14 @@ bool isInstallerFile(const QString& path) {
     return extension == QStringLiteral("zip") && zipHoldsInstaller(path);
 }
 
+// An AppImage is often the very program the user runs from Downloads: it
+// is held by itself, running under its own path (CleanActiveApp::current()),
+// and is then in use like a running application's cache.
+std::optional<QString> appImageOwner(const QString& path) {
+    if (pathExtension(path).toLower() != QStringLiteral("appimage")) return std::nullopt;
+    return path;
+}
+
 }  // namespace
 
 void installers(Discovery& discovery) {
@@ -108,8 +116,8 @@ void installers(Discovery& discovery) {
                 listed.insert(entry);
             } else if (identity->kind == S_IFREG && isInstallerFile(entry)) {
                 discovery.add(FileURL{entry}, Storage::lastPathComponent(entry), CleanGroup::installers,
-                              CleanSafety::review, std::nullopt, QStringLiteral("Installers · ") + folder.source,
-                              CleanRule::File{});
+                              CleanSafety::review, appImageOwner(entry),
+                              QStringLiteral("Installers · ") + folder.source, CleanRule::File{});
             }
         }
     }

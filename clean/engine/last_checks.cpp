@@ -21,8 +21,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <string>
 #include <variant>
 
@@ -52,12 +50,11 @@ bool isProtectedName(const QString& name) {
 // The path with every symbolic link along it resolved, as far as the path
 // exists: an item that is gone keeps its own name, so it is reported as
 // changed rather than as linked.
-QString resolvedPath(const QString& path) {
-    char resolved[PATH_MAX];
-    if (::realpath(platform::fileNameBytes(path).constData(), resolved)) return platform::fileNameText(resolved);
+QString resolvedAsFarAsItExists(const QString& path) {
+    if (const auto resolved = platform::resolvedFileName(path)) return *resolved;
     const QFileInfo info(path);
     if (info.fileName().isEmpty() || info.path() == path) return path;
-    const QString parent = resolvedPath(info.path());
+    const QString parent = resolvedAsFarAsItExists(info.path());
     return (parent == QStringLiteral("/") ? parent : parent + u'/') + info.fileName();
 }
 
@@ -112,7 +109,7 @@ std::optional<StorageError> validate(const CleanCandidate& candidate, CleanRemov
     const QString path = QDir::cleanPath(rule.url);
     if (!candidate.selectable(mode)) return StorageError::protected_;
     if (!path.startsWith(home() + u'/')) return StorageError::protected_;
-    if (resolvedPath(path) != path) return StorageError::protected_;
+    if (resolvedAsFarAsItExists(path) != path) return StorageError::protected_;
     if (path.split(u'/').contains(QStringLiteral(".git"))) return StorageError::protected_;
     if (rule.bundleID && running(*rule.bundleID, active)) return StorageError::protected_;
     if (const std::optional<StorageError> refusal = checkByValidation(rule, path, active, openFiles)) return refusal;

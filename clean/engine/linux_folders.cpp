@@ -6,10 +6,13 @@
 
 namespace CleanScanner {
 
-std::optional<QString> linuxFolder(platform::StandardFolder kind) {
-    const QString folder = platform::standardFolder(kind);
-    if (!folder.startsWith(home() + u'/')) return std::nullopt;
-    return folder;
+std::optional<QString> linuxFolder(platform::StandardFolder kind) { return platform::standardFolderInHome(kind); }
+
+std::optional<QString> linuxPath(const LinuxPlace& place) {
+    if (!place.path) return std::nullopt;
+    const std::optional<QString> base = place.base ? linuxFolder(*place.base) : std::optional(home());
+    if (!base) return std::nullopt;
+    return *base + u'/' + QString::fromUtf8(place.path);
 }
 
 namespace {
@@ -42,6 +45,13 @@ const QHash<QString, QStringList>& namesByBundle() {
         {QStringLiteral("com.logseq.logseq"), {QStringLiteral("logseq"), QStringLiteral("com.logseq.Logseq")}},
         {QStringLiteral("dev.vencord.vesktop"), {QStringLiteral("vesktop"), QStringLiteral("dev.vencord.Vesktop")}},
         {QStringLiteral("ai.elementlabs.lmstudio"), {QStringLiteral("lm-studio")}},
+        {QStringLiteral("com.valvesoftware.steam"), {QStringLiteral("steam")}},
+        {QStringLiteral("com.spotify.client"), {QStringLiteral("spotify")}},
+        // Zed's "zed" is only its command-line launcher; the editor runs as
+        // zed-editor.
+        {QStringLiteral("dev.zed.zed"), {QStringLiteral("zed-editor"), QStringLiteral("dev.zed.Zed")}},
+        {QStringLiteral("com.mitchellh.ghostty"), {QStringLiteral("ghostty")}},
+        {QStringLiteral("org.mozilla.thunderbird"), {QStringLiteral("thunderbird")}},
     };
     return names;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/standard_folders.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,30 @@ namespace CleanScanner {
 // The platform's folder of `kind` when it lies inside the home folder:
 // removal never acts outside the home, so nothing is offered there.
 std::optional<QString> linuxFolder(platform::StandardFolder kind);
+
+// Where an application keeps the same data on Linux, as the application
+// documents it: a path under one of the platform's folders, or, without
+// one, under the home folder.
+struct LinuxPlace {
+    std::optional<platform::StandardFolder> base;
+    const char* path = nullptr;
+};
+
+// The place's absolute path; none when it names no path, or when its folder
+// lies outside the home.
+std::optional<QString> linuxPath(const LinuxPlace& place);
+
+// A cache that the developer catalogue names by its macOS folder, and the
+// place where Linux keeps the same cache.
+struct LinuxTwin {
+    QString macFolder;  // relative to the home folder
+    QString onLinux;    // absolute, inside the home folder
+};
+
+// Every such pair of the developer catalogue, the pnpm cache's included,
+// from the same places the scan offers; worked out from the current folders,
+// so a place that lies outside the home is left out.
+QList<LinuxTwin> developerLinuxTwins();
 
 // The Linux desktop-file ids and executable names of the application whose
 // bundle identifier is `bundleID` (compared without regard to case), for the

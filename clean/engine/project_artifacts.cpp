@@ -1,7 +1,6 @@
 #include "clean/engine/project_artifacts.h"
 #include "platform/file_name.h"
 
-#include "clean/engine/clean_scanner.h"
 #include "clean/engine/project_roots.h"
 
 #include <QDir>
@@ -53,14 +52,6 @@ const QHash<QString, Evidence>& evidenceByName() {
 bool exists(const QString& path) {
     struct stat st {};
     return ::stat(platform::fileNameBytes(path).constData(), &st) == 0;
-}
-
-bool liesUnderAProjectRoot(const QString& path) {
-    const QString base = home();
-    for (const QString& root : projectRoots()) {
-        if (path.startsWith(base + u'/' + root + u'/')) return true;
-    }
-    return false;
 }
 
 }  // namespace

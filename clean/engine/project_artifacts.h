@@ -17,8 +17,8 @@ const QSet<QString>& dependencyFolders();
 
 // Whether the folder at `path`, held directly by the project folder
 // `parent`, is a build or dependency folder of that project: it lies under
-// one of the project roots, and the marker its name calls for exists. Reads
-// only whether files exist.
+// one of the project roots (whatever the case of the roots' names), and the
+// marker its name calls for exists. Reads only whether files exist.
 bool isProjectArtifact(const QString& path, const QString& parent);
 
 }  // namespace CleanScanner

@@ -2,6 +2,7 @@
 #include "platform/file_name.h"
 #include "clean/engine/clean_scanner.h"
 #include "clean/engine/project_artifacts.h"
+#include "clean/engine/project_roots.h"
 #include "platform/cancellation.h"
 #include "platform/clock.h"
 #include "platform/directory_walk.h"
@@ -64,23 +65,18 @@ QString decoded(std::string_view bytes) {
 
 }  // namespace
 
-void discoverProjects(Discovery& discovery, const QString& root) {
-    const double start = platform::uptime();
-    const QString rootPath = home() + u'/' + root;
-    // A root that is itself a link, or lies below one, is not walked.
-    if (!isRealFolder(rootPath)) return;
+namespace {
 
+// One walk through one root folder, counting against the location's shared
+// limits. False when a limit stopped it.
+bool walkRoot(Discovery& discovery, const QString& rootPath, double deadline, int& handled) {
     const std::string nativeRoot = platform::fileNameBytes(rootPath).toStdString();
     // Unreadable folders are passed over and the walk goes on.
     platform::DirectoryWalk walk(nativeRoot, {});
-    const double deadline = start + kWalkSeconds;
-    int handled = 0;
     platform::WalkItem item;
     while (walk.next(item)) {
-        if (platform::isCurrentJobCancelled() || handled >= kWalkEntries || platform::uptime() > deadline) {
-            discovery.projectScanLimited = true;
-            return;
-        }
+        if (platform::isCurrentJobCancelled() || handled >= kWalkEntries || platform::uptime() > deadline)
+            return false;
         handled += 1;
         const QString name = decoded(item.name);
         if (neverEntered().contains(name)) {
@@ -108,6 +104,22 @@ void discoverProjects(Discovery& discovery, const QString& root) {
         if (!isProjectArtifact(path, parent)) continue;
         discovery.add(FileURL{path}, displayPath(QDir::cleanPath(path)), CleanGroup::developer, CleanSafety::review,
                       std::nullopt, name, CleanRule::Project{QDir::cleanPath(parent)});
+    }
+    return true;
+}
+
+}  // namespace
+
+void discoverProjects(Discovery& discovery, const QString& root) {
+    const double deadline = platform::uptime() + kWalkSeconds;
+    int handled = 0;
+    for (const QString& rootPath : projectRootFolders(root)) {
+        // A root that is itself a link, or lies below one, is not walked.
+        if (!isRealFolder(rootPath)) continue;
+        if (!walkRoot(discovery, rootPath, deadline, handled)) {
+            discovery.projectScanLimited = true;
+            return;
+        }
     }
 }
 

@@ -104,24 +104,6 @@ const std::array<CacheProcesses, 15>& cacheProcesses() {
     return rows;
 }
 
-// The same caches where the tools keep them on Linux, under the platform's
-// folders.
-struct LinuxCacheProcesses {
-    platform::StandardFolder base;
-    const char* folder;
-    std::initializer_list<const char*> processes;
-};
-
-const std::array<LinuxCacheProcesses, 4>& linuxCacheProcesses() {
-    static const std::array<LinuxCacheProcesses, 4> rows{{
-        {platform::StandardFolder::cache, "go-build", {"go"}},
-        {platform::StandardFolder::cache, "pnpm", {"pnpm"}},
-        {platform::StandardFolder::data, "pnpm/store", {"pnpm"}},
-        {platform::StandardFolder::cache, "yarn", {"yarn"}},
-    }};
-    return rows;
-}
-
 std::optional<CleanActiveApp> runningTool(const QString& path, const QString& folder,
                                           std::initializer_list<const char*> processes, const QSet<QString>& running) {
     if (path != folder && !path.startsWith(folder + u'/')) return std::nullopt;
@@ -153,20 +135,24 @@ QStringList protectedPatterns() {
 bool isProtected(const QString& url, const QStringList& exclusions) {
     const QString path = QDir::cleanPath(url);
     return TirnWhitelist::protects(path, protectedPatterns()) ||
-           TirnWhitelist::protects(path, TirnWhitelist::patterns()) || TirnWhitelist::protects(path, exclusions);
+           TirnWhitelist::protects(path, TirnWhitelist::patterns()) ||
+           TirnWhitelist::protects(path, TirnWhitelist::withHomeSpellings(exclusions));
 }
 
 std::optional<CleanActiveApp> busyTool(const QString& url, const QSet<QString>& running) {
     const QString path = QDir::cleanPath(url);
     const QString base = home() + u'/';
+    // A row's tool works in the same cache where Linux keeps it: the Linux
+    // place of every catalogue folder inside the row's folder, taken from
+    // the catalogue itself so that no row is left without its place.
+    const QList<LinuxTwin> twins = developerLinuxTwins();
     for (const CacheProcesses& row : cacheProcesses()) {
-        if (auto tool = runningTool(path, base + QLatin1String(row.folder), row.processes, running)) return tool;
-    }
-    for (const LinuxCacheProcesses& row : linuxCacheProcesses()) {
-        const std::optional<QString> folder = linuxFolder(row.base);
-        if (!folder) continue;
-        if (auto tool = runningTool(path, *folder + u'/' + QLatin1String(row.folder), row.processes, running))
-            return tool;
+        const QString folder = QLatin1String(row.folder);
+        if (auto tool = runningTool(path, base + folder, row.processes, running)) return tool;
+        for (const LinuxTwin& twin : twins) {
+            if (twin.macFolder != folder && !twin.macFolder.startsWith(folder + u'/')) continue;
+            if (auto tool = runningTool(path, twin.onLinux, row.processes, running)) return tool;
+        }
     }
     return std::nullopt;
 }

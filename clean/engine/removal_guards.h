@@ -25,12 +25,15 @@ QStringList protectedPatterns();
 
 // Whether the item at `url` matches, lies inside, or holds a place named by
 // the engine's protected patterns, the user whitelist (read afresh) or
-// `exclusions`.
+// `exclusions`, these last two written through either spelling of the home
+// (TirnWhitelist::withHomeSpellings).
 bool isProtected(const QString& url, const QStringList& exclusions);
 
 // The developer tool among `running` (process names) that works in the
 // cache at `url`, as an application record whose id is "process:" and the
-// name; none when no such tool runs.
+// name; none when no such tool runs. A tool's cache is its folder under the
+// home and the Linux place the developer catalogue gives each catalogued
+// folder inside it (developerLinuxTwins).
 std::optional<CleanActiveApp> busyTool(const QString& url, const QSet<QString>& running);
 
 // The names of this user's processes, by ps, with the tools that run as

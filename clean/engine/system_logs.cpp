@@ -1,6 +1,7 @@
 #include "clean/engine/system_logs.h"
 #include "platform/file_name.h"
 
+#include "clean/engine/path_names.h"
 #include "platform/directory_walk.h"
 #include "platform/open_files.h"
 #include "platform/system_root.h"
@@ -13,8 +14,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
-#include <cstdlib>
 
 namespace CleanSystemLogs {
 
@@ -34,18 +33,9 @@ double nowSinceEpoch() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// The text after the last "." of the last path component; a name that
-// begins with its only "." has none.
-QString pathExtension(const QString& path) {
-    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot <= 0 ? QString() : name.mid(dot + 1);
-}
-
-std::optional<QString> resolvedPath(const QString& path) {
-    char resolved[PATH_MAX];
-    if (!::realpath(platform::fileNameBytes(path).constData(), resolved)) return std::nullopt;
-    return platform::fileNameText(resolved);
+bool isFolder(const QString& path) {
+    struct stat st {};
+    return ::stat(platform::fileNameBytes(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The same four numbers, in the same form, that GNU stat prints for
@@ -68,11 +58,11 @@ std::optional<SystemLogFile> candidate(const QString& path) {
         return std::nullopt;
     if (path.contains(QStringLiteral(".."))) return std::nullopt;
     if (path.contains(u'\n')) return std::nullopt;
-    const QString extension = pathExtension(path);
+    const QString extension = CleanScanner::pathExtension(path);
     if (extension != u"log" && extension != u"gz" && extension != u"asl") return std::nullopt;
     // No link and no "." or ".." anywhere in the folder part.
     const QString parent = path.left(path.lastIndexOf(u'/'));
-    if (resolvedPath(parent) != parent) return std::nullopt;
+    if (platform::resolvedFileName(parent) != parent) return std::nullopt;
     struct stat st {};
     if (::lstat(platform::fileNameBytes(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     if (static_cast<double>(st.st_mtime) > nowSinceEpoch() - kMinimumAgeSeconds) return std::nullopt;
@@ -128,6 +118,10 @@ QString root() { return platform::systemPath(QStringLiteral("/private/var/log"))
 
 QStringList roots() { return {root(), platform::systemPath(QStringLiteral("/var/log"))}; }
 
+QString scannedFolderName() {
+    return isFolder(root()) ? QStringLiteral("/private/var/log") : QStringLiteral("/var/log");
+}
+
 QString rootOf(const QList<SystemLogFile>& files) {
     for (const QString& folder : roots()) {
         if (!files.isEmpty() && files.first().url.startsWith(folder + u'/')) return folder;
@@ -136,11 +130,14 @@ QString rootOf(const QList<SystemLogFile>& files) {
 }
 
 QList<SystemLogFile> scan() {
+    // Every process's open files are read below: not for nothing.
+    const QStringList folders = roots();
+    if (std::none_of(folders.cbegin(), folders.cend(), isFolder)) return {};
     // A rotated log that a daemon still holds open is not done with.
     const QSet<QString> held = platform::heldOpenFiles();
     QList<SystemLogFile> files;
     QSet<QString> seen;
-    for (const QString& folder : roots()) {
+    for (const QString& folder : folders) {
         const std::string nativeRoot = platform::fileNameBytes(folder).toStdString();
         // Errors are passed over: an unreadable folder only gives fewer files.
         platform::DirectoryWalk walk(nativeRoot, {});

@@ -26,9 +26,15 @@ QStringList roots();
 // where a scan's system logs are shown to lie.
 QString rootOf(const QList<SystemLogFile>& files);
 
+// The system log folder a scan reads, as the scan names it (without the
+// system-root prefix): "/private/var/log" where that folder exists, else
+// the Linux one, "/var/log".
+QString scannedFolderName();
+
 // The old log files in the folders and up to three levels below each, in
-// the order of the walk, leaving out those a process holds open. Never
-// fails: what cannot be read is left out.
+// the order of the walk, leaving out those a process holds open (the open
+// files are not read when neither folder exists). Never fails: what cannot
+// be read is left out.
 QList<SystemLogFile> scan();
 
 // Removes `files` after checking each again against the scan. None when

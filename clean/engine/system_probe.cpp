@@ -1,5 +1,6 @@
 #include "clean/engine/clean_probes.h"
 #include "clean/engine/clean_scanner.h"
+#include "clean/engine/linux_folders.h"
 #include "clean/engine/orphaned_data.h"
 #include "clean/engine/system_logs.h"
 #include "platform/file_identity.h"
@@ -18,11 +19,14 @@ constexpr double kSnapshotListingSeconds = 3;
 struct TitledPlace {
     const char* path;
     const char* title;
+    // The same cache under the Linux cache folder: the freedesktop
+    // thumbnail cache is the platform's own, as Quick Look's is on macOS.
+    const char* cacheOnLinux = nullptr;
 };
 
 constexpr TitledPlace kPreviewCaches[] = {
     {"Library/Caches/com.apple.iconservices.store", "Icon Cache"},
-    {"Library/Caches/com.apple.QuickLook.thumbnailcache", "Quick Look Thumbnails"},
+    {"Library/Caches/com.apple.QuickLook.thumbnailcache", "Quick Look Thumbnails", "thumbnails"},
 };
 
 constexpr TitledPlace kSystemFolders[] = {
@@ -91,9 +95,13 @@ void systemAndManaged(Discovery& discovery) {
 
     addCrashReports(discovery);
 
+    const std::optional<QString> linuxCache = linuxFolder(platform::StandardFolder::cache);
     for (const TitledPlace& place : kPreviewCaches) {
         discovery.add(QString::fromUtf8(place.path), QString::fromUtf8(place.title), CleanGroup::system,
                       CleanSafety::review);
+        if (place.cacheOnLinux && linuxCache)
+            discovery.add(FileURL{*linuxCache + u'/' + QString::fromUtf8(place.cacheOnLinux)},
+                          QString::fromUtf8(place.title), CleanGroup::system, CleanSafety::review);
     }
     for (const TitledPlace& place : kSystemFolders) {
         discovery.add(FileURL{platform::systemPath(QString::fromUtf8(place.path))}, QString::fromUtf8(place.title),

@@ -1,6 +1,7 @@
 #include "clean/review/exclusion_filter.h"
 
 #include "clean/review/path_patterns.h"
+#include "services/whitelist.h"
 
 #include <QHash>
 
@@ -30,11 +31,13 @@ QString exclusionTitle(CleanGroup group) {
 
 QList<CleanCandidate> filterCandidates(const QList<CleanCandidate>& candidates, const QSet<QString>& exclusions,
                                        const QStringList& whitelist, const QStringList& protectedPatterns) {
+    QStringList pathEntries;
+    for (const QString& entry : exclusions) {
+        if (entry.startsWith(u'/')) pathEntries.append(entry);
+    }
     QStringList patterns = protectedPatterns;
     patterns.append(whitelist);
-    for (const QString& entry : exclusions) {
-        if (entry.startsWith(u'/')) patterns.append(entry);
-    }
+    patterns.append(TirnWhitelist::withHomeSpellings(pathEntries));
     const PathPatterns paths(patterns);
 
     QSet<CleanGroup> hiddenGroups;

@@ -8,11 +8,14 @@
 #include "design/kestrin_text.h"
 #include "design/window_scheme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kSideInset = 16;
 
 // "ITEM", "STATUS", "SIZE" over the columns of the rows, with a line under them.
 class ColumnHeader : public QWidget {
@@ -20,7 +23,8 @@ public:
     ColumnHeader() {
         setFixedHeight(GroupTable::columnHeaderHeight);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 0, 16, 1);
+        row_ = row;
+        row->setContentsMargins(kSideInset, 0, kSideInset, 1);
         row->setSpacing(12);
         const QFont font = Kestrin::font(Kestrin::Family::geistMono, 11, QFont::DemiBold);
         auto* item = new KestrinText(QStringLiteral("ITEM"), font, Kestrin::copy);
@@ -35,14 +39,25 @@ public:
         sizeRow->setContentsMargins(0, 0, 0, 0);
         sizeRow->addWidget(new KestrinText(QStringLiteral("SIZE"), font, Kestrin::copy), 0, Qt::AlignTrailing);
         row->addWidget(size, 0, Qt::AlignVCenter);
-        row->addSpacing(CandidateRow::actionsSide);
+        // A cell, not a spacing: the layout puts its spacing before it, as
+        // before the rows' actions button.
+        auto* actions = new QWidget;
+        actions->setFixedWidth(CandidateRow::actionsSide);
+        row->addWidget(actions);
     }
+
+    // Room at the trailing end for the rows' scroll bar, so that the
+    // columns end where the rows' columns end.
+    void setScrollBarRoom(int room) { row_->setContentsMargins(kSideInset, 0, kSideInset + room, 1); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(QRect(0, height() - 1, width(), 1), Kestrin::rule(Kestrin::schemeOf(this)));
     }
+
+private:
+    QHBoxLayout* row_;
 };
 
 }  // namespace
@@ -65,12 +80,22 @@ GroupTable::GroupTable(QWidget* parent) : QWidget(parent) {
     header->addWidget(title_);
     header->addWidget(description_);
     column->addLayout(header);
-    column->addWidget(new ColumnHeader);
+    auto* columnHeader = new ColumnHeader;
+    column->addWidget(columnHeader);
 
     list_ = new CandidateList;
     connect(list_, &CandidateList::toggled, this, &GroupTable::toggled);
     connect(list_, &CandidateList::excluded, this, &GroupTable::excluded);
     column->addWidget(list_, 1);
+    // The viewport narrows when the scroll bar comes, and widens when it goes.
+    list_->viewport()->installEventFilter(this);
+    header_ = columnHeader;
+}
+
+bool GroupTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && event->type() == QEvent::Resize)
+        static_cast<ColumnHeader*>(header_)->setScrollBarRoom(list_->width() - list_->viewport()->geometry().right() - 1);
+    return QWidget::eventFilter(watched, event);
 }
 
 void GroupTable::sync(std::shared_ptr<const CleanReviewModel> model, CleanGroup group) {

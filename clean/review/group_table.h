@@ -30,9 +30,13 @@ signals:
     void toggled(const QString& url);
     void excluded(const QString& entry);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     KestrinText* title_;
     KestrinText* description_;
     CandidateList* list_;
+    QWidget* header_;
     std::optional<CleanGroup> shown_;
 };

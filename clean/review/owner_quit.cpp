@@ -1,12 +1,15 @@
 #include "clean/review/clean_actions.h"
 
+#include "clean/engine/linux_folders.h"
 #include "platform/running_applications.h"
+#include "platform/running_programs.h"
 #include "workspace/idle_hold.h"
 #include "workspace/workspace_state.h"
 
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace CleanActions {
@@ -61,8 +64,22 @@ void check(const std::shared_ptr<QuitWait>& wait) {
     });
 }
 
+// The processes that make `app` an owner: the instances of its identifier
+// and, when it is named like a Linux executable of the catalogues (a program
+// started from a terminal), this user's processes of that program; each once.
+std::vector<platform::RunningApplication> ownerProcesses(const CleanActiveApp& app) {
+    std::vector<platform::RunningApplication> processes = platform::runningApplicationsWithBundleIdentifier(app.id);
+    if (!CleanScanner::isLinuxApplicationName(app.id)) return processes;
+    for (platform::RunningApplication& process : platform::runningProgramProcesses(app.id)) {
+        const bool listed = std::any_of(processes.cbegin(), processes.cend(),
+                                        [&](const platform::RunningApplication& other) { return other.pid == process.pid; });
+        if (!listed) processes.push_back(std::move(process));
+    }
+    return processes;
+}
+
 void quit(Workspace& workspace, const CleanActiveApp& app) {
-    std::vector<platform::RunningApplication> instances = platform::runningApplicationsWithBundleIdentifier(app.id);
+    std::vector<platform::RunningApplication> instances = ownerProcesses(app);
     if (instances.empty()) {
         scanClean(workspace);
         return;

@@ -2,6 +2,7 @@
 
 #include "clean/review/clean_review_model.h"
 #include "clean/review/clean_review_text.h"
+#include "design/kestrin_controls.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_text.h"
 #include "design/selection_button.h"
@@ -32,9 +33,12 @@ GroupFocusButton::GroupFocusButton(CleanGroup group, QWidget* parent) : ReviewBu
     row->addSpacing(8);
     row->addStretch(1);
     bytes_ = new KestrinText(QString(), Kestrin::font(Kestrin::Family::geistMono, 12, QFont::DemiBold), Kestrin::copy);
-    bytes_->setVisible(group != CleanGroup::managed);
     // On the name's baseline: the bytes sit as high as the first line.
     row->addWidget(bytes_, 0, Qt::AlignTop);
+    // Only once it has its parent: shown before, it would be a window of its
+    // own for a moment, and an empty one, which its layout would then move
+    // and widen without repainting what it leaves and what it takes.
+    bytes_->setVisible(group != CleanGroup::managed);
     // The whole rectangle is the button.
     for (QWidget* child : {static_cast<QWidget*>(name_), static_cast<QWidget*>(count_), static_cast<QWidget*>(bytes_)})
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -95,7 +99,6 @@ ReviewSidebar::ReviewSidebar(QWidget* parent) : QWidget(parent) {
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget;
-    list->setAutoFillBackground(false);
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
@@ -108,7 +111,11 @@ ReviewSidebar::ReviewSidebar(QWidget* parent) : QWidget(parent) {
     }
     rows->addStretch(1);
     scroll_->setWidget(list);
+    // The sidebar paints the surface behind its rows: neither the viewport
+    // nor the list (which setWidget() set to fill) paints the canvas over it.
+    list->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
+    KestrinControls::setScrollTrack(scroll_, Kestrin::surface);
     column->addWidget(scroll_, 1);
 
     coverage_ = new QWidget;

@@ -12,8 +12,29 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The open-apps menu button, its label in the link colour of the scheme it
+// paints in (the bar may be built before it joins a window of its own).
+class LinkMenuButton : public QToolButton {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const QColor link = Kestrin::link(Kestrin::schemeOf(this));
+        option.palette.setColor(QPalette::ButtonText, link);
+        option.palette.setColor(QPalette::WindowText, link);
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+};
+
+}  // namespace
 
 ReviewTopBar::ReviewTopBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("reviewTopBar"));
@@ -59,7 +80,7 @@ ReviewTopBar::ReviewTopBar(QWidget* parent) : QWidget(parent) {
     row->addLayout(titleBlock);
     row->addStretch(1);
 
-    apps_ = new QToolButton;
+    apps_ = new LinkMenuButton;
     apps_->setObjectName(QStringLiteral("openApps"));
     apps_->setAutoRaise(true);
     apps_->setPopupMode(QToolButton::InstantPopup);
@@ -95,11 +116,6 @@ void ReviewTopBar::sync(const CleanReviewModel& model) {
     const QString label = active.isEmpty() ? QString() : CleanReviewText::openAppsLabel(model);
     apps_->setText(Kestrin::buttonText(label));
     apps_->setAccessibleName(label);
-    QPalette palette = apps_->palette();
-    const QColor link = Kestrin::link(Kestrin::schemeOf(this));
-    palette.setColor(QPalette::ButtonText, link);
-    palette.setColor(QPalette::WindowText, link);
-    apps_->setPalette(palette);
 
     // The menu is rebuilt only when what it offers changes, so that an open
     // menu is not pulled from under the pointer by an unrelated sync.

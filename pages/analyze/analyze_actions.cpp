@@ -1,6 +1,7 @@
 #include "pages/analyze/analyze_actions.h"
 
 #include "pages/analyze/analyze_rules.h"
+#include "platform/file_identity.h"
 #include "services/byte_count.h"
 #include "services/operation_log.h"
 #include "services/storage_ai.h"
@@ -8,10 +9,7 @@
 #include "workspace/page_blocks.h"
 #include "workspace/workspace_state.h"
 
-#include <QFile>
 #include <QSet>
-
-#include <sys/stat.h>
 
 #include <utility>
 
@@ -26,11 +24,10 @@ QList<CleanActiveApp> runningApplications() {
     return runningSource() ? runningSource()() : CleanActiveApp::current();
 }
 
-// Gone means the path itself no longer exists; a link is not followed.
-bool gone(const QString& path) {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) != 0;
-}
+// Gone means the path itself no longer exists; a link is not followed. The
+// path is spelled in its own bytes: a name that is not UTF-8 would
+// otherwise always look gone, and a failed move be counted as done.
+bool gone(const QString& path) { return !FileIdentity::read(path).has_value(); }
 
 QList<DiskEntry> without(const QList<DiskEntry>& entries, const QSet<QString>& removed) {
     QList<DiskEntry> kept;

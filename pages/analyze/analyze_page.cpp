@@ -302,9 +302,12 @@ void AnalyzePage::refreshOverview() {
 
 void AnalyzePage::refreshSelectionBar() {
     const QHash<QString, DiskEntry>& selection = workspace_.analysisSelection();
-    selection_->setVisible(!selection.isEmpty());
+    const bool shown = !selection.isEmpty();
+    const bool enabled = !workspace_.busy();
+    if (!shown || !enabled) RowWidgets::keepPlaceAsFocusLeaves(this, selectionButtons_);
+    selection_->setVisible(shown);
     selectionText_->setText(AnalyzeRules::selectionSummary(selection));
-    for (QPushButton* button : selectionButtons_) button->setEnabled(!workspace_.busy());
+    for (QPushButton* button : selectionButtons_) button->setEnabled(enabled);
 }
 
 void AnalyzePage::refreshAnalysis() {

@@ -3,6 +3,7 @@
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_tokens.h"
 #include "design/window_scheme.h"
+#include "platform/file_name.h"
 #include "services/byte_count.h"
 
 #include <QPainter>
@@ -60,7 +61,7 @@ protected:
         painter.setPen(Qt::white);
         const QFontMetrics nameMetrics(nameFont());
         painter.drawText(QRect(inner.left(), inner.top(), inner.width(), nameMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, entry_.name);
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, platform::visibleFileName(entry_.name));
         if (!DiskMap::showsSize(frame_)) return;
         painter.setFont(sizeFont());
         painter.setPen(Kestrin::tint());

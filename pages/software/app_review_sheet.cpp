@@ -23,8 +23,8 @@ namespace {
 using Kestrin::Family::geist;
 using Kestrin::Family::geistMono;
 
-constexpr int kMargin = 22;
-constexpr int kSpacing = 16;
+constexpr int kSheetMargin = 22;
+constexpr int kSheetSpacing = 16;
 
 SelectionState stateOf(bool chosen) { return chosen ? SelectionState::checked : SelectionState::unchecked; }
 
@@ -39,8 +39,8 @@ AppReviewSheet::AppReviewSheet(AppReview review, Remove remove, std::function<vo
     }
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    column->setSpacing(kSpacing);
+    column->setContentsMargins(kSheetMargin, kSheetMargin, kSheetMargin, kSheetMargin);
+    column->setSpacing(kSheetSpacing);
 
     const QString& name = review_.app.name;
     auto* title = new KestrinText(review_.clearOnly ? QStringLiteral("Clear ") + name + QStringLiteral(" data?")

@@ -25,8 +25,8 @@ using Kestrin::Family::geist;
 using Kestrin::Family::geistMono;
 
 constexpr int kIconSide = 30;
-constexpr int kSideInset = 16;
-constexpr int kSpacing = 14;
+constexpr int kRowInset = 16;
+constexpr int kColumnSpacing = 14;
 constexpr int kChevron = 8;
 
 QFont cellFont() { return Kestrin::font(geistMono, 12); }
@@ -49,8 +49,8 @@ AppRow::AppRow(Workspace& workspace, QWidget* parent) : QWidget(parent), workspa
     setObjectName(QStringLiteral("appRow"));
     setFixedHeight(height);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kSideInset, 0, kSideInset, 0);
-    row->setSpacing(kSpacing);
+    row->setContentsMargins(kRowInset, 0, kRowInset, 0);
+    row->setSpacing(kColumnSpacing);
 
     icon_ = new QLabel;
     icon_->setFixedSize(kIconSide, kIconSide);

@@ -137,7 +137,11 @@ AppsPage::AppsPage(Workspace& workspace, QWidget* parent) : QWidget(parent), wor
             headers->addWidget(box);
         }
     }
-    headers->addSpacing(84);
+    // A cell, not a spacing: the layout puts its spacing before it, as
+    // before the rows' Remove button.
+    auto* removeCell = new QWidget;
+    removeCell->setFixedWidth(84);
+    headers->addWidget(removeCell);
     column->addWidget(headerRow);
 
     list_ = new AppListView(workspace_);
@@ -149,7 +153,9 @@ AppsPage::AppsPage(Workspace& workspace, QWidget* parent) : QWidget(parent), wor
     column->addWidget(empty_);
     stack->addWidget(panel);
 
-    stack->addWidget(new FormulaePanel(workspace_));
+    // Made inside the page: it shows itself at once when formulae are known,
+    // and shown without a parent it would become a window of its own.
+    stack->addWidget(new FormulaePanel(workspace_, this));
 
     connect(&workspace_, &Workspace::changed, this, [this](WorkspaceField field) {
         switch (field) {

@@ -23,9 +23,9 @@ namespace {
 using Kestrin::Family::geist;
 using Kestrin::Family::geistMono;
 
-constexpr int kMargin = 16;
-constexpr int kRowPadding = 8;
-constexpr int kRowSpacing = 14;
+constexpr int kPanelMargin = 16;
+constexpr int kFormulaPadding = 8;
+constexpr int kFormulaSpacing = 14;
 
 // One formula: name, versions and "Remove", with a rule along its top.
 class FormulaRow : public QWidget {
@@ -34,8 +34,8 @@ public:
         setObjectName(QStringLiteral("formulaRow"));
         setAccessibleName(tool.name);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, kRowPadding + 1, 0, kRowPadding);
-        row->setSpacing(kRowSpacing);
+        row->setContentsMargins(0, kFormulaPadding + 1, 0, kFormulaPadding);
+        row->setSpacing(kFormulaSpacing);
         row->addWidget(new KestrinText(tool.name, Kestrin::font(geist, 13, QFont::DemiBold), Kestrin::text));
         row->addWidget(new KestrinText(tool.versions.join(QStringLiteral(", ")), Kestrin::font(geistMono, 11), Kestrin::copy));
         row->addStretch(1);
@@ -63,7 +63,7 @@ FormulaePanel::FormulaePanel(Workspace& workspace, QWidget* parent) : QWidget(pa
     setObjectName(QStringLiteral("formulaePanel"));
     Kestrin::kestrinPanel(this);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    column->setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, kPanelMargin);
     column->setSpacing(0);
 
     rows_ = new QWidget;

@@ -2,17 +2,16 @@
 
 #include "pages/software/app_list.h"
 #include "pages/software/formulae.h"
+#include "platform/file_store.h"
 #include "platform/running_applications.h"
+#include "platform/standard_folders.h"
 #include "services/package_updates.h"
 #include "services/system_command.h"
+#include "workspace/page_blocks.h"
 #include "workspace/review.h"
 #include "workspace/workspace_state.h"
 
-#include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QUrl>
 
 #include <tuple>
 
@@ -31,9 +30,7 @@ using AppsLoad = std::tuple<QList<AppRecord>, QList<InstalledCommandLineTool>, Q
 // The folder of the user's autostart entries: the closest thing to the
 // login items this desktop has.
 QString autostartFolder() {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || !QDir::isAbsolutePath(config)) config = Storage::home() + QStringLiteral("/.config");
-    return config + QStringLiteral("/autostart");
+    return platform::standardFolder(platform::StandardFolder::config) + QStringLiteral("/autostart");
 }
 
 }  // namespace
@@ -135,12 +132,12 @@ void SoftwareActions::checkPackages() {
 
 void SoftwareActions::openLoginItems() {
     const QString folder = autostartFolder();
-    if (!QFileInfo(folder).isDir()) return;
+    if (!platform::isFolder(folder)) return;
     if (folderOpener()) {
         folderOpener()(folder);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    PageBlocks::openFolder(folder);
 }
 
 void SoftwareActions::reviewTool(const InstalledCommandLineTool& tool) {

@@ -22,8 +22,8 @@ namespace {
 using Kestrin::Family::geist;
 using Kestrin::Family::geistMono;
 
-constexpr int kRowPadding = 12;
-constexpr int kRowSpacing = 10;
+constexpr int kUpdatePadding = 12;
+constexpr int kUpdateSpacing = 10;
 constexpr int kLineSpacing = 4;
 constexpr int kSectionSpacing = 8;
 
@@ -41,8 +41,8 @@ PackageRow::PackageRow(const PackageUpdate& package, const QString& kind, Worksp
     setObjectName(QStringLiteral("packageRow"));
     setAccessibleName(package.name);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kRowPadding, kRowPadding, kRowPadding, kRowPadding + 1);
-    row->setSpacing(kRowSpacing);
+    row->setContentsMargins(kUpdatePadding, kUpdatePadding, kUpdatePadding, kUpdatePadding + 1);
+    row->setSpacing(kUpdateSpacing);
 
     auto* lines = new QVBoxLayout;
     lines->setSpacing(kLineSpacing);

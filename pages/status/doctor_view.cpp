@@ -1,5 +1,6 @@
 #include "pages/status/doctor_view.h"
 
+#include "design/kestrin_controls.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_text.h"
 #include "design/kestrin_tokens.h"
@@ -36,6 +37,8 @@ public:
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         document()->setDocumentMargin(12);
+        // The scroll bar lies on the same fill, up to the sheet's margin.
+        KestrinControls::setScrollTrack(this, Kestrin::raised);
         adopt();
     }
 

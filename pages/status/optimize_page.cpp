@@ -10,6 +10,7 @@
 #include "design/window_scheme.h"
 #include "pages/status/optimize_actions.h"
 #include "pages/status/optimize_texts.h"
+#include "pages/status/status_graphics.h"
 #include "workspace/page_blocks.h"
 #include "workspace/system_symbol.h"
 #include "workspace/workspace_state.h"
@@ -96,15 +97,6 @@ private:
 };
 
 namespace {
-
-// The 1-point rule along the top edge of table rows and group headings.
-class RuledRow : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(QRect(0, 0, width(), 1), Kestrin::rule(Kestrin::schemeOf(this)));
-    }
-};
 
 QWidget* adminBadge() {
     auto* badge = new KestrinText(QStringLiteral("ADMIN"), Kestrin::font(geistMono, 10, QFont::DemiBold), Kestrin::copy);

@@ -55,12 +55,6 @@ protected:
     void paintEvent(QPaintEvent*) override {}
 };
 
-KestrinText* text(const QString& name, const QString& content, const QFont& font, Kestrin::ColorToken colour) {
-    auto* label = new KestrinText(content, font, std::move(colour));
-    if (!name.isEmpty()) label->setObjectName(name);
-    return label;
-}
-
 // A symbol and a title on one line.
 QWidget* symbolTitle(const QString& icon, const QString& title, const QFont& font, Kestrin::ColorToken colour) {
     auto* row = new QWidget;
@@ -69,7 +63,7 @@ QWidget* symbolTitle(const QString& icon, const QString& title, const QFont& fon
     layout->setSpacing(6);
     // A symbol the app has no drawing for would leave an empty gap.
     if (SystemSymbol::isKnown(icon)) layout->addWidget(new SymbolView(icon, colour, font.pixelSize()));
-    layout->addWidget(text({}, title, font, colour), 1);
+    layout->addWidget(namedText({}, title, font, colour), 1);
     return row;
 }
 
@@ -99,10 +93,10 @@ QWidget* OverviewPage::volumePanel() {
 
     auto* freeRow = new QHBoxLayout;
     freeRow->setSpacing(8);
-    free_ = text(QStringLiteral("overview.free"), QString(), Kestrin::font(geistMono, 52, QFont::Medium),
-                 Kestrin::Window::primaryText);
-    KestrinText* available = text(QStringLiteral("overview.available"), QStringLiteral("available"),
-                                  Kestrin::font(geist, 16), Kestrin::Window::secondaryText);
+    free_ = namedText(QStringLiteral("overview.free"), QString(), Kestrin::font(geistMono, 52, QFont::Medium),
+                      Kestrin::Window::primaryText);
+    KestrinText* available = namedText(QStringLiteral("overview.available"), QStringLiteral("available"),
+                                       Kestrin::font(geist, 16), Kestrin::Window::secondaryText);
     // The two texts share a baseline.
     available->setContentsMargins(
         0, 0, 0, std::max(0, QFontMetrics(free_->font()).descent() - QFontMetrics(available->font()).descent()));
@@ -122,10 +116,10 @@ QWidget* OverviewPage::volumePanel() {
     usageLine_ = new QWidget;
     auto* usageRow = new QHBoxLayout(usageLine_);
     usageRow->setContentsMargins(0, 0, 0, 0);
-    used_ = text(QStringLiteral("overview.used"), QString(), Kestrin::font(geistMono, 12),
-                 Kestrin::Window::secondaryText);
-    total_ = text(QStringLiteral("overview.total"), QString(), Kestrin::font(geistMono, 12),
-                  Kestrin::Window::secondaryText);
+    used_ = namedText(QStringLiteral("overview.used"), QString(), Kestrin::font(geistMono, 12),
+                      Kestrin::Window::secondaryText);
+    total_ = namedText(QStringLiteral("overview.total"), QString(), Kestrin::font(geistMono, 12),
+                       Kestrin::Window::secondaryText);
     usageRow->addWidget(used_);
     usageRow->addStretch(1);
     usageRow->addWidget(total_);

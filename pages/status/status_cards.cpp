@@ -26,31 +26,13 @@ using Kestrin::Family::silkscreen;
 constexpr int kCardPadding = 18;
 constexpr double kDiskWarning = 0.9;
 
-// A row with a 1-point rule along its top edge.
-class RuledRow : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(QRect(0, 0, width(), 1), Kestrin::rule(Kestrin::schemeOf(this)));
-    }
-};
-
-KestrinText* text(const QString& name, const QString& content, const QFont& font, Kestrin::ColorToken colour) {
-    auto* label = new KestrinText(content, font, std::move(colour));
-    if (!name.isEmpty()) label->setObjectName(name);
-    return label;
-}
-
 QWidget* factorRow(const StatusTexts::FactorRow& factor) {
     auto* row = new RuledRow;
     row->setObjectName(QStringLiteral("health.factor"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 7, 0, 7);
-    layout->addWidget(text({}, factor.name, Kestrin::font(geist, 12), Kestrin::text), 1);
-    layout->addWidget(text({}, factor.points, Kestrin::font(geistMono, 12, QFont::DemiBold), Kestrin::warning));
+    layout->addWidget(namedText({}, factor.name, Kestrin::font(geist, 12), Kestrin::text), 1);
+    layout->addWidget(namedText({}, factor.points, Kestrin::font(geistMono, 12, QFont::DemiBold), Kestrin::warning));
     return row;
 }
 
@@ -67,9 +49,9 @@ HealthCard::HealthCard(QWidget* parent) : QWidget(parent) {
     column->setSpacing(0);
     column->addWidget(new KestrinEyebrow(QStringLiteral("Health")));
 
-    score_ = text(QStringLiteral("health.score"), QString(), Kestrin::font(geistMono, 64, QFont::DemiBold),
-                  Kestrin::text);
-    label_ = text(QStringLiteral("health.label"), QString(), Kestrin::font(silkscreen, 18), Kestrin::link);
+    score_ = namedText(QStringLiteral("health.score"), QString(), Kestrin::font(geistMono, 64, QFont::DemiBold),
+                       Kestrin::text);
+    label_ = namedText(QStringLiteral("health.label"), QString(), Kestrin::font(silkscreen, 18), Kestrin::link);
     // Both stand on one baseline: the label is lifted by the difference of
     // the two fonts' descents.
     label_->setContentsMargins(
@@ -92,10 +74,10 @@ HealthCard::HealthCard(QWidget* parent) : QWidget(parent) {
     column->addLayout(factors_);
 
     column->addSpacing(12);
-    uptime_ = text(QStringLiteral("health.uptime"), QString(), Kestrin::font(geistMono, 11), Kestrin::copy);
+    uptime_ = namedText(QStringLiteral("health.uptime"), QString(), Kestrin::font(geistMono, 11), Kestrin::copy);
     column->addWidget(uptime_);
     column->addSpacing(4);
-    zombies_ = text(QStringLiteral("health.zombies"), QString(), Kestrin::font(geistMono, 11), Kestrin::copy);
+    zombies_ = namedText(QStringLiteral("health.zombies"), QString(), Kestrin::font(geistMono, 11), Kestrin::copy);
     zombies_->setWrapping(true);
     column->addWidget(zombies_);
     column->addStretch(1);
@@ -123,8 +105,8 @@ void HealthCard::show(const SystemSample& sample, std::optional<double> cpu, std
         line->show();
     }
     if (rows.isEmpty()) {
-        KestrinText* calm = text(QStringLiteral("health.calm"), QStringLiteral("Nothing is pulling the score down."),
-                                 Kestrin::font(geist, 12), Kestrin::copy);
+        KestrinText* calm = namedText(QStringLiteral("health.calm"), QStringLiteral("Nothing is pulling the score down."),
+                                      Kestrin::font(geist, 12), Kestrin::copy);
         calm->setWrapping(true);
         factors_->addWidget(calm);
         calm->show();
@@ -143,7 +125,7 @@ ReadingRow::ReadingRow(const QString& title, QWidget* graphic, QWidget* parent) 
     row->setContentsMargins(kCardPadding, 0, kCardPadding, 0);
     row->setSpacing(16);
 
-    KestrinText* heading = text({}, title.toUpper(), Kestrin::font(geistMono, 11, QFont::DemiBold), Kestrin::copy);
+    KestrinText* heading = namedText({}, title.toUpper(), Kestrin::font(geistMono, 11, QFont::DemiBold), Kestrin::copy);
     heading->setFixedWidth(titleWidth);
     row->addWidget(heading, 0, Qt::AlignVCenter);
 

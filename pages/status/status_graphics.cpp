@@ -1,5 +1,6 @@
 #include "pages/status/status_graphics.h"
 
+#include "design/kestrin_text.h"
 #include "design/window_scheme.h"
 #include "pages/status/status_texts.h"
 
@@ -10,6 +11,17 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+void RuledRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, width(), 1), Kestrin::rule(Kestrin::schemeOf(this)));
+}
+
+KestrinText* namedText(const QString& name, const QString& content, const QFont& font, Kestrin::ColorToken colour) {
+    auto* label = new KestrinText(content, font, std::move(colour));
+    if (!name.isEmpty()) label->setObjectName(name);
+    return label;
+}
 
 Sparkline::Sparkline(Kestrin::ColorToken tint, std::optional<double> maximum, QWidget* parent)
     : QWidget(parent), tint_(std::move(tint)), maximum_(maximum) {

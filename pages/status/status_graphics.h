@@ -8,6 +8,22 @@
 
 #include <optional>
 
+class KestrinText;
+
+// A row with a 1-point rule along its top edge, as table rows and group
+// headings have.
+class RuledRow : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A text of the design's, named `name` for tests and assistive technology
+// when the name is not empty.
+KestrinText* namedText(const QString& name, const QString& content, const QFont& font, Kestrin::ColorToken colour);
+
 // A line graph of a short series, drawn in the space it is given, silent to
 // assistive technology.
 class Sparkline : public QWidget {

@@ -1,9 +1,10 @@
 #include "platform/linux/desktop_settings.h"
 
+#include "platform/file_name.h"
 #include "platform/home.h"
+#include "platform/small_file.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace platform::desktop {
 
@@ -16,7 +17,7 @@ constexpr double kToolTimeout = 2.0;
 constexpr qint64 kKdeGlobalsLimit = 1 << 20;
 
 QString configHome() {
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString xdg = environmentPath("XDG_CONFIG_HOME");
     if (QDir::isAbsolutePath(xdg)) return xdg;
     return homePath() + QStringLiteral("/.config");
 }
@@ -33,9 +34,7 @@ bool runningKde() {
 }
 
 std::optional<QByteArray> readKdeGlobals() {
-    QFile file(kdeGlobalsPath());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kKdeGlobalsLimit) return std::nullopt;
-    return file.read(kKdeGlobalsLimit);
+    return readSmallFile(kdeGlobalsPath(), kKdeGlobalsLimit);
 }
 
 void forEachKdeEntry(const QByteArray& contents,

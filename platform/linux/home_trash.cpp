@@ -3,7 +3,6 @@
 #include "platform/trash.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <climits>
 #include <cstdlib>
@@ -15,7 +14,7 @@ namespace {
 // The freedesktop data folder: an XDG_DATA_HOME that is not absolute is
 // ignored, as the base-directory rules ask.
 QString dataHome() {
-    const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString configured = environmentPath("XDG_DATA_HOME");
     const QString folder =
         configured.startsWith(u'/') ? QDir::cleanPath(configured) : homePath() + QStringLiteral("/.local/share");
     char resolved[PATH_MAX];

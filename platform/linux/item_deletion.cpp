@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -15,11 +14,10 @@ ItemOutcome deleteItem(const QString& path, const std::optional<FileIdentity>& e
     const QString item = QDir::cleanPath(path);
     const ItemOutcome outcome = removeItem(item, expected);
     if (!outcome.done) return outcome;
-    // Paths of the Clean engine are canonical; the data folder is compared
-    // in the same form, so a home reached through a link still matches.
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const QString canonicalDataHome = QFileInfo(dataHome).canonicalFilePath();
-    if (isTrashFilesLocation(item, canonicalDataHome.isEmpty() ? dataHome : canonicalDataHome, ::getuid())) {
+    // Paths of the Clean engine are canonical; the home trash is resolved
+    // the same way, so a home reached through a link still matches.
+    const QString dataHome = QFileInfo(homeTrashPath()).path();
+    if (isTrashFilesLocation(item, dataHome, ::getuid())) {
         const QFileInfo removed(item);
         const QString info = QFileInfo(removed.path()).path() + QStringLiteral("/info/") + removed.fileName() +
                              QStringLiteral(".trashinfo");

@@ -10,6 +10,11 @@
 
 namespace platform::proc {
 
+// An environment is as large as the kernel let it be at exec, which is up
+// to a quarter of the stack limit and never past 6 MiB; one refused when
+// read would leave a running application unknown, and its caches unguarded.
+constexpr qsizetype kEnvironmentBytes = 8 << 20;
+
 // The value of `name` in the contents of /proc/PID/environ (NUL-separated
 // NAME=VALUE entries), or none when the variable is not set.
 std::optional<QByteArray> environmentValue(const QByteArray& environ, const QByteArray& name);

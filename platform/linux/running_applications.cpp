@@ -21,8 +21,12 @@ namespace platform {
 
 namespace {
 
-// Environments and desktop files are small; anything larger is not one.
+// Desktop files and process states are small; anything larger is not one.
 std::optional<QByteArray> readText(const QString& path) { return kernel::readKernelFile(path, 1 << 20); }
+
+std::optional<QByteArray> readEnvironment(const QString& process) {
+    return kernel::readKernelFile(process + QStringLiteral("/environ"), proc::kEnvironmentBytes);
+}
 
 QString readLink(const QString& path) {
     char target[PATH_MAX];
@@ -64,7 +68,7 @@ std::optional<RunningApplication> applicationOf(const QString& process, int pid)
             }
         }
     }
-    const auto environ = readText(process + QStringLiteral("/environ"));
+    const auto environ = readEnvironment(process);
     if (!environ) return std::nullopt;
     const auto desktopId = proc::desktopIdFromEnvironment(*environ, pid);
     if (!desktopId) return std::nullopt;

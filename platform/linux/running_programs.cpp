@@ -2,41 +2,146 @@
 #include "platform/running_programs.h"
 
 #include "platform/application_bundles.h"
-
-#include <QFile>
+#include "platform/linux/kernel_file.h"
+#include "platform/linux/running_application_text.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace platform {
 
-QSet<QString> runningProgramNames() {
-    QSet<QString> names;
+namespace {
+
+// Calls `visit` with the pid and the folder of each of this user's
+// processes in the process table.
+template <typename Visit>
+void forEachOwnProcess(Visit visit) {
     const QByteArray root = platform::fileNameBytes(processTableRoot());
     DIR* table = ::opendir(root.constData());
-    if (!table) return names;
+    if (!table) return;
     const uid_t user = ::getuid();
     while (const dirent* entry = ::readdir(table)) {
         if (!isProcessId(entry->d_name)) continue;
         const std::string process = root.toStdString() + '/' + entry->d_name;
         struct stat st {};
         if (::stat(process.c_str(), &st) != 0 || st.st_uid != user) continue;
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink((process + "/exe").c_str(), target, sizeof target - 1);
-        if (length <= 0) continue;
-        QByteArray path(target, length);
-        // An executable replaced since it started (an update) is still the
-        // same program.
-        if (path.endsWith(" (deleted)")) path.chop(10);
-        const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
-        if (!name.isEmpty()) names.insert(platform::fileNameText(name));
+        visit(std::atoi(entry->d_name), process);
     }
     ::closedir(table);
+}
+
+// The path of a process's executable, none when it cannot be read. An
+// executable replaced since it started (an update) is still the same
+// program.
+std::optional<QByteArray> executable(const std::string& process) {
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink((process + "/exe").c_str(), target, sizeof target - 1);
+    if (length <= 0) return std::nullopt;
+    QByteArray path(target, length);
+    if (path.endsWith(" (deleted)")) path.chop(10);
+    return path;
+}
+
+// Calls `visit` with the pid, the /proc folder and the program name of each
+// of this user's processes whose executable can be read.
+void forEachProgram(const std::function<void(int pid, const std::string& process, const QString& name)>& visit) {
+    forEachOwnProcess([&visit](int pid, const std::string& process) {
+        const std::optional<QByteArray> path = executable(process);
+        if (!path) return;
+        const QByteArray name = path->mid(path->lastIndexOf('/') + 1);
+        if (!name.isEmpty()) visit(pid, process, platform::fileNameText(name));
+    });
+}
+
+// A path as the rest of the system spells it: links resolved where it can
+// be, since an image may have been started through a linked folder.
+QString resolved(const QByteArray& path) {
+    char target[PATH_MAX];
+    if (::realpath(path.constData(), target)) return platform::fileNameText(target);
+    return platform::fileNameText(path);
+}
+
+std::mutex seamLock;
+
+testing::ProgramProcesses& programProcessesSeam() {
+    static testing::ProgramProcesses seam;
+    return seam;
+}
+
+}  // namespace
+
+QSet<QString> runningProgramNames() {
+    QSet<QString> names;
+    forEachProgram([&names](int, const std::string&, const QString& name) { names.insert(name); });
     return names;
 }
+
+QSet<QString> runningAppImages() {
+    QSet<QString> images;
+    forEachOwnProcess([&images](int, const std::string& process) {
+        // The AppImage runtime runs the program from a mount of the image
+        // and names the image itself in the program's environment.
+        const QString folder = platform::fileNameText(QByteArray::fromStdString(process));
+        if (const auto environ = kernel::readKernelFile(folder + QStringLiteral("/environ"), proc::kEnvironmentBytes)) {
+            const std::optional<QByteArray> image = proc::environmentValue(*environ, "APPIMAGE");
+            if (image && image->startsWith('/')) images.insert(resolved(*image));
+        }
+        const std::optional<QByteArray> path = executable(process);
+        if (path && path->toLower().endsWith(".appimage")) images.insert(resolved(*path));
+    });
+    return images;
+}
+
+std::vector<RunningApplication> runningProgramProcesses(const QString& name) {
+    testing::ProgramProcesses replaced;
+    {
+        const std::lock_guard guard(seamLock);
+        replaced = programProcessesSeam();
+    }
+    if (replaced) return replaced(name);
+    struct Process {
+        RunningApplication application;
+        std::optional<int> parent;
+    };
+    std::vector<Process> matched;
+    forEachProgram([&](int pid, const std::string& process, const QString& program) {
+        if (program != name) return;
+        Process found{RunningApplication{pid, name, std::nullopt, std::nullopt}, std::nullopt};
+        if (const auto stat = kernel::readKernelFile(platform::fileNameText(QByteArray::fromStdString(process + "/stat")),
+                                                     1 << 16)) {
+            found.parent = proc::parentProcessId(*stat);
+            found.application.startTime = proc::startTime(*stat);
+        }
+        matched.push_back(std::move(found));
+    });
+    std::sort(matched.begin(), matched.end(),
+              [](const Process& lhs, const Process& rhs) { return lhs.application.pid < rhs.application.pid; });
+    std::vector<RunningApplication> processes;
+    for (Process& process : matched) {
+        const bool helper = process.parent && std::any_of(matched.cbegin(), matched.cend(), [&](const Process& other) {
+                                return other.application.pid == *process.parent;
+                            });
+        if (!helper) processes.push_back(std::move(process.application));
+    }
+    return processes;
+}
+
+namespace testing {
+
+void setRunningProgramProcesses(ProgramProcesses processes) {
+    const std::lock_guard guard(seamLock);
+    programProcessesSeam() = std::move(processes);
+}
+
+}  // namespace testing
 
 }  // namespace platform

@@ -1,9 +1,10 @@
 #include "platform/standard_folders.h"
 
+#include "platform/file_name.h"
 #include "platform/home.h"
+#include "platform/small_file.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <optional>
 
@@ -14,7 +15,7 @@ namespace {
 // The freedesktop base-directory rule: a relative value is invalid and
 // ignored.
 QString baseFolder(const char* variable, const QString& fallback) {
-    const QString configured = qEnvironmentVariable(variable);
+    const QString configured = environmentPath(variable);
     if (configured.startsWith(u'/')) return QDir::cleanPath(configured);
     return homePath() + u'/' + fallback;
 }
@@ -42,11 +43,13 @@ std::optional<QString> userDirsValue(const QString& text, const QString& key, co
 
 QString userFolder(const char* key, const QString& englishName) {
     const QString home = homePath();
-    QFile file(baseFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/user-dirs.dirs"));
-    // The file is a few lines; anything larger is not one.
-    if (file.open(QIODevice::ReadOnly) && file.size() < 64 * 1024) {
-        if (const auto value = userDirsValue(QString::fromUtf8(file.readAll()), QString::fromUtf8(key), home))
-            return *value;
+    // The file is a few lines; anything larger is not one. Its paths are
+    // the folders' bytes, decoded as file names are.
+    const auto bytes =
+        readSmallFile(baseFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/user-dirs.dirs"),
+                      64 * 1024 - 1);
+    if (bytes) {
+        if (const auto value = userDirsValue(fileNameText(*bytes), QString::fromUtf8(key), home)) return *value;
     }
     return home + u'/' + englishName;
 }
@@ -61,8 +64,17 @@ QString standardFolder(StandardFolder kind) {
         case StandardFolder::downloads: return userFolder("XDG_DOWNLOAD_DIR", QStringLiteral("Downloads"));
         case StandardFolder::desktop: return userFolder("XDG_DESKTOP_DIR", QStringLiteral("Desktop"));
         case StandardFolder::documents: return userFolder("XDG_DOCUMENTS_DIR", QStringLiteral("Documents"));
+        case StandardFolder::videos: return userFolder("XDG_VIDEOS_DIR", QStringLiteral("Videos"));
+        case StandardFolder::music: return userFolder("XDG_MUSIC_DIR", QStringLiteral("Music"));
+        case StandardFolder::pictures: return userFolder("XDG_PICTURES_DIR", QStringLiteral("Pictures"));
     }
     return homePath();
+}
+
+std::optional<QString> standardFolderInHome(StandardFolder kind) {
+    const QString folder = standardFolder(kind);
+    if (!folder.startsWith(homePath() + u'/')) return std::nullopt;
+    return folder;
 }
 
 }  // namespace platform

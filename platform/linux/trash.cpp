@@ -1,6 +1,8 @@
 #include "platform/trash.h"
 
 #include "platform/file_name.h"
+#include "platform/file_store.h"
+#include "platform/item_renaming.h"
 #include "platform/linux/opened_item.h"
 
 #include <QDir>
@@ -63,17 +65,7 @@ private:
 
 // Makes `path` with every missing parent, each new folder private to the
 // user: the data folder holds the Trash and more of the user's own files.
-int makePrivateFolder(const QString& path) {
-    const QByteArray native = fileNameBytes(path);
-    for (qsizetype end = 1; end <= native.size(); ++end) {
-        if (end < native.size() && native[end] != '/') continue;
-        const QByteArray prefix = native.left(end);
-        if (::mkdir(prefix.constData(), 0700) != 0 && errno != EEXIST) return errno;
-    }
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0) return errno;
-    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-}
+int makePrivateFolder(const QString& path) { return makeFolders(path, 0700) ? 0 : errno; }
 
 // The folder `name` inside `parent`, made private when missing, opened
 // without following a link. With `checkOwner`, it must belong to this
@@ -204,29 +196,6 @@ std::string trashName(const std::string& name, int attempt) {
         base.resize(cut);
     }
     return base + suffix;
-}
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
-
-// rename(2) from the verified parent that never replaces an item in the trash.
-int renameWithoutReplacing(int fromDir, const char* from, int toDir, const char* to) {
-    if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system without RENAME_NOREPLACE: look first, then rename.
-    struct stat st {};
-    if (::fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
-    return ::renameat(fromDir, from, toDir, to) == 0 ? 0 : errno;
 }
 
 TrashMove failedMove(int error) {

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -54,7 +55,12 @@ TEST_F(VelmoretAppTest, StartsWithTheWorkspaceWindowOnTheCleanPage) {
     WorkspaceWindow* window = velmoret.window();
     EXPECT_EQ(window->objectName(), QStringLiteral("workspace"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmoret"));
-    EXPECT_EQ(window->size(), QSize(1200, 772));
+    // The offscreen screen is 800 x 800: narrower than even the minimum, so
+    // the window is as narrow as it may be and starts at the screen's left
+    // edge; the default height fits, centred.
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
+    EXPECT_EQ(window->size(), QSize(880, 772));
+    EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(0, 14));
     EXPECT_EQ(window->minimumSize(), QSize(880, 610));
     EXPECT_FALSE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(velmoret.workspace()->page(), Page::clean);
@@ -75,6 +81,32 @@ TEST_F(VelmoretAppTest, TheFirstWindowAlreadyShowsMigratedSettings) {
     EXPECT_EQ(velmoret.workspace()->cleanRemoval(), CleanRemoval::trash);
     EXPECT_EQ(Kestrin::schemeOf(velmoret.window()), Kestrin::Scheme::dark);
     EXPECT_FALSE(velmoret.menuBarExtra()->isInserted());
+}
+
+TEST_F(VelmoretAppTest, ADamagedSettingsFileIsKeptAndTheStatusLineSaysWhereOnce) {
+    const QString settings = UserDefaults::fileOf(UserDefaults::standardDomain());
+    const QByteArray damaged = R"({"cleanRemoval": "trash", "excludedPaths": "[\"/srv/keep\"]",})";
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(damaged);
+    file.close();
+
+    VelmoretApp& velmoret = start();
+    const QString kept = UserDefaults::standard().damagedFile()->kept;
+    QFile copy(kept);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+    EXPECT_EQ(velmoret.workspace()->cleanRemoval(), CleanRemoval::permanent);
+    EXPECT_TRUE(velmoret.workspace()->exclusions().isEmpty());
+    EXPECT_EQ(velmoret.workspace()->statusLine(),
+              QStringLiteral("The settings file could not be read, so Velmoret started with the defaults. "
+                             "The old file was kept as ") +
+                  kept + u'.');
+
+    // The next start reads the file written since, and says nothing.
+    app.reset();
+    UserDefaultsTesting::setFolder(home.root() + QStringLiteral("/config"));
+    EXPECT_FALSE(start().workspace()->statusLine());
 }
 
 TEST_F(VelmoretAppTest, TheMenuBarSettingInsertsAndRemovesTheExtraWhileTheWindowStays) {

@@ -65,6 +65,8 @@ TEST(StageBand, PaintsTheSamePixelsAsTheSmoothPathsAtEveryPixelRatio) {
         {2, {3, 52}, 387, 40, 7, true},
         {3, {0, 0}, 386, 40, 7, true},
         {1.5, {0, 0}, 386, 40, 7, true},
+        // Cells of 12 pixels from half-way into a pixel: every row edge too.
+        {1.5, {0, 0}, 385, 40, 7, false},
         // Cells of 10 pixels, but the band starts half-way into a pixel.
         {1.25, {0, 0}, 386, 40, 7, false},
         {1.25, {0, 2}, 386, 40, 7, true},
@@ -121,6 +123,22 @@ TEST(StageBand, PaintsTheSamePixelsAsTheSmoothPathsAtEveryPixelRatio) {
             KestrinBand::paintPatternSmooth(soft, c.columns, c.first);
             soft.end();
             EXPECT_FALSE(runs == pattern);
+
+            // Two blue cells one above the other meet without a seam, even
+            // where the edge between them falls inside a device pixel.
+            int edges = 0;
+            for (int row = 0; row + 1 < KestrinScene::bandRows; ++row) {
+                for (int k = 0; k < c.columns; ++k) {
+                    if (!KestrinScene::blue(row, c.first + k) || !KestrinScene::blue(row + 1, c.first + k)) continue;
+                    const double edge = (c.offset.y() + c.top + (row + 1) * 8) * c.ratio;
+                    const int x = static_cast<int>((c.offset.x() + k * 8 + 4) * c.ratio);
+                    EXPECT_EQ(pattern.pixelColor(x, static_cast<int>(std::floor(edge))), Kestrin::blue())
+                        << "row " << row << ", column " << k;
+                    ++edges;
+                    break;
+                }
+            }
+            EXPECT_GT(edges, 0);
         }
     }
 }

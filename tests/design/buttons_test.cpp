@@ -1,4 +1,5 @@
 #include "design/button_styles.h"
+#include "design/focus_ring.h"
 #include "design/kestrin_tokens.h"
 #include "design/window_scheme.h"
 #include "tests/design/design_test_support.h"
@@ -204,6 +205,42 @@ TEST_F(ButtonStyles, NoFocusRingNoDefaultFrameAndNoHover) {
     QTest::mouseMove(busy, QPoint(10, 10));
     ASSERT_TRUE(busy->hasFocus());
     EXPECT_EQ(Host::grab(busy), expected);
+}
+
+TEST_F(ButtonStyles, AControlTheKeyboardFocusedShowsARingUntilAClick) {
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    QPushButton* first = makeButton(ButtonLook::outline, ButtonRole::none, true, false);
+    QPushButton* second = makeButton(ButtonLook::outline, ButtonRole::none, true, false);
+    column->addWidget(first);
+    column->addWidget(second);
+    Host host(Appearance::dark, holder, QSize(200, 120));
+    host.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.window()));
+    const QColor link = Kestrin::link(Scheme::dark);
+    const auto ringed = [&](QPushButton* button) {
+        const QImage image = Host::grab(button);
+        return pixel(image, 0, image.height() / 2) == link && pixel(image, image.width() / 2, 1) == link;
+    };
+
+    // A click focuses the first button: no ring.
+    QTest::mouseClick(first, Qt::LeftButton);
+    ASSERT_TRUE(first->hasFocus());
+    EXPECT_EQ(Kestrin::focusRingTarget(), nullptr);
+    EXPECT_FALSE(ringed(first));
+
+    // Tab moves on: the second shows the ring, in the link colour.
+    QTest::keyClick(host.window(), Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    EXPECT_EQ(Kestrin::focusRingTarget(), second);
+    EXPECT_TRUE(ringed(second));
+    EXPECT_FALSE(ringed(first));
+
+    // A click anywhere takes it away, even on the focused control itself.
+    QTest::mouseClick(second, Qt::LeftButton);
+    EXPECT_TRUE(second->hasFocus());
+    EXPECT_EQ(Kestrin::focusRingTarget(), nullptr);
+    EXPECT_FALSE(ringed(second));
 }
 
 TEST_F(ButtonStyles, AnAlertsDestructiveButtonIsDrawnDestructive) {

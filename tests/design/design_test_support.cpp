@@ -6,7 +6,11 @@
 #include "design/window_scheme.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -22,6 +26,15 @@ void prepareDesign() {
     (void)prepared;
 }
 
+void setDesktop(Kestrin::Scheme scheme) {
+    auto& system = Kestrin::SystemScheme::instance();
+    system.setReader([scheme] { return std::optional<Kestrin::Scheme>(scheme); });
+    if (system.current() == scheme) return;
+    QSignalSpy changed(&system, &Kestrin::SystemScheme::changed);
+    system.refresh();
+    if (!changed.wait(5000)) ADD_FAILURE() << "the design never took in the desktop's answer";
+}
+
 Host::Host(Appearance appearance, QWidget* content, QSize size) : window_(std::make_unique<QWidget>()) {
     prepareDesign();
     window_->setAutoFillBackground(true);
@@ -35,6 +48,34 @@ Host::Host(Appearance appearance, QWidget* content, QSize size) : window_(std::m
 }
 
 QImage Host::grab() const { return grab(window_.get()); }
+
+StaleArea staleArea(QWidget* window) {
+    // A window's repaint waits for its next frame (QWindow::requestUpdate()).
+    QTest::qWait(50);
+    StaleArea stale;
+    QPaintDevice* store = window->backingStore()->paintDevice();
+    if (store->devType() != QInternal::Image) {
+        ADD_FAILURE() << "the backing store is not an image";
+        return stale;
+    }
+    // Read directly: the offscreen screen's own grab cuts it to the window's size in points.
+    const QImage shown = static_cast<QImage*>(store)->convertToFormat(QImage::Format_RGB32);
+    const QImage full = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != full.size()) {
+        ADD_FAILURE() << "the backing store and the window differ in size";
+        return stale;
+    }
+    for (int y = 0; y < full.height(); ++y) {
+        const auto* left = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        const auto* painted = reinterpret_cast<const QRgb*>(full.constScanLine(y));
+        for (int x = 0; x < full.width(); ++x) {
+            if (left[x] == painted[x]) continue;
+            ++stale.pixels;
+            stale.where |= QRect(x, y, 1, 1);
+        }
+    }
+    return stale;
+}
 
 QImage Host::grab(QWidget* widget) {
     QApplication::processEvents();

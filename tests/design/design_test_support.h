@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/appearance.h"
+#include "design/kestrin_tokens.h"
 
 #include <QColor>
 #include <QImage>
@@ -17,6 +18,9 @@ namespace designtest {
 // machine running the tests cannot change what they see.
 void prepareDesign();
 
+// Sets the desktop's answer and waits until the design has taken it in.
+void setDesktop(Kestrin::Scheme scheme);
+
 // A shown window carrying `appearance`, holding `content` at `size` (or at
 // the content's size hint) from its top-left corner.
 class Host {
@@ -32,6 +36,15 @@ public:
 private:
     std::unique_ptr<QWidget> window_;
 };
+
+// What the window's repaints left in its backing store, which the screen
+// shows, against a full paint of it now: the number of pixels that differ
+// (0 when every change was repainted whole), with their bounding rectangle.
+struct StaleArea {
+    int pixels = 0;
+    QRect where;
+};
+StaleArea staleArea(QWidget* window);
 
 // The colour of one pixel, opaque.
 QColor pixel(const QImage& image, int x, int y);

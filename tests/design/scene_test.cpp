@@ -12,7 +12,7 @@ namespace {
 using Kind = KestrinScene::DragMode::Kind;
 using Move = KestrinScene::Move;
 
-constexpr double frame = 1.0 / 30;
+constexpr double frameStep = 1.0 / 30;
 
 // A scene on a fake clock that starts well away from 0 (0 marks "no tick yet").
 struct SceneFixture {
@@ -25,7 +25,7 @@ struct SceneFixture {
     void run(double seconds, bool working, bool done) {
         const double end = clock + seconds;
         while (clock < end - 1e-9) {
-            clock += frame;
+            clock += frameStep;
             tick(working, done);
         }
     }
@@ -62,7 +62,7 @@ std::optional<QPointF> pointOn(const KestrinCube::Pose& pose, KestrinCube::Layer
 TEST(Scene, FirstTickStepsOneFrameAndALongPauseAtMostATenth) {
     SceneFixture first;
     first.tick(false, true);
-    EXPECT_DOUBLE_EQ(first.scene.state().q, 1 - std::exp(frame / -0.45));
+    EXPECT_DOUBLE_EQ(first.scene.state().q, 1 - std::exp(frameStep / -0.45));
 
     SceneFixture paused;
     SceneFixture brief;
@@ -158,7 +158,7 @@ TEST(Scene, QuarterTurnsFollowEachOtherAfterAShortGap) {
     f.tick(true, false);
     std::vector<std::pair<int, double>> turns{{f.scene.state().turnLayer, f.scene.state().turnStart}};
     for (int n = 0; n < 30 * 20; ++n) {
-        f.clock += frame;
+        f.clock += frameStep;
         f.tick(true, false);
         const auto& s = f.scene.state();
         if (s.turnStart != turns.back().second) turns.emplace_back(s.turnLayer, s.turnStart);
@@ -169,7 +169,7 @@ TEST(Scene, QuarterTurnsFollowEachOtherAfterAShortGap) {
         // 0.55 s of turning, then the next starts 0.12 s after the frame that ended it.
         const double gap = turns[n].second - turns[n - 1].second;
         EXPECT_GE(gap, 0.55 + 0.12 - 1e-9);
-        EXPECT_LT(gap, 0.55 + 0.12 + frame + 1e-9);
+        EXPECT_LT(gap, 0.55 + 0.12 + frameStep + 1e-9);
     }
 
     // Not working: the turn in progress completes and no other follows.
@@ -332,7 +332,7 @@ TEST(Scene, LandingBouncesAndRingsOutFromTheTip) {
     f.scene.layout(126, 0, 77.5);
     double landedAt = 0;
     for (int n = 0; n < 30 * 4 && landedAt == 0; ++n) {
-        f.clock += frame;
+        f.clock += frameStep;
         f.tick(false, true);
         if (f.scene.state().landed) landedAt = f.clock;
     }
@@ -360,7 +360,7 @@ TEST(Scene, LandedCubeRestsHoversAndSlams) {
     ASSERT_TRUE(f.scene.state().landed);
     std::vector<Move> kinds{f.scene.state().moveKind};
     for (int n = 0; n < 30 * 8; ++n) {
-        f.clock += frame;
+        f.clock += frameStep;
         f.tick(false, true);
         const auto& s = f.scene.state();
         if (s.moveKind != kinds.back()) {
@@ -395,7 +395,7 @@ TEST(Scene, DriftsAlternateSidesAndStartWhereThePreviousMoveWas) {
     f.tick(true, false);
     std::vector<double> targets;
     for (int n = 0; n < 30 * 60; ++n) {
-        const double next = f.clock + frame;
+        const double next = f.clock + frameStep;
         const double before = f.scene.offset(next);
         f.clock = next;
         f.tick(true, false);
@@ -443,7 +443,7 @@ TEST(Scene, SparklesFavourTheRowsWhereThePatternDissolves) {
     std::array<int, 15> perRow{};
     int started = 0;
     for (int n = 0; n < 30 * 120; ++n) {
-        f.clock += frame;
+        f.clock += frameStep;
         f.tick(true, false);
         for (const auto& pulse : f.scene.state().pulses) {
             if (seen.insert({pulse.cell, pulse.start}).second) {

@@ -231,7 +231,7 @@ void send(QWidget* target, QEvent::Type type, QPointF local) {
 
 // A point well inside the wanted part of the cube: the middle one of those
 // on a 4-point grid.
-std::optional<QPointF> pointOn(const KestrinCube::Pose& pose, KestrinCube::LayerHit wanted) {
+std::optional<QPointF> pointWellInside(const KestrinCube::Pose& pose, KestrinCube::LayerHit wanted) {
     std::vector<QPointF> found;
     for (double y = 2; y < 420; y += 4) {
         for (double x = 2; x < 372; x += 4) {
@@ -259,7 +259,7 @@ TEST(Stage, DragsStartInCubeAreaPointsAtAnySize) {
             s.stage->setPanelHeight(size.height() - 120);
             Host host(Appearance::light, s.stage, size);
             KestrinScene* scene = s.stage->scene();
-            const auto start = pointOn(scene->pose(s.clock), c.on);
+            const auto start = pointWellInside(scene->pose(s.clock), c.on);
             ASSERT_TRUE(start.has_value());
             KestrinStageCanvas* canvas = s.canvas();
             // The canvas's local point of that cube-area point, by inverting its mapping.

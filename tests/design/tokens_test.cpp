@@ -1,4 +1,6 @@
 #include "design/appearance.h"
+#include "design/kestrin_fonts.h"
+#include "design/kestrin_text.h"
 #include "design/kestrin_tokens.h"
 #include "design/system_scheme.h"
 #include "design/window_scheme.h"
@@ -7,10 +9,15 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
+#include <QHBoxLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -124,15 +131,7 @@ TEST(Appearance, RawValuesMatchExactlyAndAnythingElseIsLight) {
     EXPECT_EQ(preferredScheme(Appearance::system), std::nullopt);
 }
 
-// Sets the desktop's answer and waits until the design has taken it in.
-void setDesktop(Scheme scheme) {
-    auto& system = Kestrin::SystemScheme::instance();
-    system.setReader([scheme] { return std::optional<Scheme>(scheme); });
-    if (system.current() == scheme) return;
-    QSignalSpy changed(&system, &Kestrin::SystemScheme::changed);
-    system.refresh();
-    ASSERT_TRUE(changed.wait(5000));
-}
+using designtest::setDesktop;
 
 class WindowScheme : public ::testing::Test {
 protected:
@@ -166,6 +165,71 @@ TEST_F(WindowScheme, ChangingTheAppearanceRepaintsAtOnce) {
     EXPECT_EQ(pixel(host.grab(), 4, 4), Kestrin::rgb(0x141824));
     // The window's own background is the canvas of the new scheme.
     EXPECT_EQ(host.window()->palette().color(QPalette::Window), Kestrin::rgb(0x0B0D14));
+}
+
+TEST_F(WindowScheme, AWidgetShownBeforeItHadAParentLosesWhatItKeptOfThatWindow) {
+    // Shown empty and parentless, the text was a window too small to show;
+    // once laid out in a dark window it grows and takes the window's look.
+    auto* text = new KestrinText(QString(), Kestrin::font(Kestrin::Family::geist, 13), Kestrin::text);
+    text->setVisible(true);
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->addStretch(1);
+    row->addWidget(text);
+    Host host(Appearance::dark, holder, QSize(290, 40));
+    EXPECT_TRUE(Kestrin::shownBeforeItHadAParent(text));
+    EXPECT_FALSE(text->testAttribute(Qt::WA_SetPalette));
+    EXPECT_EQ(text->palette().color(QPalette::Window), Kestrin::rgb(0x0B0D14));
+
+    for (const QString& value : {QStringLiteral("400 KB"), QStringLiteral("0 KB"), QStringLiteral("12.5 MB")}) {
+        text->setText(value);
+        const designtest::StaleArea stale = designtest::staleArea(host.window());
+        EXPECT_EQ(stale.pixels, 0) << value.toStdString() << ": " << stale.where.width() << "x" << stale.where.height()
+                                   << " at " << stale.where.x() << "," << stale.where.y();
+    }
+}
+
+TEST_F(WindowScheme, PopUpsOpenInTheSchemeOfTheWindowTheyOpenFrom) {
+    // Made, and polished, before they sit in a window, as the pages make them.
+    auto* combo = new QComboBox;
+    combo->addItems({QStringLiteral("Delete permanently"), QStringLiteral("Move to Trash")});
+    combo->view()->window()->ensurePolished();
+    auto* button = new QToolButton;
+    auto* menu = new QMenu(button);
+    menu->addAction(QStringLiteral("Quit Editor · 1.5 MB"));
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Doctor"));
+    menu->ensurePolished();
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->addWidget(combo);
+    row->addWidget(button);
+    Host host(Appearance::dark, holder, QSize(400, 60));
+
+    for (const Appearance appearance : {Appearance::dark, Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(rawValue(appearance).toStdString());
+        Kestrin::setWindowAppearance(host.window(), appearance);
+        const Scheme scheme = appearance == Appearance::dark ? Scheme::dark : Scheme::light;
+
+        combo->showPopup();
+        QWidget* list = combo->view()->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+        QImage image = list->grab().toImage();
+        // The item not chosen, at its far end, clear of its text; the border.
+        const QRect item = combo->view()->visualRect(combo->model()->index(1, 0));
+        QWidget* viewport = combo->view()->viewport();
+        const QPoint inside = viewport->mapTo(list, QPoint(viewport->width() - 3, item.center().y()));
+        EXPECT_EQ(pixel(image, inside.x(), inside.y()), Kestrin::surface(scheme));
+        EXPECT_EQ(pixel(image, 0, image.height() / 2), Kestrin::rule(scheme));
+        combo->hidePopup();
+
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        image = menu->grab().toImage();
+        EXPECT_EQ(pixel(image, image.width() - 3, image.height() / 2), Kestrin::surface(scheme));
+        EXPECT_EQ(pixel(image, 0, image.height() / 2), Kestrin::rule(scheme));
+        menu->hide();
+    }
 }
 
 TEST_F(WindowScheme, MatchSystemFollowsTheDesktopWhileTheWindowIsOpen) {

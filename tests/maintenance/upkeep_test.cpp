@@ -119,6 +119,10 @@ TEST_F(TaskTest, WithoutASystemCheckerOurReaderJudgesAndOnlyMalformedFilesAreDam
     testsupport::writeFile(folder + QStringLiteral("org.xml.plist"),
                            "<?xml version=\"1.0\"?><plist><dict><key>a</key><true/></dict></plist>");
     testsupport::writeFile(folder + QStringLiteral("org.text.plist"), "{ a = b; }");
+    // An editor's mark and line break before the declaration, padding after
+    // the list: the system reads it, so it is no damage.
+    testsupport::writeFile(folder + QStringLiteral("org.padded.plist"),
+                           "\xEF\xBB\xBF\r\n<?xml version=\"1.0\"?><plist><true/></plist>\n" + QByteArray(32, '\0'));
     EXPECT_EQ(OptimizeTasks::repairPreferences(),
               OptimizeOutcome::unchanged(QStringLiteral("All preference files are valid")));
 
@@ -134,7 +138,7 @@ TEST_F(TaskTest, WithoutASystemCheckerOurReaderJudgesAndOnlyMalformedFilesAreDam
               OptimizeOutcome::applied(QStringLiteral("Moved 2 damaged preference files to Trash")));
     EXPECT_TRUE(QFileInfo::exists(trashed(QStringLiteral("org.broken.plist"))));
     EXPECT_TRUE(QFileInfo::exists(trashed(QStringLiteral("org.cut.plist"))));
-    for (const char* kept : {"org.xml.plist", "org.text.plist", "org.big.plist", "org.deep.plist"})
+    for (const char* kept : {"org.xml.plist", "org.text.plist", "org.padded.plist", "org.big.plist", "org.deep.plist"})
         EXPECT_TRUE(QFileInfo::exists(folder + QLatin1String(kept))) << kept;
     EXPECT_TRUE(runs.isEmpty());
 }

@@ -13,7 +13,7 @@ namespace {
 
 using testsupport::TempHome;
 
-bool exists(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+using testsupport::exists;
 
 TEST(TreeRemoval, RemovesEverythingInsideButNothingALinkPointsTo) {
     TempHome home;

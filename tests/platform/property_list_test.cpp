@@ -4,6 +4,7 @@
 #include "tests/support/fixture_tree.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -369,6 +370,46 @@ TEST(PropertyListTest, RefusesDamagedText) {
         "{ a = b; } trailing",
     };
     for (const char* text : faults) EXPECT_FALSE(parsePropertyList(QByteArray(text))) << text;
+}
+
+TEST(PropertyListTest, ReadsXmlAsTheSystemDoesBeforeAndAfterTheTopLevelElement) {
+    const QByteArray declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    const QByteArray doctype =
+        R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">)";
+    const QByteArray plist = R"(<plist version="1.0"><dict><key>a</key><string>b</string></dict></plist>)";
+    const QByteArray document = declaration + '\n' + doctype + '\n' + plist;
+    const QByteArray mark = "\xEF\xBB\xBF";
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const QByteArray wide = utf16(QStringLiteral("\r\n") + QString::fromUtf8(document).replace(
+                                                                 QStringLiteral("UTF-8"), QStringLiteral("UTF-16")));
+    const struct {
+        const char* what;
+        QByteArray data;
+        bool read;
+    } cases[] = {
+        {"a line break before the declaration", '\n' + document, true},
+        {"blanks and tabs before the declaration", " \t  " + document, true},
+        {"a byte-order mark and CRLF before the declaration", mark + "\r\n" + document, true},
+        {"a line break before the document type", "\r\n" + doctype + plist, true},
+        {"a byte-order mark and blanks before <plist>", mark + "  " + plist, true},
+        {"UTF-16 with its mark and CRLF", wide, true},
+        {"text after </plist>", document + "\nwritten by hand", true},
+        {"NUL padding after </plist>", document + QByteArray(512, '\0'), true},
+        {"a second <plist>", document + "<plist><array/></plist>", true},
+        {"cut inside the list", document.left(document.size() - 20), false},
+        {"cut before </plist>", document.left(document.size() - 8), false},
+        {"text before the first markup", "plist " + document, false},
+        {"a blank before the byte-order mark", ' ' + mark + document, false},
+        {"a second value inside <plist>", declaration + "<plist><true/><false/></plist>trailing", false},
+    };
+    const PlistValue expected = dict({{"a", str("b")}});
+    for (const auto& c : cases) {
+        const std::optional<PlistValue> value = parsePropertyList(c.data);
+        EXPECT_EQ(value.has_value(), c.read) << c.what;
+        if (value) {
+            EXPECT_EQ(*value, expected) << c.what;
+        }
+    }
 }
 
 TEST(PropertyListTest, XmlNeverReadsExternalEntities) {

@@ -3,6 +3,7 @@
 #include "platform/linux/running_application_text.h"
 #include "platform/home.h"
 #include "platform/machine_readings.h"
+#include "platform/running_programs.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/plist_writer.h"
 #include "tests/support/temp_home.h"
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <pwd.h>
 
@@ -99,6 +101,23 @@ TEST(RunningApplications, GioLaunchNamesTheApplicationAndOtherUsersAreLeftOut) {
     EXPECT_EQ(applications[0].bundleIdentifier, QStringLiteral("org.example.Editor"));
     EXPECT_EQ(applications[0].localizedName, QStringLiteral("Example Editor"));
     EXPECT_TRUE(platform::runningApplications(fixture.root() + QStringLiteral("/missing")).empty());
+}
+
+TEST(RunningApplications, AnApplicationWithAnEnvironmentOfMegabytesIsStillKnown) {
+    testsupport::TempHome fixture;
+    const QString process = fixture.root() + QStringLiteral("/proc/20");
+    testsupport::makeSymlink(QStringLiteral("/usr/bin/editor"), process + QStringLiteral("/exe"));
+    // Two megabytes of variables, as the kernel lets a process start with.
+    QByteArray environ;
+    while (environ.size() < 2 * 1024 * 1024) environ += "BUILD_FLAGS_" + QByteArray::number(environ.size()) + '=' +
+                                                         QByteArray(1000, 'x') + '\0';
+    testsupport::writeFile(process + QStringLiteral("/environ"),
+                           environ + "FLATPAK_ID=org.example.Editor" + '\0');
+    testsupport::writeFile(process + QStringLiteral("/stat"), "20 (editor) S 1 0\n");
+
+    const auto applications = platform::runningApplications(fixture.root() + QStringLiteral("/proc"));
+    ASSERT_EQ(applications.size(), 1u);
+    EXPECT_EQ(applications[0].bundleIdentifier, QStringLiteral("org.example.Editor"));
 }
 
 // A copy of /bin/sleep inside Run.app, with its identifier, running for a
@@ -209,6 +228,65 @@ TEST_F(RunningBundle, TheSeamsStandInForTheTableAndTheSignal) {
 
     platform::testing::setRunningApplications({});
     EXPECT_TRUE(platform::runningApplicationsWithBundleIdentifier(QStringLiteral("other")).empty());
+}
+
+// The processes the kernel lists as `pid`'s children.
+QList<int> childrenOf(int pid) {
+    QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    QList<int> children;
+    if (!file.open(QIODevice::ReadOnly)) return children;
+    for (const QByteArray& word : file.readAll().split(' '))
+        if (!word.trimmed().isEmpty()) children.append(word.trimmed().toInt());
+    return children;
+}
+
+TEST(RunningPrograms, AProgramIsFoundByItsNameWithoutItsOwnHelpers) {
+    // A shell named uniquely that runs itself once more, which runs sleep:
+    // the second is the first one's helper.
+    testsupport::TempHome home;
+    const QString name = QStringLiteral("velmoret-program-%1").arg(::getpid());
+    const QString shell = home.file(QStringLiteral("bin/") + name);
+    testsupport::makeFolder(home.file(QStringLiteral("bin")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sh"), shell));
+    QFile::setPermissions(shell, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray path = QFile::encodeName(shell);
+    const QByteArray script = "'" + path + "' -c 'sleep 60; :'; :";
+    const pid_t outer = ::fork();
+    ASSERT_GE(outer, 0);
+    if (outer == 0) {
+        ::setpgid(0, 0);
+        ::execl(path.constData(), name.toLocal8Bit().constData(), "-c", script.constData(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Until the helper runs sleep, each has run its program.
+    QElapsedTimer clock;
+    clock.start();
+    const auto helperBusy = [outer] {
+        const QList<int> helpers = childrenOf(outer);
+        return helpers.size() == 1 && !childrenOf(helpers.first()).isEmpty();
+    };
+    while (!helperBusy() && clock.elapsed() < 5000) QThread::msleep(5);
+    ASSERT_TRUE(helperBusy());
+
+    EXPECT_TRUE(platform::runningProgramNames().contains(name));
+    const auto processes = platform::runningProgramProcesses(name);
+    ASSERT_EQ(processes.size(), 1u);
+    EXPECT_EQ(processes[0].pid, outer);
+    EXPECT_EQ(processes[0].bundleIdentifier, name);
+    EXPECT_FALSE(processes[0].localizedName);
+    EXPECT_TRUE(processes[0].startTime);
+    EXPECT_FALSE(platform::isTerminated(processes[0]));
+    EXPECT_TRUE(platform::runningProgramProcesses(name + QStringLiteral("x")).empty());
+
+    // Ended and not reaped yet: a zombie runs no program.
+    ::kill(-outer, SIGKILL);
+    clock.restart();
+    while (!platform::runningProgramProcesses(name).empty() && clock.elapsed() < 5000) QThread::msleep(5);
+    EXPECT_TRUE(platform::runningProgramProcesses(name).empty());
+    EXPECT_TRUE(platform::isTerminated(processes[0]));
+    int status = 0;
+    EXPECT_EQ(::waitpid(outer, &status, 0), outer);
+    EXPECT_TRUE(WIFSIGNALED(status));
 }
 
 TEST(MachineFacts, ProcessorsLoginNameAndSystemVersion) {

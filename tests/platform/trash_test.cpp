@@ -17,7 +17,7 @@ namespace {
 
 using testsupport::TempHome;
 
-bool exists(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+using testsupport::exists;
 
 mode_t permissions(const QString& path) {
     struct stat st {};

@@ -6,6 +6,7 @@
 #include "tests/support/fixture_tree.h"
 #include "tests/support/plist_writer.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/text_printers.h"
 
 #include <QDateTime>
 
@@ -15,9 +16,6 @@
 #include <thread>
 
 #include <gtest/gtest.h>
-
-// Readable failure messages for the path lists below.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

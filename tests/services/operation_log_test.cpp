@@ -114,6 +114,27 @@ TEST(OperationLogEscaping, NoNameReadsLikeAnotherOrBreaksALine) {
     for (const Case& c : cases) EXPECT_EQ(OperationLog::escaped(c.text), c.written) << qPrintable(c.written);
 }
 
+TEST(OperationLogEscaping, CharactersThatReorderALineAreWrittenAsEscapes) {
+    struct Case {
+        char16_t code;
+        QString written;  // of "rtl", the character, "gpj.deb"
+    };
+    const Case cases[] = {
+        {0x061C, QStringLiteral(R"(rtl\u061cgpj.deb)")}, {0x200E, QStringLiteral(R"(rtl\u200egpj.deb)")},
+        {0x200F, QStringLiteral(R"(rtl\u200fgpj.deb)")}, {0x202A, QStringLiteral(R"(rtl\u202agpj.deb)")},
+        {0x202B, QStringLiteral(R"(rtl\u202bgpj.deb)")}, {0x202C, QStringLiteral(R"(rtl\u202cgpj.deb)")},
+        {0x202D, QStringLiteral(R"(rtl\u202dgpj.deb)")}, {0x202E, QStringLiteral(R"(rtl\u202egpj.deb)")},
+        {0x2066, QStringLiteral(R"(rtl\u2066gpj.deb)")}, {0x2067, QStringLiteral(R"(rtl\u2067gpj.deb)")},
+        {0x2068, QStringLiteral(R"(rtl\u2068gpj.deb)")}, {0x2069, QStringLiteral(R"(rtl\u2069gpj.deb)")},
+        // A joiner and a narrow no-break space reorder nothing: kept as they are.
+        {0x200D, QStringLiteral("rtl\u200Dgpj.deb")}, {0x202F, QStringLiteral("rtl\u202Fgpj.deb")},
+    };
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("rtl") + QChar(c.code) + QStringLiteral("gpj.deb");
+        EXPECT_EQ(OperationLog::escaped(name), c.written) << int(c.code);
+    }
+}
+
 TEST_F(OperationLogTest, OnlyExactlyOneTurnsTheLogOff) {
     struct Case {
         const char* value;

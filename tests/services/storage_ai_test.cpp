@@ -17,7 +17,7 @@ namespace {
 
 using testsupport::allocatedSize;
 
-constexpr std::int64_t kDay = 86400;
+using testsupport::kDay;
 constexpr char kUuid[] = "0a1b2c3d-4e5f-6789-abcd-ef0123456789";
 
 std::int64_t daysAgo(int days) { return QDateTime::currentSecsSinceEpoch() - days * kDay; }

@@ -2,7 +2,9 @@
 
 #include "platform/cancellation.h"
 #include "platform/directory_walk.h"
+#include "platform/file_name.h"
 #include "platform/process.h"
+#include "platform/system_root.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/walk_faults.h"
@@ -10,7 +12,9 @@
 #include <QFile>
 #include <QSet>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -20,7 +24,7 @@ namespace {
 
 using testsupport::allocatedSize;
 
-constexpr std::int64_t kMiB = 1024 * 1024;
+using testsupport::kMiB;
 
 QStringList names(const QList<DiskEntry>& entries) {
     QStringList result;
@@ -172,13 +176,28 @@ TEST_F(AnalyzeTest, CancellingReturnsTheChildrenMeasuredSoFarSorted) {
 
 class LargeFilesTest : public ::testing::Test {
 protected:
-    void TearDown() override { platform::testing::clearProcessRunner(); }
+    // A system root of its own, so no index tool of this machine is found.
+    void SetUp() override { platform::testing::setSystemRoot(home.root() + QStringLiteral("/system")); }
+    void TearDown() override {
+        platform::testing::clearProcessRunner();
+        platform::testing::setSystemRoot(QString());
+    }
 
     // Answers mdfind with `output` and remembers the request.
     void answer(const QString& output) {
         platform::testing::setProcessRunner([this, output](const platform::ProcessRequest& request) {
             requests.append(request);
             return platform::ProcessResult{output.toUtf8(), 0, std::nullopt};
+        });
+    }
+
+    // Answers tracker3 with `output`, as a system without mdfind does.
+    void answerFromTracker(const QByteArray& output) {
+        platform::testing::setProcessRunner([this, output](const platform::ProcessRequest& request) {
+            requests.append(request);
+            if (request.program == QStringLiteral("/usr/bin/mdfind"))
+                return platform::ProcessResult{{}, 1, QStringLiteral("/usr/bin/mdfind: No such file or directory")};
+            return platform::ProcessResult{output, 0, std::nullopt};
         });
     }
 
@@ -218,6 +237,75 @@ TEST_F(LargeFilesTest, KeepsTheTwentyLargestRegularFilesOnTheFoldersDevice) {
     EXPECT_EQ(top.identity, FileIdentity::read(top.url));
     EXPECT_FALSE(top.partial);
     EXPECT_FALSE(top.isDirectory);
+}
+
+TEST_F(LargeFilesTest, WithoutSpotlightTheDesktopIndexNamesTheFilesByTheirUrls) {
+    const QString tracker = home.root() + QStringLiteral("/system/usr/local/bin/tracker3");
+    testsupport::writeFile(tracker, "#!/bin/sh\n");
+    ASSERT_TRUE(QFile::setPermissions(tracker, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString folder = home.file(QStringLiteral("Vídeos"));
+    const QString spaced = folder + QStringLiteral("/a, b [1].iso");
+    testsupport::writeAllocatedFile(spaced, 3 * 65536);
+    // A name that is not UTF-8: the URL escapes its byte, the path keeps it.
+    const QByteArray rawBytes = QFile::encodeName(folder) + "/caf\xe9.mkv";
+    const int fd = ::open(rawBytes.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::posix_fallocate(fd, 0, 2 * 65536), 0);
+    ::close(fd);
+    const QString rawName = platform::fileNameText(rawBytes);
+    testsupport::writeAllocatedFile(home.file(QStringLiteral("Other/big.iso")), 4 * 65536);
+    testsupport::makeSymlink(spaced, folder + QStringLiteral("/link.iso"));
+    const QByteArray uri = "file://" + QFile::encodeName(folder).toPercentEncoding("/");
+    answerFromTracker("Results:\n"
+                      "  314572800, " + uri + "/a,%20b%20%5B1%5D.iso\n"
+                      "  209715200, " + uri + "/caf%E9.mkv\n"
+                      "  104857600, " + uri + "/link.iso\n"
+                      "  104857600, file://" + QFile::encodeName(home.file(QStringLiteral("Other/big.iso"))) + "\n"
+                      "  104857600, " + uri + "/%00.iso\n"
+                      "  104857600, https://example.com" + QFile::encodeName(spaced).toPercentEncoding("/") + "\n"
+                      "  104857600, file:///proc/version\n"
+                      "x, " + uri + "/a,%20b%20%5B1%5D.iso\n");
+
+    const QList<DiskEntry> found = Storage::largeFiles(folder);
+
+    EXPECT_EQ(names(found), (QStringList{QStringLiteral("a, b [1].iso"), Storage::lastPathComponent(rawName)}));
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[1].url, rawName);
+    struct stat raw {};
+    ASSERT_EQ(::lstat(rawBytes.constData(), &raw), 0);
+    EXPECT_EQ(found[1].bytes, static_cast<std::int64_t>(raw.st_blocks) * 512);
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].program, tracker);
+    ASSERT_EQ(requests[1].arguments.size(), 5);
+    EXPECT_EQ(requests[1].arguments.mid(0, 4),
+              (QStringList{QStringLiteral("sparql"), QStringLiteral("--dbus-service"),
+                           QStringLiteral("org.freedesktop.Tracker3.Miner.Files"), QStringLiteral("--query")}));
+    EXPECT_EQ(requests[1].arguments[4], Storage::trackerLargeFilesQuery(folder));
+    EXPECT_EQ(requests[1].timeout, 5.0);
+}
+
+TEST(TrackerQuery, AsksForLargeFilesWhoseUrlBeginsLikeTheFolders) {
+    struct Case {
+        const char* folder;
+        const char* prefix;
+    };
+    // Past a character the index might escape, only the folders above it
+    // narrow the question; the answer is checked against the folder anyway.
+    const Case cases[] = {
+        {"/home/ann/Movies", "file:///home/ann/Movies/"},
+        {"/home/ann/my_files-2.0", "file:///home/ann/my_files-2.0/"},
+        {"/home/ann/Mes Vidéos", "file:///home/ann/"},
+        {"/home/ann/x\"y/z", "file:///home/ann/"},
+        {"/", "file:///"},
+    };
+    for (const Case& c : cases) {
+        const QString query = Storage::trackerLargeFilesQuery(QString::fromUtf8(c.folder));
+        EXPECT_TRUE(query.contains(QStringLiteral("nfo:fileSize ?size ; nie:url ?url"))) << c.folder;
+        EXPECT_TRUE(query.startsWith(QStringLiteral("SELECT ?size ?url "))) << c.folder;
+        EXPECT_TRUE(query.contains(QStringLiteral("?size >= 104857600"))) << c.folder;
+        EXPECT_TRUE(query.contains(QStringLiteral("STRSTARTS(?url, \"") + QString::fromUtf8(c.prefix) + u'"'))
+            << qPrintable(query);
+    }
 }
 
 TEST_F(LargeFilesTest, NothingQualifiesInAFolderThatIsGone) {

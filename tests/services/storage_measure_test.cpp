@@ -19,7 +19,7 @@ namespace {
 
 using testsupport::allocatedSize;
 
-constexpr std::int64_t kMiB = 1024 * 1024;
+using testsupport::kMiB;
 constexpr std::int64_t kUnlimited = std::numeric_limits<std::int64_t>::max();
 
 class MeasureTest : public ::testing::Test {

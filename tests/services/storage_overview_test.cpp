@@ -3,6 +3,7 @@
 #include "platform/process.h"
 #include "platform/system_root.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
 
 #include <QDateTime>
@@ -24,7 +25,7 @@ using namespace std::literals;
 
 using testsupport::allocatedSize;
 
-constexpr double kDay = 86400;
+using testsupport::kDay;
 
 double unixNow() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
@@ -339,9 +340,9 @@ TEST_F(OverviewTest, OldDownloadsFollowTheLocationsAndStayOutOfTheCache) {
 
 TEST_F(OverviewTest, OldDownloadsSumTheirSizesAndAnyIncompleteOneMakesThemPartial) {
     const QString downloads = home.file(QStringLiteral("Downloads"));
-    EXPECT_FALSE(Storage::oldDownloads());  // no Downloads folder
+    EXPECT_FALSE(Storage::oldDownloads(downloads));  // no Downloads folder
     testsupport::writeFile(downloads + QStringLiteral("/recent.dmg"), "dmg");
-    EXPECT_FALSE(Storage::oldDownloads());
+    EXPECT_FALSE(Storage::oldDownloads(downloads));
     for (const char* name : {"a.dmg", "folder"}) {
         const QString path = downloads + u'/' + QLatin1String(name);
         if (QLatin1String(name) == QLatin1String("folder"))
@@ -353,11 +354,50 @@ TEST_F(OverviewTest, OldDownloadsSumTheirSizesAndAnyIncompleteOneMakesThemPartia
     answer(downloads + QStringLiteral("/a.dmg"), QStringLiteral("4\ta.dmg"));
     answer(downloads + QStringLiteral("/folder"), QStringLiteral("du: cannot read\n6\tfolder"), 1);
 
-    const auto old = Storage::oldDownloads();
+    const auto old = Storage::oldDownloads(downloads);
     ASSERT_TRUE(old);
     EXPECT_EQ(old->group, QStringLiteral("Insight · 2 items"));
     EXPECT_EQ(old->bytes, 10 * 1024);
     EXPECT_TRUE(old->partial);
+}
+
+// A desktop that names its Downloads folder otherwise, and keeps pip's and
+// JetBrains' caches in a moved cache folder.
+TEST_F(OverviewTest, TheUsersOwnDownloadsAndTheCacheFoldersCachesAreLocationsToo) {
+    testsupport::ScopedEnvironment environment{"XDG_CONFIG_HOME", "XDG_CACHE_HOME"};
+    environment.unset("XDG_CONFIG_HOME");
+    environment.set("XDG_CACHE_HOME", QFile::encodeName(home.file(QStringLiteral("xdg-cache"))));
+    testsupport::writeFile(home.file(QStringLiteral(".config/user-dirs.dirs")),
+                           "XDG_DOWNLOAD_DIR=\"$HOME/Descargas\"\n");
+    const QString descargas = home.file(QStringLiteral("Descargas"));
+    const QString downloads = home.file(QStringLiteral("Downloads"));
+    for (const QString& old : {descargas + QStringLiteral("/viejo.iso"), downloads + QStringLiteral("/old.zip")}) {
+        testsupport::writeFile(old, "x");
+        testsupport::setTimes(old, static_cast<std::int64_t>(unixNow() - 120 * kDay));
+        answer(old, QStringLiteral("8\tx"));
+    }
+    testsupport::writeFile(descargas + QStringLiteral("/nuevo.iso"), "x");
+    for (const char* cache : {"xdg-cache/pip", "xdg-cache/JetBrains", "Library/Caches/pip"}) {
+        testsupport::makeFolder(home.file(QString::fromUtf8(cache)));
+        answer(home.file(QString::fromUtf8(cache)), QStringLiteral("64\tx"));
+    }
+
+    const DiskReport report = Storage::overview(true);
+
+    QList<QPair<QString, QString>> insights;
+    for (const DiskEntry& entry : report.entries) {
+        if (entry.group != QStringLiteral("Location")) insights.append({entry.name, entry.url});
+    }
+    EXPECT_EQ(insights, (QList<QPair<QString, QString>>{
+                            {QStringLiteral("pip Cache"), home.file(QStringLiteral("Library/Caches/pip"))},
+                            {QStringLiteral("pip Cache"), home.file(QStringLiteral("xdg-cache/pip"))},
+                            {QStringLiteral("JetBrains Cache"), home.file(QStringLiteral("xdg-cache/JetBrains"))},
+                            {QStringLiteral("Old Downloads (90d+)"), downloads},
+                            {QStringLiteral("Old Downloads (90d+)"), descargas},
+                        }));
+    const DiskEntry& old = report.entries.last();
+    EXPECT_EQ(old.group, QStringLiteral("Insight · 1 items"));
+    EXPECT_EQ(old.bytes, 8 * 1024);
 }
 
 TEST_F(OverviewTest, DuGivesNothingForAMissingItemWithoutRunning) {

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr std::int64_t kDay = 86400;
-constexpr char kUuid[] = "0a1b2c3d-4e5f-6789-abcd-ef0123456789";
+using testsupport::kDay;
+constexpr char kTrashedUuid[] = "0a1b2c3d-4e5f-6789-abcd-ef0123456789";
 
 bool exists(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
 
@@ -95,7 +95,7 @@ protected:
     }
 
     testsupport::TempHome home;
-    testsupport::ScopedEnvironment environment{"XDG_DATA_HOME"};
+    testsupport::ScopedEnvironment environment{"XDG_DATA_HOME", "XDG_CONFIG_HOME"};
 };
 
 TEST_F(TrashChecksTest, AnalysisActsOnlyInsideTheUsersOwnFolders) {
@@ -111,6 +111,31 @@ TEST_F(TrashChecksTest, AnalysisActsOnlyInsideTheUsersOwnFolders) {
         folder(path(QStringLiteral("Library/Caches/x"))),
         folder(path(QStringLiteral("DownloadsOld/a"))),
         entryFor(home.path()),
+    };
+    for (const DiskEntry& entry : refused)
+        EXPECT_EQ(check(entry, TrashMode::analysis), StorageError::protected_) << qPrintable(entry.url);
+}
+
+TEST_F(TrashChecksTest, AnalysisActsInTheUsersFoldersAsUserDirsNamesThem) {
+    using Storage::TrashMode;
+    environment.unset("XDG_CONFIG_HOME");
+    testsupport::writeFile(path(QStringLiteral(".config/user-dirs.dirs")),
+                           "XDG_DESKTOP_DIR=\"$HOME/Escritorio\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documentos\"\n"
+                           "XDG_DOWNLOAD_DIR=\"$HOME/Descargas\"\nXDG_VIDEOS_DIR=\"$HOME/V\u00eddeos\"\n"
+                           "XDG_MUSIC_DIR=\"$HOME/M\u00fasica\"\nXDG_PICTURES_DIR=\"$HOME/Im\u00e1genes\"\n"
+                           "XDG_TEMPLATES_DIR=\"$HOME/Plantillas\"\n");
+    for (const char* item : {"Escritorio/nota.txt", "Documentos/informe", "Descargas/a.zip", "V\u00eddeos/clip.mp4",
+                             "M\u00fasica/disco", "Im\u00e1genes/foto.png", "Downloads/b.zip"}) {
+        const QString itemPath = path(QString::fromUtf8(item));
+        const DiskEntry entry = QString::fromUtf8(item).contains(u'.') ? file(itemPath) : folder(itemPath);
+        EXPECT_EQ(check(entry, TrashMode::analysis), std::nullopt) << item;
+    }
+    const DiskEntry refused[] = {
+        folder(path(QStringLiteral("Descargas"))),
+        folder(path(QStringLiteral("Escritorio"))),
+        file(path(QStringLiteral("Descargas/.oculto"))),
+        folder(path(QStringLiteral("Plantillas/x"))),
+        folder(path(QStringLiteral("Library/Caches/x"))),
     };
     for (const DiskEntry& entry : refused)
         EXPECT_EQ(check(entry, TrashMode::analysis), StorageError::protected_) << qPrintable(entry.url);
@@ -186,7 +211,7 @@ TEST_F(TrashChecksTest, ConversationActsOnConversationFilesOlderThanThirtyDays) 
         testsupport::setTimes(entry.url, QDateTime::currentSecsSinceEpoch() - days * kDay);
         return entry;
     };
-    const QString uuid = QString::fromLatin1(kUuid);
+    const QString uuid = QString::fromLatin1(kTrashedUuid);
     EXPECT_EQ(check(aged(QStringLiteral(".codex/sessions/rollout-a.jsonl"), 31), TrashMode::conversation),
               std::nullopt);
     EXPECT_EQ(check(aged(QStringLiteral(".claude/projects/app/") + uuid + QStringLiteral(".jsonl"), 31),

@@ -1,4 +1,5 @@
 #include "services/system_sample.h"
+#include "tests/support/fixture_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST(Rates, DiskThroughputPerSecond) {
     EXPECT_EQ(at(10.0, {}, 20, 20).diskRates(std::nullopt), std::nullopt);
 }
 
-constexpr double kDay = 86400;
+using testsupport::kDay;
 constexpr double kMiB = 1048576;
 
 struct Factor {

@@ -62,6 +62,23 @@ TEST(TirnWhitelist, ReadsTheHomesFileKeepingLinesThatAreNotUtf8) {
     EXPECT_TRUE(TirnWhitelist::patterns().isEmpty());
 }
 
+TEST(TirnWhitelist, ReadsAWhitelistWholeWhateverItsSize) {
+    testsupport::TempHome home;
+    // A first line that must protect, a line that begins a few bytes before
+    // 64 KiB and so crosses any power-of-two piece of the read, two
+    // megabytes of notes, and a last line without a line break.
+    QByteArray text = "~/.npm/_cacache\n";
+    text += '#' + QByteArray(65536 - 8 - text.size() - 2, 'x') + '\n';
+    text += "/srv/across/the/boundary\r\n";
+    while (text.size() < 2 * 1024 * 1024) text += "# a note kept by hand, which protects nothing\n";
+    text += "/srv/last";
+    testsupport::writeFile(TirnWhitelist::url(), text);
+
+    EXPECT_EQ(TirnWhitelist::patterns(), (QStringList{home.file(QStringLiteral(".npm/_cacache")),
+                                                      QStringLiteral("/srv/across/the/boundary"),
+                                                      QStringLiteral("/srv/last")}));
+}
+
 TEST(TirnWhitelist, ProtectsMatchesInsidesAndHolders) {
     struct Case {
         const char* pattern;

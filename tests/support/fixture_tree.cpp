@@ -1,9 +1,10 @@
 #include "tests/support/fixture_tree.h"
 
+#include "platform/file_name.h"
+#include "platform/file_store.h"
 #include "tests/support/temp_home.h"
 
-#include <QDir>
-#include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <fcntl.h>
@@ -19,26 +20,29 @@ namespace testsupport {
 
 namespace {
 
+// Spelled in the bytes the path decodes from, so that fixtures can hold
+// names that are not UTF-8.
 QByteArray native(const QString& path) {
     requireInsideTemp(QFileInfo(path).absoluteFilePath());
-    return QFile::encodeName(path);
+    return platform::fileNameBytes(path);
 }
 
-void makeParent(const QString& path) { QDir().mkpath(QFileInfo(path).absolutePath()); }
+void makeParent(const QString& path) { platform::makeFolders(QFileInfo(path).absolutePath()); }
 
 }  // namespace
 
 void makeFolder(const QString& path) {
     native(path);
-    ASSERT_TRUE(QDir().mkpath(path)) << qPrintable(path);
+    ASSERT_TRUE(platform::makeFolders(path)) << qPrintable(path);
 }
 
 void writeFile(const QString& path, const QByteArray& contents) {
-    native(path);
     makeParent(path);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
-    ASSERT_EQ(file.write(contents), contents.size());
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    ASSERT_GE(fd, 0) << qPrintable(path) << ": " << std::strerror(errno);
+    const ssize_t written = ::write(fd, contents.constData(), static_cast<std::size_t>(contents.size()));
+    ::close(fd);
+    ASSERT_EQ(written, contents.size()) << qPrintable(path);
 }
 
 void writeSparseFile(const QString& path, std::int64_t length) {
@@ -65,7 +69,7 @@ void makeHardLink(const QString& target, const QString& link) {
 
 void makeSymlink(const QString& target, const QString& link) {
     makeParent(link);
-    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), native(link).constData()), 0) << std::strerror(errno);
+    ASSERT_EQ(::symlink(platform::fileNameBytes(target).constData(), native(link).constData()), 0) << std::strerror(errno);
 }
 
 void setTimes(const QString& path, std::int64_t secondsSinceEpoch) {
@@ -73,9 +77,16 @@ void setTimes(const QString& path, std::int64_t secondsSinceEpoch) {
     ASSERT_EQ(::utimensat(AT_FDCWD, native(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0) << std::strerror(errno);
 }
 
+bool exists(const QString& path) {
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0;
+}
+
+std::int64_t now() { return QDateTime::currentSecsSinceEpoch(); }
+
 std::int64_t allocatedSize(const QString& path) {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    if (::lstat(platform::fileNameBytes(path).constData(), &st) != 0) return -1;
     return static_cast<std::int64_t>(st.st_blocks) * 512;
 }
 

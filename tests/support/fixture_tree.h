@@ -19,6 +19,14 @@ void makeHardLink(const QString& target, const QString& link);
 void makeSymlink(const QString& target, const QString& link);
 // Sets the access and modification times to `secondsSinceEpoch`.
 void setTimes(const QString& path, std::int64_t secondsSinceEpoch);
+// Whether anything stands at the path, a link to nowhere included.
+bool exists(const QString& path);
+// A mebibyte, for the sizes of fixture files.
+constexpr std::int64_t kMiB = 1024 * 1024;
+// A day in seconds, and the wall clock in seconds since 1970, for the
+// times of fixture files.
+constexpr std::int64_t kDay = 86400;
+std::int64_t now();
 // st_blocks * 512 of the path, not following links.
 std::int64_t allocatedSize(const QString& path);
 

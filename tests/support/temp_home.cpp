@@ -1,5 +1,6 @@
 #include "tests/support/temp_home.h"
 
+#include "platform/folder_listing.h"
 #include "platform/home.h"
 #include "platform/item_removal.h"
 
@@ -48,13 +49,11 @@ TempHome::~TempHome() {
         qputenv("HOME", previousHome_);
     else
         qunsetenv("HOME");
-    // Qt cannot name files whose names are not UTF-8, so its own cleanup
-    // would leave them; the fixture's contents go first, the folder itself
-    // is Qt's.
+    // Qt cannot list or name files whose names are not UTF-8, so its own
+    // cleanup would leave them; the fixture's contents go first, the folder
+    // itself is Qt's.
     requireInsideTemp(root_ + QStringLiteral("/home"));
-    const QDir root(root_);
-    for (const QString& entry : root.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        platform::removeTree(root_ + u'/' + entry);
+    for (const platform::FolderChild& child : platform::listFolder(root_)) platform::removeTree(child.path);
 }
 
 }  // namespace testsupport

@@ -1,3 +1,4 @@
+#include "design/kestrin_text.h"
 #include "tests/workspace/shell_test_support.h"
 #include "workspace/confirmation_alert.h"
 #include "workspace/state_presentation.h"
@@ -83,6 +84,31 @@ TEST_F(ConfirmationTest, ANewReviewReplacesTheOneShown) {
     QTest::mouseClick(alert()->actionButton(), Qt::LeftButton);
     EXPECT_EQ(firstRuns, 0);
     EXPECT_EQ(secondRuns, 1);
+}
+
+TEST_F(ConfirmationTest, NamesShowWhatWouldReorderThemAndALongNameWrapsInsideTheAlert) {
+    window();
+    const QString longName = QString(251, u'n') + QStringLiteral(".deb");  // 255 bytes
+    workspace().pending.set(Review::make(QStringLiteral("Move 2 selected items to Trash?"),
+                                         QStringLiteral("rtl\u202Egpj.deb, ") + longName +
+                                             QStringLiteral(". You can restore these items from Trash."),
+                                         QStringLiteral("Move to Trash"), [] {}));
+    ConfirmationAlert* shown = alert();
+    ASSERT_NE(shown, nullptr);
+    QTest::qWait(50);
+    auto* message = shown->findChild<KestrinText*>(QStringLiteral("alertMessage"));
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(message->isVisible());
+    // Read as written, not as "rtl" and a name ending in ".jpg".
+    EXPECT_TRUE(message->text().startsWith(QStringLiteral("rtl\\u202egpj.deb, "))) << message->text().toStdString();
+    EXPECT_FALSE(message->text().contains(QChar(0x202E)));
+
+    // The name is wider than the alert: it is broken onto lines that all lie
+    // inside it, and the text is given the height of every line.
+    EXPECT_GT(QFontMetrics(message->font()).horizontalAdvance(longName), shown->width());
+    EXPECT_LE(message->mapTo(shown, QPoint(message->width(), 0)).x(), shown->width());
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    EXPECT_GE(message->height(), 3 * QFontMetrics(message->font()).height());
 }
 
 TEST_F(ConfirmationTest, AnAmpersandInTheActionTitleIsShownAsItIs) {

@@ -6,6 +6,7 @@
 #include "workspace/settings_page.h"
 #include "workspace/state_presentation.h"
 #include "workspace/status_line.h"
+#include "workspace/workspace_window.h"
 
 #include "design/window_scheme.h"
 
@@ -34,6 +35,26 @@ protected:
     int appLoads = 0;
     int startupLoads = 0;
 };
+
+TEST(WorkspaceWindowFrame, TheDefaultSizeFitsTheScreenButNeverGoesBelowTheMinimum) {
+    struct Case {
+        const char* screen;
+        QRect available;
+        QRect frame;
+    };
+    const Case cases[] = {
+        {"room to spare", {0, 0, 1600, 1000}, {200, 114, 1200, 772}},
+        {"a panel on top", {0, 32, 1920, 1048}, {360, 170, 1200, 772}},
+        {"scale 1.5 of 1600 x 1000", {0, 0, 1067, 667}, {0, 0, 1067, 667}},
+        {"narrow but tall", {0, 0, 1000, 900}, {0, 64, 1000, 772}},
+        {"scale 2 of 1600 x 1000", {0, 0, 800, 500}, {0, 0, 880, 610}},
+        {"too short only, a second screen", {1600, 0, 1280, 600}, {1640, 0, 1200, 610}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        EXPECT_EQ(WorkspaceWindow::initialFrame(c.available), c.frame);
+    }
+}
 
 TEST_F(NavigationTest, MovingToAnotherPageClearsTheStatusLineAndTheSearchText) {
     Workspace& ws = workspace();

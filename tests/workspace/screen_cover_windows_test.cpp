@@ -1,7 +1,9 @@
 #include "workspace/screen_cover_windows.h"
 
+#include "design/window_scheme.h"
 #include "platform/power_assertion.h"
 #include "services/device_tools.h"
+#include "tests/design/design_test_support.h"
 
 #include <QApplication>
 #include <QImage>
@@ -50,6 +52,24 @@ TEST(ScreenCoverWindows, CoversEveryScreenWithAFramelessBlackWindowInFront) {
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(cover.windows().isEmpty());
     cover.hide();  // again: nothing to do
+}
+
+TEST(ScreenCoverWindows, StaysBlackUnderTheDesignsStyleInEitherScheme) {
+    // The style gives every window the canvas of its scheme; the cover keeps black.
+    designtest::prepareDesign();
+    for (const Kestrin::Scheme scheme : {Kestrin::Scheme::light, Kestrin::Scheme::dark}) {
+        designtest::setDesktop(scheme);
+        ScreenCoverWindows cover;
+        ASSERT_EQ(cover.show([] {}), 2);
+        for (QWidget* window : cover.windows()) {
+            ASSERT_EQ(Kestrin::schemeOf(window), scheme);
+            const QImage picture = window->grab().toImage();
+            for (const QPoint at : {QPoint(picture.width() / 2, picture.height() / 2), QPoint(0, 0),
+                                    QPoint(picture.width() - 1, picture.height() - 1)})
+                EXPECT_EQ(picture.pixelColor(at), QColor(Qt::black)) << at.x() << "," << at.y();
+        }
+    }
+    designtest::setDesktop(Kestrin::Scheme::light);
 }
 
 TEST(ScreenCoverWindows, EscapeIsSwallowedAndReportedOtherKeysPassOn) {

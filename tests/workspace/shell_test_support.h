@@ -6,6 +6,7 @@
 #include "workspace/page_catalog.h"
 #include "workspace/workspace_state.h"
 #include "workspace/workspace_window.h"
+#include "tests/support/text_printers.h"
 
 #include <QString>
 
@@ -58,9 +59,3 @@ Widget* find(QObject* root, const QString& name) {
 }
 
 }  // namespace shelltest
-
-// Failures name texts and lists of texts as text.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& texts, std::ostream* out) {
-    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
-}

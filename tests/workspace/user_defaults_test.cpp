@@ -1,10 +1,17 @@
 #include "workspace/user_defaults.h"
+#include "platform/file_name.h"
+#include "platform/folder_listing.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/workspace/shell_test_support.h"
 
+#include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -14,6 +21,12 @@ void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
 }
 
 QJsonObject readJson(const QString& path) {
@@ -77,6 +90,93 @@ TEST_F(UserDefaultsTest, TheStandardDomainAnnouncesEveryWrite) {
     ASSERT_EQ(changes.size(), 2);
     EXPECT_EQ(changes[0][0].toString(), QStringLiteral("appearance"));
     EXPECT_FALSE(defaults.contains(QStringLiteral("appearance")));
+}
+
+// A start of the program: the standard domain opened afresh.
+UserDefaults& restart(const QString& folder) {
+    UserDefaultsTesting::setFolder(folder);
+    return UserDefaults::standard();
+}
+
+TEST_F(UserDefaultsTest, ADamagedFileIsKeptBesideItBeforeAnythingIsWrittenAndTheDomainStartsEmpty) {
+    const QByteArray values = R"({"excludedPaths": "[\"/srv/keep\"]", "cleanRemoval": "trash")";
+    const struct {
+        const char* what;
+        QByteArray content;
+    } cases[] = {
+        {"cut short", values + R"(, "appea)"},
+        {"a trailing comma", values + ",}"},
+        {"a NUL byte", values + ',' + '\0' + R"("showAIEntry": false})"},
+        {"a top-level array", '[' + values + "}]"},
+        {"random bytes", QByteArray("\x8f\x02\xff\xd1 not settings \x00\x13", 20)},
+    };
+    QStringList kept;
+    for (const auto& c : cases) {
+        writeFile(settingsFile(), c.content);
+        UserDefaults& defaults = restart(configFolder());
+        ASSERT_TRUE(defaults.damagedFile()) << c.what;
+        EXPECT_EQ(defaults.damagedFile()->file, settingsFile());
+        const QString copy = defaults.damagedFile()->kept;
+        EXPECT_EQ(QFileInfo(copy).absolutePath(), configFolder()) << c.what;
+        EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("Velmoret.json.damaged-"))) << c.what;
+        EXPECT_FALSE(kept.contains(copy)) << c.what << ": an earlier copy was written over";
+        kept.append(copy);
+
+        EXPECT_FALSE(defaults.contains(QStringLiteral("cleanRemoval"))) << c.what;
+        defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+        EXPECT_EQ(readJson(settingsFile()), (QJsonObject{{QStringLiteral("appearance"), QStringLiteral("Dark")}}));
+    }
+    for (qsizetype i = 0; i < kept.size(); ++i) EXPECT_EQ(readBytes(kept[i]), cases[i].content) << cases[i].what;
+
+    // The file written since is sound; an empty one is what some writers
+    // leave for a fresh domain.
+    EXPECT_FALSE(restart(configFolder()).damagedFile());
+    writeFile(settingsFile(), "");
+    EXPECT_FALSE(restart(configFolder()).damagedFile());
+    EXPECT_TRUE(QFile::exists(settingsFile()));
+}
+
+TEST_F(UserDefaultsTest, ADamagedFileThatCannotBeKeptIsNeverWrittenOver) {
+    // Every name a copy of today could take is held by an earlier copy.
+    const QString stem =
+        settingsFile() + QStringLiteral(".damaged-") + QDate::currentDate().toString(Qt::ISODate);
+    writeFile(stem, "earlier");
+    for (int copy = 2; copy <= 100; ++copy) writeFile(stem + u'-' + QString::number(copy), "earlier");
+    const QByteArray damaged = R"({"cleanRemoval": "trash",})";
+    writeFile(settingsFile(), damaged);
+
+    UserDefaults& defaults = restart(configFolder());
+    ASSERT_TRUE(defaults.damagedFile());
+    EXPECT_TRUE(defaults.damagedFile()->kept.isEmpty());
+    defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+    EXPECT_EQ(defaults.value(QStringLiteral("appearance")), QVariant(QStringLiteral("Dark")));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("cleanRemoval")));
+    EXPECT_EQ(readBytes(settingsFile()), damaged);
+    EXPECT_EQ(readBytes(stem), QByteArray("earlier"));
+}
+
+TEST_F(UserDefaultsTest, AHomeWhoseNameIsNotUtf8KeepsTheSettingsFile) {
+    testsupport::ScopedEnvironment environment{"HOME", "XDG_CONFIG_HOME"};
+    const QByteArray homeBytes = QFile::encodeName(home.root()) + "/h\xFF";
+    ASSERT_EQ(::mkdir(homeBytes.constData(), 0700), 0);
+    environment.set("HOME", homeBytes);
+    environment.unset("XDG_CONFIG_HOME");
+    UserDefaultsTesting::setFolder(QString());
+
+    UserDefaults::standard().setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+    struct stat st {};
+    ASSERT_EQ(::stat((homeBytes + "/.config/Velmoret.json").constData(), &st), 0);
+    EXPECT_GT(st.st_size, 0);
+    const std::unique_ptr<UserDefaults> reopened = UserDefaults::open(UserDefaults::standardDomain());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->value(QStringLiteral("appearance")).toString(), QStringLiteral("Dark"));
+
+    // Nothing beside the home but the fixture's own folders.
+    QStringList beside;
+    for (const platform::FolderChild& child : platform::listFolder(home.root())) beside.append(child.name);
+    beside.sort();
+    EXPECT_EQ(beside,
+              (QStringList{QStringLiteral("config"), QStringLiteral("home"), platform::fileNameText("h\xFF")}));
 }
 
 }  // namespace

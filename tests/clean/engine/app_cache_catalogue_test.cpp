@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,7 +22,7 @@ namespace {
 using CleanScanner::Discovery;
 using testsupport::TempHome;
 
-Discovery scan() {
+Discovery appCachesScan() {
     Discovery discovery;
     CleanScanner::Probes::appCaches(discovery);
     return discovery;
@@ -68,7 +70,7 @@ TEST_F(AppCacheCatalogueTest, ChromeCachesOfBothRootsAndTheirDefaultProfile) {
         }
     }
 
-    const Discovery discovery = scan();
+    const Discovery discovery = appCachesScan();
 
     ASSERT_EQ(discovery.rules.size(), 52);
     const CleanRule crashpad =
@@ -91,7 +93,7 @@ TEST_F(AppCacheCatalogueTest, OnlyDefaultAndNumberedProfilesAreWalkedAndBraveHas
     for (const char* folder : {"Cache", "Code Cache", "GPUCache", "Default/GPUCache", "Default/ShaderCache"})
         make(brave + QString::fromUtf8(folder));
 
-    const QHash<QString, CleanRule> rules = byPath(scan());
+    const QHash<QString, CleanRule> rules = byPath(appCachesScan());
 
     EXPECT_EQ(
         QSet<QString>(rules.keyBegin(), rules.keyEnd()),
@@ -107,7 +109,7 @@ TEST_F(AppCacheCatalogueTest, ElectronAppsGetTheirFoldersByGroupWithDisplayNames
             make(QStringLiteral("Library/Application Support/") + QString::fromUtf8(app) + u'/' + folder);
     }
 
-    const Discovery discovery = scan();
+    const Discovery discovery = appCachesScan();
 
     QHash<QString, int> perTitleStart;
     QHash<QString, CleanRule> titles;
@@ -137,7 +139,7 @@ TEST_F(AppCacheCatalogueTest, FirefoxProfilesOfBothLocations) {
     make(QStringLiteral("Library/Caches/Firefox/Profiles/abc.default/thumbnails"));
     make(QStringLiteral("Library/Caches/Firefox/Profiles/abc.default/shader-cache"));
 
-    const QHash<QString, CleanRule> rules = byPath(scan());
+    const QHash<QString, CleanRule> rules = byPath(appCachesScan());
 
     EXPECT_EQ(
         QSet<QString>(rules.keyBegin(), rules.keyEnd()),
@@ -187,7 +189,7 @@ TEST_F(AppCacheCatalogueTest, FixedEntriesCarryTheirTablesValues) {
     };
     for (const Case& c : cases) make(QString::fromUtf8(c.path));
 
-    const Discovery discovery = scan();
+    const Discovery discovery = appCachesScan();
 
     const QHash<QString, CleanRule> rules = byPath(discovery);
     EXPECT_EQ(discovery.rules.size(), std::size(cases));
@@ -216,7 +218,7 @@ TEST_F(AppCacheCatalogueTest, UvArchiveEntriesHoldingPythonAndTheWholeUvCache) {
     make(archive + QStringLiteral("other-lib/bin"));
     make(archive + QStringLiteral("other-lib/lib/site-packages"));
 
-    const Discovery discovery = scan();
+    const Discovery discovery = appCachesScan();
 
     ASSERT_EQ(discovery.rules.size(), 2);
     EXPECT_EQ(discovery.rules[0],
@@ -251,7 +253,7 @@ TEST_F(AppCacheCatalogueTest, BundleNamedCachesAreLeftForReview) {
 TEST_F(AppCacheCatalogueTest, BundleNamedCacheThatCannotBeListedIsRecordedWithAnIssue) {
     const QString folder = make(QStringLiteral("Library/Caches/com.example.locked"));
     testsupport::failOpening(folder);
-    const Discovery discovery = scan();
+    const Discovery discovery = appCachesScan();
     platform::testing::clearWalkFaults();
 
     ASSERT_EQ(discovery.rules.size(), 1);
@@ -281,7 +283,7 @@ TEST_F(AppCacheCatalogueTest, RotatedLogsOlderThanAWeekDirectlyInLogsOrOneLevelB
     make(QStringLiteral("Library/Logs/folder.log.1"));
     testsupport::setTimes(home.file(QStringLiteral("Library/Logs/folder.log.1")), daysAgo(8));
 
-    const Discovery discovery = scan();
+    const Discovery discovery = appCachesScan();
 
     const QHash<QString, CleanRule> rules = byPath(discovery);
     QSet<QString> expected;
@@ -329,7 +331,7 @@ TEST_F(AppCacheCatalogueTest, LinuxFoldersCarryTheirMacRowsValues) {
         make(QString::fromUtf8(row.onLinux));
     }
 
-    const QHash<QString, CleanRule> rules = byPath(scan());
+    const QHash<QString, CleanRule> rules = byPath(appCachesScan());
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.onLinux);
@@ -352,7 +354,7 @@ TEST_F(AppCacheCatalogueTest, AppsWithoutALinuxFolderOfferNothingThere) {
                                ".config/Claude/Cache", ".cache/google-chrome-unstable/Cache"})
         make(QString::fromUtf8(folder));
 
-    EXPECT_TRUE(scan().rules.isEmpty());
+    EXPECT_TRUE(appCachesScan().rules.isEmpty());
 }
 
 TEST_F(AppCacheCatalogueTest, LinuxFoldersFollowTheEnvironmentInsideTheHomeOnly) {
@@ -363,7 +365,7 @@ TEST_F(AppCacheCatalogueTest, LinuxFoldersFollowTheEnvironmentInsideTheHomeOnly)
     // The default folders are not looked at once the variables move them.
     make(QStringLiteral(".cache/google-chrome/Default/Cache"));
 
-    QHash<QString, CleanRule> rules = byPath(scan());
+    QHash<QString, CleanRule> rules = byPath(appCachesScan());
     EXPECT_EQ(QSet<QString>(rules.keyBegin(), rules.keyEnd()), (QSet<QString>{cache, config}));
     EXPECT_EQ(rules.value(cache).title, QStringLiteral("Google Chrome Cache"));
     EXPECT_EQ(rules.value(config).title, QStringLiteral("Visual Studio Code Cache"));
@@ -372,27 +374,46 @@ TEST_F(AppCacheCatalogueTest, LinuxFoldersFollowTheEnvironmentInsideTheHomeOnly)
     const QString outside = home.root() + QStringLiteral("/elsewhere");
     testsupport::makeFolder(outside + QStringLiteral("/google-chrome/Default/Cache"));
     environment.set("XDG_CACHE_HOME", QFile::encodeName(outside));
-    rules = byPath(scan());
+    rules = byPath(appCachesScan());
     EXPECT_EQ(QSet<QString>(rules.keyBegin(), rules.keyEnd()), QSet<QString>{config});
 }
 
-TEST_F(AppCacheCatalogueTest, FlatpakCachesAreLeftForReviewUnderTheirApplicationsId) {
+// A Flatpak whose id is a catalogued application's bundle id, whatever its
+// case, is that application and takes its row's title and group; any other
+// is shown by its id.
+TEST_F(AppCacheCatalogueTest, FlatpakCachesAreLeftForReviewUnderTheirRowsTitleElseTheirId) {
     const QString spotify = make(QStringLiteral(".var/app/com.spotify.Client/cache"));
     make(QStringLiteral(".var/app/com.spotify.Client/data"));
+    const QString chat = make(QStringLiteral(".var/app/com.openai.Chat/cache"));
+    const QString gimp = make(QStringLiteral(".var/app/org.gimp.GIMP/cache"));
     make(QStringLiteral(".var/app/NotAnId/cache"));
     make(QStringLiteral(".var/app/com.apple.Thing/cache"));
     make(QStringLiteral(".var/app/org.example.Holder/cache/Tool.app"));
     make(QStringLiteral(".var/app/org.example.NoCache/config"));
 
-    const Discovery discovery = scan();
+    const Discovery discovery = appCachesScan();
 
-    ASSERT_EQ(discovery.rules.size(), 1);
-    const CleanRule& rule = discovery.rules.first();
-    EXPECT_EQ(rule.url, spotify);
-    EXPECT_EQ(rule.title, QStringLiteral("com.spotify.Client"));
-    EXPECT_EQ(rule.group, CleanGroup::app);
-    EXPECT_EQ(rule.safety, CleanSafety::review);
-    EXPECT_EQ(rule.bundleID, QStringLiteral("com.spotify.Client"));
+    ASSERT_EQ(discovery.rules.size(), 3);
+    struct Expected {
+        QString url;
+        const char* title;
+        CleanGroup group;
+        const char* bundle;
+    };
+    const Expected expected[] = {
+        {spotify, "Spotify Cache", CleanGroup::app, "com.spotify.Client"},
+        {chat, "ChatGPT Cache", CleanGroup::ai, "com.openai.Chat"},
+        {gimp, "org.gimp.GIMP", CleanGroup::app, "org.gimp.GIMP"},
+    };
+    for (const Expected& place : expected) {
+        const auto rule = std::find_if(discovery.rules.cbegin(), discovery.rules.cend(),
+                                       [&](const CleanRule& r) { return r.url == place.url; });
+        ASSERT_NE(rule, discovery.rules.cend()) << qPrintable(place.url);
+        EXPECT_EQ(rule->title, QString::fromUtf8(place.title));
+        EXPECT_EQ(rule->group, place.group);
+        EXPECT_EQ(rule->safety, CleanSafety::review);
+        EXPECT_EQ(rule->bundleID, QString::fromUtf8(place.bundle));
+    }
 }
 
 }  // namespace

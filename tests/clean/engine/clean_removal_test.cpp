@@ -7,6 +7,7 @@
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/text_printers.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +19,6 @@
 #include <tuple>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

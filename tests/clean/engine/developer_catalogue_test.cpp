@@ -21,7 +21,7 @@ using platform::PlistValue;
 using testsupport::plistDict;
 using testsupport::TempHome;
 
-Discovery scan() {
+Discovery developerScan() {
     Discovery discovery;
     CleanScanner::Probes::developer(discovery);
     return discovery;
@@ -54,7 +54,7 @@ TEST_F(DeveloperCatalogueTest, PnpmEntriesAndTheFixedTable) {
                              ".cargo/registry/cache", "Library/Developer/Xcode/iOS DeviceSupport"})
         make(QString::fromUtf8(path));
 
-    const Discovery discovery = scan();
+    const Discovery discovery = developerScan();
 
     const auto rule = [&](const char* path, const char* title, CleanSafety safety, std::optional<QString> bundle,
                           std::optional<QString> type = std::nullopt) {
@@ -84,7 +84,7 @@ TEST_F(DeveloperCatalogueTest, DerivedDataIsSafeOnlyAfterAWeek) {
     testsupport::setTimes(stale, daysAgo(8));
     testsupport::setTimes(fresh, daysAgo(6));
 
-    const QHash<QString, CleanRule> rules = byPath(scan());
+    const QHash<QString, CleanRule> rules = byPath(developerScan());
 
     ASSERT_EQ(rules.size(), 2);
     EXPECT_EQ(rules.value(stale).safety, CleanSafety::safe);
@@ -116,7 +116,7 @@ TEST_F(DeveloperCatalogueTest, DataOfShutDownSimulatorsOnly) {
             testsupport::makeFolder(device + u'/' + QString::fromUtf8(data));
     }
 
-    const Discovery discovery = scan();
+    const Discovery discovery = developerScan();
 
     QStringList paths;
     for (const CleanRule& rule : discovery.rules) {
@@ -239,7 +239,7 @@ TEST_F(DeveloperCatalogueTest, EditorWorkspacesOfProjectsGoneFromTheHome) {
                              home.file(QStringLiteral("Library/Application Support/Cursor/User/workspaceStorage/"
                                                       "linked/workspace.json")));
 
-    const QHash<QString, CleanRule> rules = byPath(scan());
+    const QHash<QString, CleanRule> rules = byPath(developerScan());
 
     QSet<QString> expected;
     for (const Case& c : cases) {
@@ -285,7 +285,7 @@ TEST_F(DeveloperCatalogueTest, LinuxCachesOfTheListedToolsCarryTheirMacRowsValue
     make(QStringLiteral(".cache/pnpm/dlx-1"));
     make(QStringLiteral(".cache/Google/Chrome"));
 
-    const Discovery discovery = scan();
+    const Discovery discovery = developerScan();
 
     const QHash<QString, CleanRule> rules = byPath(discovery);
     EXPECT_EQ(discovery.rules.size(), 2 * std::ssize(rows));

@@ -2,6 +2,7 @@
 
 #include "clean/engine/project_roots.h"
 #include "platform/clock.h"
+#include "platform/system_root.h"
 #include "tests/clean/engine/scan_test_support.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/temp_home.h"
@@ -29,8 +30,13 @@ QStringList urls(const QList<CleanRule>& rules) {
 }
 
 TEST(CleanDiscoveryPlan, LocationsAreTheFixedPlacesThenInstallersThenEveryProjectRoot) {
-    const QStringList fixed{"~/Library/Caches", "~/Library/Developer", "~/Library/Application Support",
-                            "/private/var/log", "~/.Trash"};
+    // A Linux system: the log folder the scan reads, and names, is /var/log.
+    TempHome home;
+    const QString system = home.root() + QStringLiteral("/system");
+    testsupport::makeFolder(system + QStringLiteral("/var/log"));
+    platform::testing::setSystemRoot(system);
+    const QStringList fixed{"~/Library/Caches", "~/Library/Developer", "~/Library/Application Support", "/var/log",
+                            "~/.Trash"};
     const auto without = CleanScanner::discoveryLocations({}, false);
     const auto with = CleanScanner::discoveryLocations({}, true);
     ASSERT_EQ(without.size(), 20);
@@ -47,6 +53,11 @@ TEST(CleanDiscoveryPlan, LocationsAreTheFixedPlacesThenInstallersThenEveryProjec
     }
     EXPECT_EQ(without[13].label, QStringLiteral("~/Workspace"));
     EXPECT_EQ(without[16].label, QStringLiteral("~/workspace"));
+
+    // A system shaped like macOS keeps its own name for the folder.
+    testsupport::makeFolder(system + QStringLiteral("/private/var/log"));
+    EXPECT_EQ(CleanScanner::discoveryLocations({}, false)[3].label, QStringLiteral("/private/var/log"));
+    platform::testing::setSystemRoot(QString());
 }
 
 TEST(CleanDiscoveryPlan, MergeKeepsAPathWithTheEarlierLocationWhoeverReportedFirst) {

@@ -8,6 +8,7 @@
 #include "tests/support/fixture_tree.h"
 #include "tests/support/plist_writer.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/text_printers.h"
 
 #include <QFile>
 #include <QProcess>
@@ -18,8 +19,6 @@
 #include <cerrno>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

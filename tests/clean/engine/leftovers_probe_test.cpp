@@ -20,9 +20,9 @@ namespace {
 using CleanScanner::Discovery;
 using testsupport::TempHome;
 
-constexpr std::int64_t kDay = 86400;
+using testsupport::kDay;
 
-std::int64_t now() { return QDateTime::currentSecsSinceEpoch(); }
+using testsupport::now;
 
 class Leftovers : public ::testing::Test {
 protected:

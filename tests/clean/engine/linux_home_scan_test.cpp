@@ -1,6 +1,7 @@
 #include "clean/engine/clean_scan.h"
 #include "clean/engine/system_logs.h"
 
+#include "platform/application_bundles.h"
 #include "platform/system_root.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scoped_environment.h"
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,16 @@ protected:
     QString fill(const QString& relative, std::int64_t bytes = 4096) {
         testsupport::writeAllocatedFile(home.file(relative) + QStringLiteral("/data"), bytes);
         return home.file(relative);
+    }
+
+    // The report's candidates by path; each path must come once.
+    static QHash<QString, CleanCandidate> byPath(const CleanReport& report) {
+        QHash<QString, CleanCandidate> candidates;
+        for (const CleanCandidate& candidate : report.candidates) {
+            EXPECT_FALSE(candidates.contains(candidate.rule.url)) << qPrintable(candidate.rule.url);
+            candidates.insert(candidate.rule.url, candidate);
+        }
+        return candidates;
     }
 
     TempHome home;
@@ -81,32 +93,27 @@ TEST_F(LinuxHomeScan, OffersEachLinuxPlaceOnceUnderItsRow) {
     testsupport::writeAllocatedFile(oldLog, 4096);
     testsupport::setTimes(oldLog, QDateTime::currentSecsSinceEpoch() - 10 * 86400);
 
-    const CleanReport report = CleanScanner::scan({}, true);
+    const QHash<QString, CleanCandidate> found = byPath(CleanScanner::scan({}, true));
 
-    QHash<QString, CleanCandidate> byPath;
-    for (const CleanCandidate& candidate : report.candidates) {
-        EXPECT_FALSE(byPath.contains(candidate.rule.url)) << qPrintable(candidate.rule.url);
-        byPath.insert(candidate.rule.url, candidate);
-    }
     for (const Expected& place : expected) {
         SCOPED_TRACE(place.path);
         const QString path = home.file(QString::fromUtf8(place.path));
-        ASSERT_TRUE(byPath.contains(path));
-        const CleanCandidate& found = byPath.value(path);
-        EXPECT_EQ(found.rule.title, QString::fromUtf8(place.title));
-        EXPECT_EQ(found.rule.group, place.group);
-        EXPECT_EQ(found.rule.safety, place.safety);
-        EXPECT_GT(found.bytes, 0);
-        EXPECT_FALSE(found.owner);
+        ASSERT_TRUE(found.contains(path));
+        const CleanCandidate& candidate = found.value(path);
+        EXPECT_EQ(candidate.rule.title, QString::fromUtf8(place.title));
+        EXPECT_EQ(candidate.rule.group, place.group);
+        EXPECT_EQ(candidate.rule.safety, place.safety);
+        EXPECT_GT(candidate.bytes, 0);
+        EXPECT_FALSE(candidate.owner);
     }
-    EXPECT_FALSE(byPath.contains(home.file(QStringLiteral(".cache/google-chrome/Default/Cache"))));
+    EXPECT_FALSE(found.contains(home.file(QStringLiteral(".cache/google-chrome/Default/Cache"))));
     const QString deb = home.file(QStringLiteral("Downloads/tool_1.0_amd64.deb"));
-    EXPECT_EQ(byPath.value(deb).bytes, testsupport::allocatedSize(deb));
+    EXPECT_EQ(found.value(deb).bytes, testsupport::allocatedSize(deb));
 
     const QString logs = home.root() + QStringLiteral("/system/var/log");
-    ASSERT_TRUE(byPath.contains(logs));
-    EXPECT_EQ(byPath.value(logs).rule.title, QStringLiteral("System Logs"));
-    EXPECT_EQ(byPath.value(logs).bytes, testsupport::allocatedSize(oldLog));
+    ASSERT_TRUE(found.contains(logs));
+    EXPECT_EQ(found.value(logs).rule.title, QStringLiteral("System Logs"));
+    EXPECT_EQ(found.value(logs).bytes, testsupport::allocatedSize(oldLog));
 }
 
 TEST_F(LinuxHomeScan, ARunningBrowserOwnsItsLinuxCaches) {
@@ -124,6 +131,111 @@ TEST_F(LinuxHomeScan, ARunningBrowserOwnsItsLinuxCaches) {
         EXPECT_EQ(candidate.owner->id, candidate.rule.url == cache ? QStringLiteral("google-chrome")
                                                                    : QStringLiteral("code"));
     }
+}
+
+// The places that the applications themselves document for Linux, as a
+// Debian home lays out Steam: ~/.steam/debian-installation, with the data
+// folder's Steam and ~/.steam/steam and ~/.steam/root linking to it.
+TEST_F(LinuxHomeScan, OffersTheApplicationsDocumentedPlacesOnceUnderTheirRows) {
+    struct Expected {
+        const char* path;
+        const char* title;
+        CleanGroup group;
+        CleanSafety safety;
+        const char* owner;  // the running Linux program that holds it
+    };
+    const Expected expected[] = {
+        {".steam/debian-installation/appcache", "Steam App Cache", CleanGroup::app, CleanSafety::safe, "steam"},
+        {".steam/debian-installation/shadercache", "Steam Shader Cache", CleanGroup::app, CleanSafety::safe, "steam"},
+        {".config/Code/CachedData", "Visual Studio Code Cached Data", CleanGroup::app, CleanSafety::safe, "code"},
+        {"xdg/cache/spotify", "Spotify Cache", CleanGroup::app, CleanSafety::review, "spotify"},
+        {"xdg/cache/zed", "Zed Cache", CleanGroup::app, CleanSafety::review, "zed-editor"},
+        {"xdg/cache/ghostty", "Ghostty Cache", CleanGroup::app, CleanSafety::safe, "ghostty"},
+        {"xdg/cache/thunderbird", "Thunderbird Cache", CleanGroup::app, CleanSafety::safe, "thunderbird"},
+        {"xdg/cache/thumbnails", "Quick Look Thumbnails", CleanGroup::system, CleanSafety::review, nullptr},
+        {".config/Code/User/workspaceStorage/1a2b", "VS Code Orphaned Workspaces", CleanGroup::developer,
+         CleanSafety::review, "code"},
+        {".config/Cursor/User/workspaceStorage/3c4d", "Cursor Orphaned Workspaces", CleanGroup::developer,
+         CleanSafety::review, "cursor"},
+    };
+    for (const Expected& place : expected) fill(QString::fromUtf8(place.path));
+    const QString steam = home.file(QStringLiteral(".steam/debian-installation"));
+    for (const char* link : {".local/share/Steam", ".steam/steam", ".steam/root"})
+        testsupport::makeSymlink(steam, home.file(QString::fromUtf8(link)));
+    // The editors' storage of projects that are gone, escapes and all, and
+    // of one that is still there.
+    const QByteArray goneFolder = QUrl::toPercentEncoding(home.file(QStringLiteral("gone app")), "/");
+    testsupport::writeFile(home.file(QStringLiteral(".config/Code/User/workspaceStorage/1a2b/workspace.json")),
+                           "{\"folder\":\"file://" + goneFolder + "\"}");
+    const QByteArray goneWorkspace = home.file(QStringLiteral("gone.code-workspace")).toUtf8();
+    testsupport::writeFile(home.file(QStringLiteral(".config/Cursor/User/workspaceStorage/3c4d/workspace.json")),
+                           "{\"workspace\":\"file://" + goneWorkspace + "\"}");
+    const QString kept = fill(QStringLiteral(".config/Code/User/workspaceStorage/5e6f"));
+    testsupport::writeFile(kept + QStringLiteral("/workspace.json"),
+                           "{\"folder\":\"file://" + home.file(QStringLiteral("xdg")).toUtf8() + "\"}");
+
+    QList<CleanActiveApp> active;
+    for (const char* program : {"steam", "code", "cursor", "spotify", "zed-editor", "ghostty", "thunderbird"})
+        active.append(CleanActiveApp{QString::fromUtf8(program), QString::fromUtf8(program)});
+    const QHash<QString, CleanCandidate> found = byPath(CleanScanner::scan(active, false));
+
+    // Never counted a second time through a link.
+    for (const QString& path : found.keys()) {
+        for (const char* link : {".local/share/Steam", ".steam/steam", ".steam/root"})
+            EXPECT_FALSE(path.startsWith(home.file(QString::fromUtf8(link)))) << qPrintable(path);
+    }
+    for (const Expected& place : expected) {
+        SCOPED_TRACE(place.path);
+        const QString path = home.file(QString::fromUtf8(place.path));
+        ASSERT_TRUE(found.contains(path));
+        const CleanCandidate& candidate = found.value(path);
+        EXPECT_EQ(candidate.rule.title, QString::fromUtf8(place.title));
+        EXPECT_EQ(candidate.rule.group, place.group);
+        EXPECT_EQ(candidate.rule.safety, place.safety);
+        EXPECT_EQ(candidate.owner ? candidate.owner->id : QString(), QString::fromUtf8(place.owner));
+    }
+    EXPECT_FALSE(found.contains(kept));
+}
+
+// An AppImage in Downloads that this user runs is the running application
+// itself, whether its runtime names it in APPIMAGE or it is the program;
+// one that is not running is an installer file like any other.
+TEST_F(LinuxHomeScan, ARunningAppImageIsInUseByItself) {
+    const QString downloads = home.file(QStringLiteral("Downloads"));
+    const QString mounted = downloads + QStringLiteral("/Editor-2.1-x86_64.AppImage");
+    const QString direct = downloads + QStringLiteral("/Tool.appimage");
+    const QString idle = downloads + QStringLiteral("/Old-1.0.AppImage");
+    for (const QString& image : {mounted, direct, idle}) testsupport::writeAllocatedFile(image, 8192);
+    const QString proc = home.root() + QStringLiteral("/proc");
+    const auto process = [&](int pid, const QString& program, const QByteArray& environ) {
+        const QString folder = proc + u'/' + QString::number(pid);
+        testsupport::makeSymlink(program, folder + QStringLiteral("/exe"));
+        testsupport::writeFile(folder + QStringLiteral("/environ"), environ);
+        testsupport::writeFile(folder + QStringLiteral("/stat"), QByteArray::number(pid) + " (x) S 1 0\n");
+    };
+    // The runtime starts the program from a mount of the image.
+    process(40, QStringLiteral("/tmp/.mount_EditorAb12/usr/bin/editor"),
+            QByteArrayLiteral("HOME=/h\0APPIMAGE=") + QFile::encodeName(mounted) + '\0');
+    process(41, direct, QByteArrayLiteral("HOME=/h\0"));
+    process(42, QStringLiteral("/usr/bin/sleep"), QByteArrayLiteral("OLD_APPIMAGE=") + QFile::encodeName(idle) + '\0');
+    platform::testing::setProcessTableRoot(proc);
+
+    const QList<CleanActiveApp> active = CleanActiveApp::current();
+    platform::testing::setProcessTableRoot(QString());
+    const QHash<QString, CleanCandidate> found = byPath(CleanScanner::scan(active, true));
+
+    for (const QString& image : {mounted, direct}) {
+        SCOPED_TRACE(qPrintable(image));
+        ASSERT_TRUE(found.contains(image));
+        const CleanCandidate& held = found.value(image);
+        ASSERT_TRUE(held.owner);
+        EXPECT_EQ(held.owner->name, image.mid(image.lastIndexOf(u'/') + 1));
+        EXPECT_FALSE(held.selectable(CleanRemoval::trash));
+        EXPECT_FALSE(held.selectable(CleanRemoval::permanent));
+    }
+    ASSERT_TRUE(found.contains(idle));
+    EXPECT_FALSE(found.value(idle).owner);
+    EXPECT_TRUE(found.value(idle).selectable(CleanRemoval::trash));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "clean/engine/clean_probes.h"
 #include "clean/engine/project_artifacts.h"
+#include "clean/engine/project_roots.h"
 
 #include "platform/cancellation.h"
 #include "platform/directory_walk.h"
@@ -184,6 +185,39 @@ TEST_F(ProjectProbe, AnArtifactMustSitDirectlyInItsProjectUnderARoot) {
     // The root itself is not inside a root.
     file(QStringLiteral("package.json"));
     EXPECT_FALSE(CleanScanner::isProjectArtifact(home.file(QStringLiteral("Repos")), home.path()));
+}
+
+// On a disk that tells case apart, the roots are found however they are
+// spelt, and a folder whose name two entries of the table match ("Workspace"
+// and "workspace") is still walked by one location only.
+TEST_F(ProjectProbe, RootsAreFoundWhateverTheirCaseAndEachFolderIsWalkedOnce) {
+    const char* const projects[] = {"projects/web", "code/tool", "repos/site", "Projects/app", "WORKSPACE/a",
+                                    "Workspace/b", "workspace/c", "documents/github/d"};
+    for (const char* project : projects) file(QString::fromUtf8(project) + QStringLiteral("/package.json"));
+    file(QStringLiteral("code/tool/Cargo.toml"));
+    QStringList artifacts{QStringLiteral("projects/web/node_modules"), QStringLiteral("code/tool/target"),
+                          QStringLiteral("repos/site/dist"), QStringLiteral("Projects/app/node_modules"),
+                          QStringLiteral("WORKSPACE/a/dist"), QStringLiteral("Workspace/b/dist"),
+                          QStringLiteral("workspace/c/dist"), QStringLiteral("documents/github/d/dist")};
+    for (const QString& artifact : artifacts) folder(artifact);
+    // A second spelling that is only a link to the first is not walked.
+    testsupport::makeSymlink(home.file(QStringLiteral("repos")), home.file(QStringLiteral("REPOS")));
+
+    QStringList found;
+    for (const QString& root : CleanScanner::projectRoots()) {
+        for (const CleanRule& rule : walk(root).rules) found.append(rule.url);
+    }
+    found.sort();
+    QStringList expected;
+    for (const QString& artifact : artifacts) expected.append(home.file(artifact));
+    expected.sort();
+    EXPECT_EQ(found, expected);
+
+    // The last check before removal agrees with the walk.
+    for (const QString& artifact : artifacts) {
+        const QString path = home.file(artifact);
+        EXPECT_TRUE(CleanScanner::isProjectArtifact(path, path.left(path.lastIndexOf(u'/')))) << qPrintable(artifact);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "clean/engine/clean_removal.h"
+#include "clean/engine/clean_scanner.h"
+#include "clean/engine/linux_folders.h"
 #include "clean/engine/removal_guards.h"
 
 #include "platform/system_root.h"
@@ -7,6 +9,7 @@
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/text_printers.h"
 
 #include <QFile>
 #include <QProcess>
@@ -16,8 +19,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -110,6 +111,85 @@ TEST(CleanRemovalGuards, ToolsAreBusyInTheirLinuxCachesWhereverTheEnvironmentPut
     EXPECT_EQ(CleanScanner::busyTool(home.file(QStringLiteral("cache/go-build")), running)->name,
               QStringLiteral("go"));
     EXPECT_FALSE(CleanScanner::busyTool(home.file(QStringLiteral(".cache/go-build")), running));
+}
+
+TEST(CleanRemovalGuards, APlaceNamedThroughTheHomesLinkIsProtectedAsThroughTheResolvedHome) {
+    TempHome home;
+    const QString link = home.root() + QStringLiteral("/link");
+    testsupport::makeSymlink(home.path(), link);
+    testsupport::ScopedEnvironment environment{"HOME"};
+    // HOME is the link, as on a system whose /home leads elsewhere; the
+    // whitelist names pip's cache as a shell writes "$HOME/.cache/pip".
+    environment.set("HOME", QFile::encodeName(link + u'/'));
+    ASSERT_EQ(CleanScanner::home(), home.path());
+    testsupport::writeFile(home.file(QStringLiteral(".config/tirn/whitelist")),
+                           (link + QStringLiteral("/.cache/pip\n~/Projects/keep\n")).toUtf8());
+    struct Case {
+        QString path;
+        QStringList exclusions;
+        bool protectedItem;
+    };
+    const Case cases[] = {
+        {home.file(QStringLiteral(".cache/pip")), {}, true},
+        {home.file(QStringLiteral(".cache/pip/wheels")), {}, true},
+        {home.file(QStringLiteral(".cache")), {}, true},
+        {home.file(QStringLiteral(".cache/pipx")), {}, false},
+        {link + QStringLiteral("/.cache/pip"), {}, true},
+        {link + QStringLiteral("/Projects/keep/build"), {}, true},  // "~/" read against the link's spelling
+        {home.file(QStringLiteral(".npm/_cacache")), {link + QStringLiteral("/.npm")}, true},
+        {home.file(QStringLiteral(".npm/_cacache")), {link + QStringLiteral("//.npm/")}, true},
+        {home.file(QStringLiteral("Downloads/a.deb")), {link + QStringLiteral("/Downloads/*.deb")}, true},
+        {link + QStringLiteral("/.npm/_cacache"), {home.file(QStringLiteral(".npm"))}, true},
+        {home.file(QStringLiteral(".npm/_cacache")), {link + QStringLiteral("x/.npm")}, false},
+        {home.file(QStringLiteral(".npm/_cacache")), {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CleanScanner::isProtected(c.path, c.exclusions), c.protectedItem)
+            << qPrintable(c.path) << " with " << qPrintable(c.exclusions.join(u' '));
+}
+
+TEST(CleanRemovalGuards, EveryLinuxPlaceOfACatalogueFolderIsBusyAsThatFolderIs) {
+    TempHome home;
+    testsupport::ScopedEnvironment environment{"XDG_CACHE_HOME", "XDG_DATA_HOME"};
+    environment.set("XDG_CACHE_HOME", QFile::encodeName(home.file(QStringLiteral(".xdgcache"))));
+    environment.set("XDG_DATA_HOME", QFile::encodeName(home.file(QStringLiteral(".xdgdata"))));
+    const QStringList tools{"go",  "cargo", "rustc", "java",       "pnpm",           "npm",         "npx",
+                            "yarn", "bun",  "pod",   "xcodebuild", "swift-frontend", "swift-build", "swift-package",
+                            "pip", "pip3"};
+    const QList<CleanScanner::LinuxTwin> twins = CleanScanner::developerLinuxTwins();
+    ASSERT_GE(twins.size(), 6);
+    for (const CleanScanner::LinuxTwin& twin : twins) {
+        for (const QString& tool : tools) {
+            const std::optional<CleanActiveApp> onMac = CleanScanner::busyTool(home.file(twin.macFolder), {tool});
+            EXPECT_EQ(CleanScanner::busyTool(twin.onLinux, {tool}), onMac) << qPrintable(twin.onLinux) << " " << qPrintable(tool);
+            EXPECT_EQ(CleanScanner::busyTool(twin.onLinux + QStringLiteral("/v3"), {tool}), onMac);
+        }
+    }
+
+    // The places that once went unguarded, pnpm's cache (offered by its own
+    // probe, not the table) among them, and places no tool holds.
+    struct Case {
+        const char* relative;
+        QSet<QString> running;
+        std::optional<QString> tool;
+    };
+    const QSet<QString> everyTool(tools.begin(), tools.end());
+    const Case cases[] = {
+        {".xdgcache/pip", {QStringLiteral("pip")}, QStringLiteral("pip")},
+        {".xdgcache/pip/http", {QStringLiteral("pip3")}, QStringLiteral("pip3")},
+        {".xdgcache/pnpm/metadata-v1.3", {QStringLiteral("pnpm")}, QStringLiteral("pnpm")},
+        {".xdgdata/pnpm/store/v3", {QStringLiteral("pnpm")}, QStringLiteral("pnpm")},
+        {".xdgcache/go-build", {QStringLiteral("go")}, QStringLiteral("go")},
+        {".xdgcache/yarn", {QStringLiteral("yarn")}, QStringLiteral("yarn")},
+        {".xdgcache/pip", {QStringLiteral("python3")}, std::nullopt},
+        {".xdgcache/composer", everyTool, std::nullopt},
+        {".xdgcache/pipx", everyTool, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<CleanActiveApp> busy =
+            CleanScanner::busyTool(home.file(QString::fromUtf8(c.relative)), c.running);
+        EXPECT_EQ(busy ? std::optional(busy->name) : std::nullopt, c.tool) << c.relative;
+    }
 }
 
 TEST(CleanRemovalGuards, ProcessNamesAreTheLastPathComponentsOfPsLinesWhateverItsStatus) {

@@ -18,12 +18,12 @@ namespace {
 
 using testsupport::TempHome;
 
-constexpr std::int64_t kDay = 86400;
+using testsupport::kDay;
 
 const QString kChangedSinceScan = QStringLiteral("A log file changed after the scan. Scan again to review it.");
 const QString kNotRemoved = QStringLiteral("A system log changed or could not be removed.");
 
-std::int64_t now() { return QDateTime::currentSecsSinceEpoch(); }
+using testsupport::now;
 
 // What GNU stat prints for the file: the form the root script compares.
 QString statFingerprint(const QString& path) {

@@ -18,9 +18,9 @@ namespace {
 using CleanScanner::Discovery;
 using testsupport::TempHome;
 
-constexpr std::int64_t kDay = 86400;
+using testsupport::kDay;
 
-std::int64_t now() { return QDateTime::currentSecsSinceEpoch(); }
+using testsupport::now;
 
 // What a test looks at in a rule, the validation case aside.
 struct Seen {

@@ -8,7 +8,6 @@ namespace {
 
 using namespace reviewtest;
 
-const CleanActiveApp kEditor{QStringLiteral("com.example.editor"), QStringLiteral("Editor")};
 const CleanActiveApp kBrowser{QStringLiteral("com.example.browser"), QStringLiteral("Browser")};
 
 TEST(CleanReviewModel, NoCandidatesLeavesEveryPresetActiveAndNothingToRemove) {

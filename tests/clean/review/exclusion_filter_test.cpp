@@ -1,13 +1,18 @@
 #include "clean/review/exclusion_filter.h"
 #include "clean/review/path_patterns.h"
 #include "services/whitelist.h"
+#include "tests/support/fixture_tree.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_home.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-CleanCandidate candidate(const QString& url, CleanGroup group, std::optional<QString> type = std::nullopt,
-                         CleanRule::Validation validation = CleanRule::File{}) {
+CleanCandidate reported(const QString& url, CleanGroup group, std::optional<QString> type = std::nullopt,
+                        CleanRule::Validation validation = CleanRule::File{}) {
     CleanCandidate made;
     made.rule.url = url;
     made.rule.title = url.section(u'/', -1);
@@ -18,7 +23,7 @@ CleanCandidate candidate(const QString& url, CleanGroup group, std::optional<QSt
     return made;
 }
 
-QStringList urls(const QList<CleanCandidate>& candidates) {
+QStringList urlsInOrder(const QList<CleanCandidate>& candidates) {
     QStringList list;
     for (const CleanCandidate& c : candidates) list << c.rule.url;
     return list;
@@ -26,13 +31,13 @@ QStringList urls(const QList<CleanCandidate>& candidates) {
 
 TEST(ExclusionFilter, EachEntryFormHidesWhatItNamesAndTheOrderIsKept) {
     const QList<CleanCandidate> report{
-        candidate("/h/Library/Developer/Xcode/DerivedData", CleanGroup::developer, "xcodeDerivedData"),
-        candidate("/h/.npm/_cacache", CleanGroup::developer, "npm"),
-        candidate("/h/Library/Caches/com.google.Chrome", CleanGroup::app),
-        candidate("/h/Library/Logs/editor.log.1", CleanGroup::app, "rotatedLog"),
-        candidate("/h/Downloads/setup.dmg", CleanGroup::installers),
-        candidate("/private/var/log", CleanGroup::system, "systemLogs", CleanRule::SystemLogs{}),
-        candidate("/h/.local/share/Trash/files", CleanGroup::trash),
+        reported("/h/Library/Developer/Xcode/DerivedData", CleanGroup::developer, "xcodeDerivedData"),
+        reported("/h/.npm/_cacache", CleanGroup::developer, "npm"),
+        reported("/h/Library/Caches/com.google.Chrome", CleanGroup::app),
+        reported("/h/Library/Logs/editor.log.1", CleanGroup::app, "rotatedLog"),
+        reported("/h/Downloads/setup.dmg", CleanGroup::installers),
+        reported("/private/var/log", CleanGroup::system, "systemLogs", CleanRule::SystemLogs{}),
+        reported("/h/.local/share/Trash/files", CleanGroup::trash),
     };
     struct Case {
         const char* what;
@@ -72,7 +77,19 @@ TEST(ExclusionFilter, EachEntryFormHidesWhatItNamesAndTheOrderIsKept) {
          {derived, npm, chrome, system}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(urls(filterCandidates(report, c.exclusions, c.whitelist, c.protectedPatterns)), c.shown) << c.what;
+        EXPECT_EQ(urlsInOrder(filterCandidates(report, c.exclusions, c.whitelist, c.protectedPatterns)), c.shown) << c.what;
+}
+
+TEST(ExclusionFilter, APathEntryWrittenThroughTheHomesLinkHidesItsPlace) {
+    testsupport::TempHome home;
+    const QString link = home.root() + QStringLiteral("/link");
+    testsupport::makeSymlink(home.path(), link);
+    testsupport::ScopedEnvironment environment{"HOME"};
+    environment.set("HOME", QFile::encodeName(link));
+    const QString npm = home.file(QStringLiteral(".npm/_cacache"));
+    const QString pip = home.file(QStringLiteral(".cache/pip"));
+    const QList<CleanCandidate> report{reported(npm, CleanGroup::developer), reported(pip, CleanGroup::developer)};
+    EXPECT_EQ(urlsInOrder(filterCandidates(report, {link + QStringLiteral("/.npm")}, {}, {})), QStringList{pip});
 }
 
 TEST(ExclusionFilter, ExclusionTitlesDifferFromTheGroupNames) {

@@ -1,11 +1,22 @@
 #include "clean/review/clean_actions.h"
 
+#include "clean/engine/linux_folders.h"
+#include "platform/linux/running_application_text.h"
 #include "platform/running_applications.h"
+#include "platform/running_programs.h"
 #include "tests/workspace/shell_test_support.h"
 #include "workspace/background_work.h"
 #include "workspace/idle_hold.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
+#include <QThread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <map>
@@ -55,10 +66,11 @@ protected:
         CleanActions::testing::setActiveApps({});
     }
 
-    // Asks to quit the editor and confirms.
-    void quitConfirmed() {
+    // Asks to quit the application (the editor unless named) and confirms.
+    void quitConfirmed() { quitConfirmed(editor); }
+    void quitConfirmed(const CleanActiveApp& app) {
         Workspace& ws = workspace();
-        CleanActions::quitCacheOwner(ws, editor);
+        CleanActions::quitCacheOwner(ws, app);
         ASSERT_TRUE(ws.pending().has_value());
         const Review review = *ws.pending();
         ws.pending.set(std::nullopt);
@@ -135,6 +147,120 @@ TEST_F(OwnerQuitTest, TheRescanStillRefusesWhileBusy) {
     EXPECT_EQ(checks[41], 2);
     EXPECT_FALSE(workspace().cleanScanning());
     EXPECT_EQ(scans, 0);
+}
+
+// Copies of sleep named like Firefox's Linux executable, started from no
+// desktop file, as from a terminal. The lookup by program name sees only
+// these (a Firefox the user runs is never asked to quit); the signal and the
+// checks are the real ones. Not reaped until the test says so, so that once
+// one has ended the process table shows it as a zombie.
+class ProgramByName : public OwnerQuitTest {
+protected:
+    ProgramByName() {
+        platform::testing::setRunningApplications({});
+        platform::testing::setTerminate({});
+        platform::testing::setIsTerminated({});
+        platform::testing::setRunningProgramProcesses([this](const QString& name) {
+            std::vector<RunningApplication> found;
+            if (name != firefox.id) return found;
+            for (const pid_t child : children)
+                if (const auto process = running(child)) found.push_back(*process);
+            return found;
+        });
+    }
+    ~ProgramByName() override {
+        platform::testing::setRunningProgramProcesses({});
+        for (const pid_t child : children) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    }
+
+    // The child as the process table shows it while it runs the program.
+    std::optional<RunningApplication> running(pid_t child) const {
+        const QString process = QStringLiteral("/proc/%1").arg(child);
+        if (QFileInfo(process + QStringLiteral("/exe")).symLinkTarget() != program) return std::nullopt;
+        QFile stat(process + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly)) return std::nullopt;
+        return RunningApplication{int(child), firefox.id, std::nullopt, platform::proc::startTime(stat.readAll())};
+    }
+
+    // Starts the program and waits until the table names it.
+    std::optional<RunningApplication> start() {
+        if (!QFile::exists(program)) {
+            QDir().mkpath(QFileInfo(program).path());
+            QFile::copy(QStringLiteral("/bin/sleep"), program);
+            QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        const QByteArray path = QFile::encodeName(program);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl(path.constData(), "firefox", "60", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (child < 0) return std::nullopt;
+        children.append(child);
+        for (int tries = 0; tries < 500; ++tries) {
+            if (const auto process = running(child)) return process;
+            QThread::msleep(10);
+        }
+        return std::nullopt;
+    }
+
+    // How the child ended: the signal that ended it, or 0.
+    int reap(pid_t child) {
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child) return -1;
+        children.removeOne(child);
+        return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+
+    const CleanActiveApp firefox{QStringLiteral("firefox"), QStringLiteral("firefox")};
+    const QString program = home.file(QStringLiteral("bin/firefox"));
+    QList<pid_t> children;
+};
+
+TEST_F(ProgramByName, QuitEndsEveryProcessOfTheProgramAndRescans) {
+    ASSERT_TRUE(CleanScanner::isLinuxApplicationName(QStringLiteral("firefox")));
+    const auto first = start();
+    const auto second = start();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->bundleIdentifier, QStringLiteral("firefox"));
+    ASSERT_TRUE(first->startTime);
+
+    quitConfirmed(firefox);
+    // Ended but not reaped, both count as gone: the rescan follows.
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(scans, 1);
+    EXPECT_EQ(workspace().cleanOutcome(), std::nullopt);
+    EXPECT_EQ(reap(first->pid), SIGTERM);
+    EXPECT_EQ(reap(second->pid), SIGTERM);
+}
+
+TEST_F(ProgramByName, AProcessThatIgnoresTheRequestIsStillRunning) {
+    const auto process = start();
+    ASSERT_TRUE(process);
+    // Stopped, it cannot act on the signal while the wait lasts.
+    ASSERT_EQ(::kill(process->pid, SIGSTOP), 0);
+
+    quitConfirmed(firefox);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(workspace().cleanOutcome(), QStringLiteral("firefox is still running."));
+    EXPECT_EQ(scans, 0);
+    EXPECT_FALSE(platform::isTerminated(*process));
+}
+
+TEST_F(ProgramByName, NoProcessOfTheProgramLeftRescansAtOnce) {
+    const auto process = start();
+    ASSERT_TRUE(process);
+    // Ended before the confirmation, not reaped: a zombie runs no program.
+    ASSERT_EQ(::kill(process->pid, SIGKILL), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return platform::isTerminated(*process); }, 5000));
+
+    quitConfirmed(firefox);
+    EXPECT_TRUE(workspace().cleanScanning());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(scans, 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clean/review/clean_review_model.h"
+#include "tests/support/text_printers.h"
 
 #include <QList>
 #include <QSet>
@@ -12,6 +13,9 @@
 #include <utility>
 
 namespace reviewtest {
+
+// An open app that holds caches in the fixtures.
+inline const CleanActiveApp kEditor{QStringLiteral("com.example.editor"), QStringLiteral("Editor")};
 
 // A candidate as a scan would report it; identified unless told otherwise.
 struct Item {
@@ -56,5 +60,3 @@ QSet<QString> urls(const QList<CleanCandidate>& list);
 
 }  // namespace reviewtest
 
-// Failures name texts as text.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

@@ -187,6 +187,13 @@ mkdir -p "$HOME/Library/Caches/com.example.locked/inner"
 if [ "$(id -u)" = 0 ]; then
   chmod 755 "$root"
   chown -R 65534:65534 "$HOME"
+  # The checkout may sit where nobody cannot reach (a home of mode 700):
+  # nobody runs a copy of the drive, with the bundle it reads beside itself.
+  mkdir -m 755 "$root/bin"
+  cp "$drive" "$root/bin/"
+  cp -R "$(dirname "$drive")/Velmoret_Velmoret.bundle" "$root/bin/"
+  chmod -R a+rX "$root/bin"
+  drive="$root/bin/$(basename "$drive")"
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env -u XDG_RUNTIME_DIR)
 fi
 chmod 000 "$HOME/Library/Caches/com.example.locked"

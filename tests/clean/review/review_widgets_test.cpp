@@ -28,7 +28,6 @@ namespace {
 
 using namespace reviewtest;
 
-const CleanActiveApp kEditor{QStringLiteral("com.example.editor"), QStringLiteral("Editor")};
 const CleanActiveApp kAtt{QStringLiteral("com.example.att"), QStringLiteral("AT&T")};
 
 QString home() { return QStringLiteral("/tmp/fixture-home"); }
@@ -160,6 +159,64 @@ TEST(ReviewScreen, SidebarCountsValuesAndFocus) {
     EXPECT_EQ(developer->focusButton()->bytesText()->text(), QStringLiteral("5 MB"));
 }
 
+TEST(ReviewScreen, TheSidebarIsRepaintedWholeWhenItsFiguresChange) {
+    Screen screen(fixture());
+    ReviewFooter* footer = screen.view().footer();
+    ReviewSidebar* sidebar = screen.view().sidebar();
+    // Each figure grows from "0 KB" to the bytes chosen and shrinks back.
+    for (const CleanPreset preset : {CleanPreset::all, CleanPreset::none, CleanPreset::suggested, CleanPreset::none}) {
+        QTest::mouseClick(footer->preset(preset), Qt::LeftButton);
+        const designtest::StaleArea stale = designtest::staleArea(screen.window());
+        EXPECT_EQ(stale.pixels, 0) << "after " << footer->preset(preset)->text().toStdString() << ": "
+                                   << stale.where.width() << "x" << stale.where.height() << " at " << stale.where.x()
+                                   << "," << stale.where.y();
+    }
+    EXPECT_EQ(sidebar->row(CleanGroup::app)->focusButton()->bytesText()->text(), QStringLiteral("0 KB"));
+}
+
+// The header text named `text` in the table's column header.
+KestrinText* columnHeading(const Screen& screen, const QString& text) {
+    for (KestrinText* heading : screen.view().table()->findChildren<KestrinText*>())
+        if (heading->text() == text && heading->isVisible()) return heading;
+    return nullptr;
+}
+
+int leftOf(QWidget* widget) { return widget->mapToGlobal(QPoint(0, 0)).x(); }
+int rightOf(QWidget* widget) { return widget->mapToGlobal(QPoint(widget->width(), 0)).x(); }
+
+TEST(ReviewScreen, ColumnHeadingsStandOverTheirColumnsWithOrWithoutAScrollBar) {
+    struct Case {
+        QSize window;
+        int rows;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {{1200, 772}, 3, false},
+        {{1000, 700}, 3, false},
+        {{1200, 772}, 40, true},
+        {{1000, 700}, 40, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window.width() << "x" << c.window.height() << ", " << c.rows << " rows");
+        QList<Item> items;
+        for (int i = 0; i < c.rows; ++i)
+            items.append({QStringLiteral("/h/cache/%1").arg(i), CleanGroup::developer, CleanSafety::safe, 3'000'000 - i});
+        Screen screen(candidates(items));
+        screen.window()->resize(c.window);
+        screen.view().resize(c.window);
+        QApplication::processEvents();
+        CandidateList* list = screen.view().table()->list();
+        ASSERT_EQ(list->verticalScrollBar()->isVisible(), c.scrolls);
+        CandidateRow* row = list->visibleRows().first();
+        KestrinText* status = columnHeading(screen, QStringLiteral("STATUS"));
+        KestrinText* size = columnHeading(screen, QStringLiteral("SIZE"));
+        ASSERT_TRUE(status && size);
+        // STATUS starts where the statuses start; SIZE ends where the sizes end.
+        EXPECT_NEAR(leftOf(status), leftOf(row->statusText()), 1);
+        EXPECT_NEAR(rightOf(size), rightOf(row->sizeText()), 1);
+    }
+}
+
 TEST(ReviewScreen, CoverageNoteAndItsSheet) {
     Screen screen(fixture());
     EXPECT_TRUE(screen.view().sidebar()->coverage()->isVisible());  // the partial "Odd Cache"
@@ -204,6 +261,18 @@ TEST(ReviewScreen, RowsShowStatusSizeAndToggleFromAnywhere) {
     QTest::mouseClick(log->checkBox(), Qt::LeftButton, {},
                       log->sizeText()->mapTo(log->checkBox(), log->sizeText()->rect().center()));
     EXPECT_TRUE(screen.harness.selection.isEmpty());
+}
+
+TEST(ReviewScreen, ARowShowsTheCharacterThatWouldReorderItsName) {
+    const QString name = QStringLiteral("rtl\u202Egpj.deb");
+    Screen screen(candidates({{home() + QStringLiteral("/Downloads/") + name, CleanGroup::installers,
+                               CleanSafety::review, 1000, false, true, std::nullopt, std::nullopt, name}}));
+    CandidateRow* row = rowFor(screen, name);
+    ASSERT_NE(row, nullptr);
+    // Read as written, not as "rtlbed.jpg".
+    EXPECT_TRUE(row->pathText()->text().endsWith(QStringLiteral("/Downloads/rtl\\u202egpj.deb")))
+        << row->pathText()->text().toStdString();
+    EXPECT_FALSE(row->pathText()->shownText().contains(QChar(0x202E)));
 }
 
 TEST(ReviewScreen, RowMenusByKindOfItem) {

@@ -1,7 +1,10 @@
 #include "pages/analyze/analyze_actions.h"
 
+#include "platform/file_name.h"
 #include "services/operation_log.h"
+#include "services/storage.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/workspace/shell_test_support.h"
 #include "workspace/workspace_state.h"
 
@@ -137,6 +140,36 @@ TEST_F(AnalyzeActionsTest, AnEntryDeletedMeanwhileCountsAsGone) {
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[1].contains(QStringLiteral("TRASHED ") + old.url));
     EXPECT_TRUE(lines[2].contains(QStringLiteral(", 1 items, ")));
+}
+
+TEST_F(AnalyzeActionsTest, AFailedMoveOfANameThatIsNotUtf8KeepsItListedSelectedAndLoggedFailed) {
+    const QString bad = platform::fileNameText(QFile::encodeName(home.file(QStringLiteral("Documents"))) + "/bad\xFF.txt");
+    writeAllocatedFile(bad, 4000);
+    analyze(home.file(QStringLiteral("Documents")));
+    ASSERT_TRUE(listed(Storage::lastPathComponent(bad)));
+    const DiskEntry entry = *listed(Storage::lastPathComponent(bad));
+    ASSERT_EQ(entry.url, bad);
+    actions().toggleAnalysisSelection(entry);
+    workspace().largeFiles.set({entry});
+
+    // A Trash that cannot be made: its data folder lies under a file.
+    testsupport::writeFile(home.root() + QStringLiteral("/blocker"), "x");
+    testsupport::ScopedEnvironment environment{"XDG_DATA_HOME"};
+    environment.set("XDG_DATA_HOME", QFile::encodeName(home.root() + QStringLiteral("/blocker/data")));
+    actions().confirmTrash({entry}, Storage::TrashMode::analysis);
+    confirm();
+
+    EXPECT_EQ(testsupport::allocatedSize(bad), 4096);
+    EXPECT_TRUE(workspace().statusLine()->startsWith(QStringLiteral("0 items moved to Trash.\n")));
+    ASSERT_EQ(workspace().analysis()->entries.size(), 1);
+    EXPECT_EQ(workspace().analysis()->entries[0].url, bad);
+    EXPECT_TRUE(workspace().analysisSelection().contains(bad));
+    EXPECT_EQ(workspace().largeFiles().size(), 1);
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("FAILED ") + OperationLog::escaped(bad))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("/Documents/bad\\xFF.txt (4 KB)"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral(", 0 items, Zero KB ")));
 }
 
 TEST_F(AnalyzeActionsTest, NothingToConfirmForNoEntries) {

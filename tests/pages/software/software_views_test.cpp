@@ -155,6 +155,46 @@ TEST_F(SoftwareViewsTest, TheAppsListShowsRowsTitleAndSortsByHeader) {
     EXPECT_EQ(page->title()->text(), QStringLiteral("APPLICATIONS · 0"));
 }
 
+TEST_F(SoftwareViewsTest, ColumnHeadingsStandOverTheirColumnsAtEveryWindowWidth) {
+    writeApp(home.file(QStringLiteral("Applications")), QStringLiteral("Foo"), QStringLiteral("com.example.foo"));
+    WorkspaceWindow& window = softwareWindow();
+    workspace().navigate(Page::apps);
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !actions().measurement().running(); }, 10000));
+    AppsPage* page = appsPage();
+    ASSERT_NE(page, nullptr);
+    const auto cell = [](QWidget* widget) {
+        return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    };
+    const auto textCell = [&cell](QWidget* root, const QString& name) -> QRect {
+        for (KestrinText* text : root->findChildren<KestrinText*>())
+            if (text->objectName() == name || text->text() == name) return cell(text->parentWidget());
+        return {};
+    };
+    for (const QSize size : {QSize(1200, 772), QSize(1000, 700)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        window.resize(size);
+        QApplication::processEvents();
+        const QList<AppRow*> rows = page->list()->visibleRows();
+        ASSERT_EQ(rows.size(), 1);
+        struct Column {
+            QRect heading;
+            QRect cells;
+        };
+        const Column columns[] = {
+            {cell(page->headers()[1]), textCell(rows[0], QStringLiteral("bundleSize"))},
+            {textCell(page, QStringLiteral("DATA")), textCell(rows[0], QStringLiteral("dataSize"))},
+            {cell(page->headers()[2]), textCell(rows[0], QStringLiteral("lastOpened"))},
+            {cell(page->headers()[3]), textCell(rows[0], QStringLiteral("added"))},
+        };
+        for (const Column& column : columns) {
+            ASSERT_TRUE(column.heading.isValid() && column.cells.isValid());
+            EXPECT_NEAR(column.heading.left(), column.cells.left(), 1);
+            EXPECT_NEAR(column.heading.right(), column.cells.right(), 1);
+        }
+    }
+}
+
 TEST_F(SoftwareViewsTest, TheReviewSheetStartsFromThePreselectedEntries) {
     writeApp(home.file(QStringLiteral("Applications")), QStringLiteral("Foo"), QStringLiteral("com.example.foo"));
     writeHomeFile(QStringLiteral("Library/Caches/com.example.foo/c"));

@@ -1,27 +1,32 @@
 // velmoret-drive [--sysroot DIR] STEP...
 //
-// Starts the application as its main does, offscreen unless QT_QPA_PLATFORM
-// says otherwise, on the environment's HOME and XDG folders, and runs the
-// steps in order, as a user would: page NAME, click TEXT, click-in SCOPE
-// TEXT, type TEXT, key NAME, wait-idle [S], answer TEXT, shot FILE, dump,
-// clipboard, wait-sample N, panel, menu-in SCOPE ITEM, choose LABEL ITEM,
-// wait-text TEXT [S]. Exit 0 when every step succeeded, else 2 with the
-// failed step on standard error. Its steps can delete files, so it refuses a
-// HOME or XDG folder outside the temporary folder.
+// Starts the application as its main does, offscreen on a 1600 x 1000
+// screen unless QT_QPA_PLATFORM says otherwise, on the environment's HOME and
+// XDG folders, and runs the steps in order, as a user would: page NAME,
+// click TEXT, click-in SCOPE TEXT, type TEXT, key NAME, wait-idle [S], answer
+// TEXT, shot FILE, dump, clipboard, wait-sample N, panel, menu-in SCOPE ITEM,
+// choose LABEL ITEM, wait-text TEXT [S]. Exit 0 when every step succeeded,
+// else 2 with the failed step on standard error. Its steps can delete files,
+// so it refuses a HOME or XDG folder outside the temporary folder.
 
 #include "app/app_views.h"
 #include "app/velmoret_app.h"
+#include "platform/file_name.h"
 #include "platform/system_root.h"
 #include "tests/tools/drive/session.h"
 #include "workspace/workspace_window.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -34,8 +39,9 @@ int usage(const char* message) {
 // The path with links resolved as far as it exists.
 QString resolved(const QString& path) {
     const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(path));
-    const QString canonical = QFileInfo(absolute).canonicalFilePath();
-    return canonical.isEmpty() ? absolute : canonical;
+    char canonical[PATH_MAX];
+    if (::realpath(platform::fileNameBytes(absolute).constData(), canonical)) return platform::fileNameText(canonical);
+    return absolute;
 }
 
 // Why the environment is refused: a HOME or a set XDG folder that does not
@@ -45,13 +51,13 @@ std::optional<QString> refusal() {
     const auto inside = [&temp](const QString& path) {
         return resolved(path).startsWith(temp + u'/') && temp != QLatin1String("/");
     };
-    const QString home = qEnvironmentVariable("HOME");
+    const QString home = platform::environmentPath("HOME");
     if (home.isEmpty()) return QStringLiteral("HOME is not set");
     if (!inside(home))
         return QStringLiteral("HOME (%1) lies outside the temporary folder (%2); the steps can delete files")
             .arg(home, temp);
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        const QString value = qEnvironmentVariable(name);
+        const QString value = platform::environmentPath(name);
         if (!value.isEmpty() && !inside(value))
             return QStringLiteral("%1 (%2) lies outside the temporary folder (%3); the steps can delete files")
                 .arg(QLatin1String(name), value, temp);
@@ -64,7 +70,8 @@ std::optional<QString> refusal() {
 int main(int argc, char** argv) {
     // The steps as given, before Qt reads its own options out of argv.
     QStringList steps;
-    for (int i = 1; i < argc; ++i) steps.append(QString::fromLocal8Bit(argv[i]));
+    // Decoded as file names are, so that a step can name any file.
+    for (int i = 1; i < argc; ++i) steps.append(platform::fileNameText(argv[i]));
     std::optional<QString> systemRoot;
     if (!steps.isEmpty() && steps.first() == QLatin1String("--sysroot")) {
         steps.removeFirst();
@@ -77,7 +84,19 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen on a screen of 1600 x 1000, as a desktop has: the platform's
+    // own 800 x 600 would hold only the smallest window.
+    QTemporaryDir screens;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        const QString config = screens.filePath(QStringLiteral("screen.json"));
+        QFile file(config);
+        if (!screens.isValid() || !file.open(QIODevice::WriteOnly) ||
+            file.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
+                       R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+            return usage("cannot write the offscreen screen's settings");
+        file.close();
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen:configfile=") + QFile::encodeName(config));
+    }
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmoret"));

@@ -14,14 +14,8 @@ namespace probe {
 
 namespace {
 
-QJsonValue optionalText(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
-
 QJsonValue optionalDate(const std::optional<QDateTime>& date) {
     return date ? QJsonValue(date->toUTC().toString(Qt::ISODateWithMs)) : QJsonValue();
-}
-
-void printJson(const QJsonObject& object) {
-    printLine(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
 }
 
 // The listed application at PATH; null when the listing has none there.

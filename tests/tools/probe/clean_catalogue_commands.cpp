@@ -1,4 +1,5 @@
 #include "tests/tools/probe/commands.h"
+#include "tests/tools/probe/rule_json.h"
 
 #include "clean/engine/clean_probes.h"
 #include "clean/engine/simulator_devices.h"
@@ -9,10 +10,6 @@
 #include <variant>
 
 namespace probe {
-
-namespace {
-
-QJsonValue optionalText(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
 
 QString validationName(const CleanRule::Validation& validation) {
     return std::visit(
@@ -28,9 +25,7 @@ QString validationName(const CleanRule::Validation& validation) {
         validation);
 }
 
-void printJson(const QJsonObject& object) {
-    printLine(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
-}
+namespace {
 
 // clean-discover LOCATION: the rules and issues one catalogue probe finds in
 // the current home, one line each. Nothing is measured or removed.

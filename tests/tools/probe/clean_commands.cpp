@@ -16,10 +16,6 @@ namespace probe {
 
 namespace {
 
-void printJson(const QJsonObject& object) {
-    printLine(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
-}
-
 // clean-active: one line per running application, as a Clean scan sees them.
 int cleanActiveCommand(const QStringList& arguments) {
     if (!arguments.isEmpty()) return usageError(QStringLiteral("clean-active takes no arguments"));

@@ -1,4 +1,5 @@
 #include "tests/tools/probe/commands.h"
+#include "tests/tools/probe/rule_json.h"
 
 #include "clean/engine/clean_discovery.h"
 #include "clean/engine/clean_probes.h"
@@ -12,17 +13,6 @@
 namespace probe {
 
 namespace {
-
-void printJson(const QJsonObject& object) {
-    printLine(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
-}
-
-QJsonValue optionalText(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
-
-QString validationName(const CleanRule::Validation& validation) {
-    static const char* const names[] = {"project", "simulator", "orphan", "systemLogs", "file", "uvCache"};
-    return QString::fromLatin1(names[validation.index()]);
-}
 
 // One line per rule, one per issue, then one with the limit flag.
 void printDiscovery(const CleanScanner::Discovery& discovery) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace probe {
 
@@ -29,6 +32,10 @@ void addCleanRemovalCommands(std::vector<Command>& commands);
 
 // Prints a line on standard output (UTF-8).
 void printLine(const QString& line);
+// Prints an object as one line of compact JSON.
+void printJson(const QJsonObject& object);
+// The text, or null.
+inline QJsonValue optionalText(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
 // Prints a usage error on standard error and returns 2.
 int usageError(const QString& message);
 

@@ -1,9 +1,11 @@
 #include "tests/tools/probe/commands.h"
 
+#include "platform/file_name.h"
 #include "platform/system_root.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonDocument>
 
 #include <cstdio>
 
@@ -13,6 +15,10 @@ void printLine(const QString& line) {
     const QByteArray bytes = line.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     std::fputc('\n', stdout);
+}
+
+void printJson(const QJsonObject& object) {
+    printLine(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
 }
 
 int usageError(const QString& message) {
@@ -37,7 +43,9 @@ int main(int argc, char** argv) {
     probe::addCleanWalkCommands(commands);
     probe::addCleanRemovalCommands(commands);
 
-    QStringList arguments = QCoreApplication::arguments().mid(1);
+    // Decoded as file names are, so that a path argument names any file.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments.append(platform::fileNameText(argv[i]));
     // Global options stand before the command.
     while (!arguments.isEmpty() && arguments.first() == QLatin1String("--sysroot")) {
         arguments.removeFirst();

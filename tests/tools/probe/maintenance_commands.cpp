@@ -10,10 +10,6 @@ namespace probe {
 
 namespace {
 
-void printJson(const QJsonObject& object) {
-    printLine(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
-}
-
 QString kindName(OptimizeOutcome::Kind kind) { return logAction(kind).toLower(); }
 
 // optimize-tasks: the catalogue, one line per task in catalogue order.

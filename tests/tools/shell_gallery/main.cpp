@@ -7,8 +7,10 @@
 // software pages with six apps and three formulae or seven launch items,
 // the app review sheet,
 // its History sheet and confirmation alert, the live pages with the Doctor
-// sheet and the menu-bar panel, the Optimize page after a run, to
-// DIR/NAME-light.png and DIR/NAME-dark.png.
+// sheet and the menu-bar panel, the Optimize page after a run (the Clean
+// review and the Apps list also at 1000 x 700), to DIR/NAME-light.png and
+// DIR/NAME-dark.png. It fails when a widget of the window was shown before
+// it had a parent.
 // Settings and the operations log come from a fixture home in a temporary
 // folder, the live readings from a fixture machine (16 GB of memory, a disk
 // 91 % full, a charging battery, 40 processes, two zombie parents); the
@@ -79,6 +81,19 @@ bool save(QWidget* widget, const QString& folder, const QString& name, const QRe
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+// A widget shown before it had a parent was a window of its own for a
+// moment, one that flashes up on a desktop. The window must hold none.
+bool noFormerWindows(QWidget* window, const QString& scene) {
+    bool none = true;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!Kestrin::shownBeforeItHadAParent(widget)) continue;
+        std::fprintf(stderr, "%s: %s \"%s\" was shown before it had a parent\n", qPrintable(scene),
+                     widget->metaObject()->className(), qPrintable(widget->objectName()));
+        none = false;
+    }
+    return none;
 }
 
 void writeLog() {
@@ -297,6 +312,12 @@ int main(int argc, char** argv) {
              softwareFixture(ws);
              ws.navigate(Page::apps);
          }},
+        {QStringLiteral("apps-narrow"),
+         [](Workspace& ws) {
+             softwareFixture(ws);
+             ws.navigate(Page::apps);
+         },
+         false, {}, 2, false, QSize(1000, 700)},
         {QStringLiteral("apps-empty"),
          [](Workspace& ws) {
              ws.loadedApplications.set(true);
@@ -337,6 +358,14 @@ int main(int argc, char** argv) {
         {QStringLiteral("history-sheet"), [](Workspace& ws) { ws.loadHistory(); }, true},
         {QStringLiteral("clean-review"),
          [](Workspace& ws) { CleanReviewScenes::openReview(ws, CleanReviewScenes::fullReport()); }},
+        // The groups at the side, on the panel surface, and the column
+        // headers over their columns in a narrower window.
+        {QStringLiteral("clean-review-sidebar"),
+         [](Workspace& ws) { CleanReviewScenes::openReview(ws, CleanReviewScenes::fullReport()); }, false,
+         QRect(0, 77, 290, 320)},
+        {QStringLiteral("clean-review-narrow"),
+         [](Workspace& ws) { CleanReviewScenes::openReview(ws, CleanReviewScenes::fullReport()); }, false, {}, 2, false,
+         QSize(1000, 700)},
         {QStringLiteral("clean-review-empty"), [](Workspace& ws) { CleanReviewScenes::openReview(ws, CleanReport{}); }},
         {QStringLiteral("clean-review-cleaning"),
          [](Workspace& ws) {
@@ -413,6 +442,7 @@ int main(int argc, char** argv) {
             } else {
                 ok = save(&window, folder, name, scene.closeUp) && ok;
             }
+            ok = noFormerWindows(&window, name) && ok;
             workspace.busy.set(false);
             tools.stopAwake();
             feed.stopHolding();

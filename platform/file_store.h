@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+
+// The program's own files (the operations log, the size cache, settings
+// folders), written by path through the file-name codec, so that a home
+// whose name is not UTF-8 is the folder they land in.
+namespace platform {
+
+// Writes all of `bytes` to the descriptor, going on after a short write or
+// an interruption. True when every byte was written.
+bool writeAll(int fd, const QByteArray& bytes);
+
+// Makes the folder `path` with every missing parent, each new one with
+// `mode` (less the umask). True when a folder is there now (links
+// followed); otherwise errno tells why (ENOTDIR for another kind of item).
+bool makeFolders(const QString& path, mode_t mode = 0777);
+
+// Appends `bytes` to the file at `path`, made when missing. The file is
+// opened for appending, so that two writers never overwrite each other.
+// True when every byte was written.
+bool appendToFile(const QString& path, const QByteArray& bytes);
+
+// Replaces the file at `path` with one that holds `bytes`, in one step: a
+// new file beside it is written and synced, then renamed over it. Whatever
+// stood in its place (a link, a pipe) is replaced, never written through.
+// True when the new file is in place; on failure the old one is untouched.
+bool replaceFile(const QString& path, const QByteArray& bytes);
+
+// The size of the file at `path` (links followed); none when it cannot be read.
+std::optional<std::int64_t> fileSize(const QString& path);
+
+// Whether `path` is a folder (links followed).
+bool isFolder(const QString& path);
+
+// Renames `from` to `to`, replacing a file there. True when done.
+bool renameFile(const QString& from, const QString& to);
+
+// Removes the file (or link) at `path`. True when it is gone, or was.
+bool removeFile(const QString& path);
+
+}  // namespace platform
