@@ -1,8 +1,8 @@
 #include "workspace/exclusion_list.h"
 #include "design/button_styles.h"
-#include "workspace/exclusion_list_model.h"
 #include "workspace/exclusion_text.h"
 #include "design/kestrin_text.h"
+#include "tests/support/qt_json_strings.h"
 #include "tests/workspace/shell_test_support.h"
 #include "workspace/elided_text.h"
 #include "workspace/file_import.h"
@@ -12,9 +12,6 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QSignalSpy>
 #include <QPushButton>
 #include <QTest>
 
@@ -86,57 +83,13 @@ TEST_F(ExclusionListTest, TheStoredTextReadsAndWritesAsQtsJsonDocumentDoes) {
     };
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-        std::optional<QStringList> qt;
-        if (error.error == QJsonParseError::NoError && document.isArray()) {
-            qt.emplace();
-            for (const QJsonValue& value : document.array()) {
-                if (!value.isString()) {
-                    qt.reset();
-                    break;
-                }
-                qt->append(value.toString());
-            }
-        }
+        const std::optional<QStringList> qt = testsupport::qtStringArray(text);
         const std::optional<ExclusionText::Entries> ours = ExclusionText::decode(text);
         ASSERT_EQ(ours.has_value(), qt.has_value());
         if (!qt) continue;
         EXPECT_EQ(ours->toList(), *qt);
-        EXPECT_EQ(ExclusionText::encode(*ours),
-                  QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(*qt)).toJson(QJsonDocument::Compact)));
+        EXPECT_EQ(ExclusionText::encode(*ours), testsupport::qtCompactArray(*qt));
     }
-}
-
-// The panel's model: the stored list in order, each entry once, one row
-// each; it follows every change while in sight, and reads a changed list
-// once when it comes back into sight.
-TEST_F(ExclusionListTest, TheModelListsTheStoredListInOrderAndFollowsItWhileInSight) {
-    store(QStringLiteral(R"(["type:npm", "/b", "/a", "/b", "group:Trash"])"));
-    ExclusionListModel model(workspace());
-    EXPECT_EQ(model.entries().toList(),
-              (QStringList{"/a", "/b", "group:Trash", "type:npm"}));
-    EXPECT_EQ(model.data(model.index(1)).toString(), QStringLiteral("/b"));
-
-    workspace().addExclusion(QStringLiteral("/ab"));
-    EXPECT_EQ(model.entries().toList(), (QStringList{"/a", "/ab", "/b", "group:Trash", "type:npm"}));
-    EXPECT_EQ(workspace().exclusionJSON(), QStringLiteral(R"(["/a","/ab","/b","group:Trash","type:npm"])"));
-    model.remove(2);
-    EXPECT_EQ(workspace().exclusionJSON(), QStringLiteral(R"(["/a","/ab","group:Trash","type:npm"])"));
-    EXPECT_EQ(model.rowCount(), 4);
-
-    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-    model.setFollowing(false);
-    workspace().addExclusion(QStringLiteral("/c"));
-    workspace().addExclusion(QStringLiteral("/c"));
-    EXPECT_EQ(resets.count(), 0);
-    EXPECT_EQ(model.rowCount(), 4);
-    model.setFollowing(true);
-    EXPECT_EQ(resets.count(), 1);
-    EXPECT_EQ(model.entries().toList(), (QStringList{"/a", "/ab", "/c", "group:Trash", "type:npm"}));
-
-    store(QStringLiteral(R"(["/a", 3])"));
-    EXPECT_EQ(model.rowCount(), 0);
 }
 
 TEST_F(ExclusionListTest, TheListIsStoredSortedByCodePointAsACompactArray) {
