@@ -37,7 +37,7 @@ const char16_t* firstSpecial(const char16_t* at, const char16_t* const end) {
     const __m128i quote = _mm_set1_epi16(u'"');
     const __m128i backslash = _mm_set1_epi16(u'\\');
     const __m128i space = _mm_set1_epi16(0x20);
-    const __m128i plain = _mm_set1_epi16(0xD800 - 0x20 - 1);
+    const __m128i plain = _mm_set1_epi16(static_cast<short>(0xD800 - 0x20 - 1));
     for (; end - at >= 8; at += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         // From U+0020 to U+D7FF: the unit less U+0020, and less as much again
