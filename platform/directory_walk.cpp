@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -61,10 +62,27 @@ void clearWalkFaults() {
 }
 }  // namespace testing
 
+FolderRest& FolderRest::operator=(FolderRest&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        entries_ = std::move(other.entries_);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+FolderRest::~FolderRest() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 DirectoryWalk::DirectoryWalk(std::string root, ErrorHandler onError, WalkAttributes attributes)
     : path_(std::move(root)), onError_(std::move(onError)), attributes_(attributes) {
     while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
 }
+
+DirectoryWalk::DirectoryWalk(FolderRest rest, ErrorHandler onError, WalkAttributes attributes)
+    : path_(rest.path_), rest_(std::move(rest)), onError_(std::move(onError)), attributes_(attributes) {}
 
 DirectoryWalk::~DirectoryWalk() {
     while (!frames_.empty()) pop();
@@ -75,6 +93,14 @@ void DirectoryWalk::report(const std::string& path, int error) {
 }
 
 bool DirectoryWalk::openRoot() {
+    if (rest_) {
+        pushFrame(std::exchange(rest_->fd_, -1));
+        std::vector<char>& buffer = buffers_[0];
+        std::copy(rest_->entries_.begin(), rest_->entries_.end(), buffer.begin());
+        frames_.back().filled = rest_->entries_.size();
+        rest_.reset();
+        return true;
+    }
     int fd = -1;
     int error = injectedOpenFault(path_);
     if (error == 0) {
@@ -117,14 +143,31 @@ void DirectoryWalk::pushFrame(int fd) {
 }
 
 void DirectoryWalk::pop() {
-    ::close(frames_.back().fd);
+    if (frames_.back().fd >= 0) ::close(frames_.back().fd);
     frames_.pop_back();
+}
+
+std::optional<FolderRest> DirectoryWalk::handOff() {
+    // The innermost folder stays: the folder reported last may wait to be
+    // entered from it.
+    for (std::size_t depth = 0; depth + 1 < frames_.size(); ++depth) {
+        Frame& frame = frames_[depth];
+        if (frame.fd < 0 || frame.offset >= frame.filled) continue;
+        const std::vector<char>& buffer = buffers_[depth];
+        std::vector<char> entries(buffer.begin() + std::ptrdiff_t(frame.offset),
+                                  buffer.begin() + std::ptrdiff_t(frame.filled));
+        FolderRest rest(std::exchange(frame.fd, -1), std::move(entries), path_.substr(0, frame.pathLength));
+        frame.offset = frame.filled = 0;
+        return rest;
+    }
+    return std::nullopt;
 }
 
 // The next entry of the innermost folder; null at its end, with `error` set
 // when reading failed.
 const DirectoryWalk::RawEntry* DirectoryWalk::nextEntry(int& error) {
     Frame& frame = frames_.back();
+    if (frame.fd < 0) return nullptr;  // handed off
     std::vector<char>& buffer = buffers_[frames_.size() - 1];
     if (frame.offset >= frame.filled) {
         long count;

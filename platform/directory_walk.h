@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -29,16 +31,42 @@ enum class WalkAttributes {
     regularFiles,
 };
 
+// The rest of a folder that one walk was reading, handed over to another
+// walk: the folder's descriptor, positioned where its listing stood and
+// closed with this, the entries read but not reported yet, and its path.
+class FolderRest {
+public:
+    FolderRest(int fd, std::vector<char> entries, std::string path)
+        : fd_(fd), entries_(std::move(entries)), path_(std::move(path)) {}
+    FolderRest(FolderRest&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1)), entries_(std::move(other.entries_)), path_(std::move(other.path_)) {}
+    FolderRest& operator=(FolderRest&& other) noexcept;
+    ~FolderRest();
+
+private:
+    friend class DirectoryWalk;
+    int fd_;
+    std::vector<char> entries_;
+    std::string path_;
+};
+
 // A depth-first walk of a folder tree in pre-order, without following links
 // and across mount points, hidden items included. The root itself is not
 // reported. A folder is entered on the call after it was reported unless
 // skipDescendants() was called for it. Errors opening or reading a folder go
 // to the error handler and the walk goes on.
+//
+// Several walks can share one tree: handOff() gives another walk the rest of
+// a folder this one has begun, and that walk reports the rest of its items,
+// each of them once, descendants included.
 class DirectoryWalk {
 public:
     using ErrorHandler = std::function<void(const std::string& path, int error)>;
 
     DirectoryWalk(std::string root, ErrorHandler onError, WalkAttributes attributes = WalkAttributes::everyItem);
+    // A walk of the rest of a folder another walk handed off: its items
+    // are those that walk has not reported.
+    DirectoryWalk(FolderRest rest, ErrorHandler onError, WalkAttributes attributes = WalkAttributes::everyItem);
     ~DirectoryWalk();
     DirectoryWalk(const DirectoryWalk&) = delete;
     DirectoryWalk& operator=(const DirectoryWalk&) = delete;
@@ -47,10 +75,15 @@ public:
     bool next(WalkItem& item);
     // Leaves out the contents of the folder last reported by next().
     void skipDescendants() { descendPending_ = false; }
+    // Gives up the rest of the outermost folder being read, above the
+    // innermost one, where entries are read and not reported yet: the
+    // largest part of the tree still ahead that can be given. This walk then
+    // leaves that rest out. None when no such folder holds such entries.
+    std::optional<FolderRest> handOff();
 
 private:
     struct Frame {
-        int fd;
+        int fd;  // -1 once the rest of the folder was handed off
         std::size_t pathLength;
         std::size_t offset;  // next entry in this frame's buffer
         std::size_t filled;  // bytes of entries in the buffer
@@ -73,6 +106,7 @@ private:
     void report(const std::string& path, int error);
 
     std::string path_;
+    std::optional<FolderRest> rest_;  // the handed-off root, until the walk starts
     ErrorHandler onError_;
     WalkAttributes attributes_;
     std::vector<Frame> frames_;

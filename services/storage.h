@@ -54,7 +54,9 @@ using MeasureErrorHandler = std::function<void(const QString& path, int error)>;
 // symbolic link or anything but a regular file or folder. Running out of
 // budget, time or the job's patience, or meeting unreadable parts, gives a
 // partial lower bound, never a failure. Blocks its thread; never on the GUI
-// thread.
+// thread. A large folder is walked by a few threads, which spend the one
+// budget together; `onError` may then be called from any of them, one call
+// at a time, always before measure() returns.
 std::optional<DiskEntry> measure(const QString& path, const QString& group, Budget& budget,
                                  bool exclusiveBlocks = false, const MeasureErrorHandler& onError = {});
 

@@ -6,16 +6,54 @@
 #include "design/kestrin_text.h"
 #include "design/kestrin_tokens.h"
 #include "workspace/elided_text.h"
+#include "workspace/exclusion_list_model.h"
 #include "workspace/label_button.h"
+#include "workspace/lazy_rows.h"
 #include "workspace/workspace_state.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 constexpr int kMinimumGap = 8;
+
+// One entry: its text in full, truncated in the middle, and its
+// "Remove exclusion" button. Pointed at another entry as the list scrolls.
+class ExclusionRow : public QWidget {
+public:
+    ExclusionRow()
+        : text_(new ElidedText(QString(), Kestrin::font(Kestrin::Family::geistMono, 11), Kestrin::Window::primaryText,
+                               Qt::ElideMiddle)),
+          remove_(new QPushButton(QStringLiteral("Remove exclusion"))) {
+        setObjectName(QStringLiteral("exclusion"));
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(text_, 1, Qt::AlignVCenter);
+        layout->addSpacing(kMinimumGap);
+        remove_->setObjectName(QStringLiteral("Remove exclusion"));
+        Kestrin::setButtonRole(remove_, ButtonRole::destructive);
+        layout->addWidget(remove_, 0, Qt::AlignVCenter);
+    }
+
+    void bind(qsizetype index, const QString& entry) {
+        index_ = index;
+        setAccessibleName(entry);
+        text_->setText(entry);
+    }
+
+    qsizetype index() const { return index_; }
+    QPushButton* removeButton() const { return remove_; }
+
+private:
+    ElidedText* text_;
+    QPushButton* remove_;
+    qsizetype index_ = -1;
+};
 
 }  // namespace
 
@@ -26,7 +64,8 @@ QString ExclusionPanel::emptyText() {
 }
 
 ExclusionPanel::ExclusionPanel(Workspace& workspace, QWidget* parent)
-    : KestrinPanel(parent), workspace_(workspace), entries_(new QVBoxLayout) {
+    : KestrinPanel(parent), workspace_(workspace), model_(new ExclusionListModel(workspace, this)),
+      empty_(new KestrinText(emptyText(), Kestrin::font(Kestrin::Family::geist, 12), Kestrin::Window::secondaryText)) {
     setObjectName(QStringLiteral("Never clean"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(margin, margin, margin, margin);
@@ -39,54 +78,48 @@ ExclusionPanel::ExclusionPanel(Workspace& workspace, QWidget* parent)
     top->addWidget(add, 0, Qt::AlignVCenter);
     column->addLayout(top);
 
-    entries_->setContentsMargins(0, 0, 0, 0);
-    entries_->setSpacing(spacing);
-    column->addLayout(entries_);
+    empty_->setObjectName(QStringLiteral("exclusionsEmpty"));
+    empty_->setWrapping(true);
+    column->addWidget(empty_);
 
-    connect(&workspace_, &Workspace::changed, this, [this](WorkspaceField field) {
-        if (field == WorkspaceField::exclusionJSON) rebuild();
-    });
-    rebuild();
+    // Every row as high as one made now: each holds one line and a button.
+    const int rowHeight = std::make_unique<ExclusionRow>()->sizeHint().height();
+    rows_ = new LazyRows(
+        rowHeight, [this](qsizetype index) { return makeRow(index); },
+        [this](QWidget* row, qsizetype index) { bindRow(row, index); });
+    rows_->setSpacing(spacing);
+    column->addWidget(rows_);
+
+    connect(model_, &QAbstractItemModel::modelReset, this, &ExclusionPanel::refresh);
+    refresh();
 }
 
-void ExclusionPanel::rebuild() {
-    while (QLayoutItem* item = entries_->takeAt(0)) {
-        // Later: the row may hold the button whose click is being handled.
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    const QStringList entries = Workspace::ordered(workspace_.exclusions());
-    if (entries.isEmpty()) {
-        auto* empty =
-            new KestrinText(emptyText(), Kestrin::font(Kestrin::Family::geist, 12), Kestrin::Window::secondaryText);
-        empty->setObjectName(QStringLiteral("exclusionsEmpty"));
-        empty->setWrapping(true);
-        entries_->addWidget(empty);
-        return;
-    }
-    for (const QString& entry : entries) {
-        auto* row = new QWidget;
-        row->setObjectName(QStringLiteral("exclusion"));
-        row->setAccessibleName(entry);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        layout->addWidget(new ElidedText(entry, Kestrin::font(Kestrin::Family::geistMono, 11),
-                                         Kestrin::Window::primaryText, Qt::ElideMiddle),
-                          1, Qt::AlignVCenter);
-        layout->addSpacing(kMinimumGap);
-        auto* remove = new QPushButton(QStringLiteral("Remove exclusion"));
-        remove->setObjectName(QStringLiteral("Remove exclusion"));
-        Kestrin::setButtonRole(remove, ButtonRole::destructive);
-        connect(remove, &QPushButton::clicked, this, [this, entry] {
-            QSet<QString> remaining = workspace_.exclusions();
-            remaining.remove(entry);
-            workspace_.setExclusions(remaining);
-        });
-        layout->addWidget(remove, 0, Qt::AlignVCenter);
-        entries_->addWidget(row);
-    }
+QWidget* ExclusionPanel::makeRow(qsizetype index) {
+    auto* row = new ExclusionRow;
+    connect(row->removeButton(), &QPushButton::clicked, this, [this, row] { model_->remove(int(row->index())); });
+    bindRow(row, index);
+    return row;
+}
+
+void ExclusionPanel::bindRow(QWidget* row, qsizetype index) {
+    static_cast<ExclusionRow*>(row)->bind(index, model_->entries()[index].toString());
+}
+
+void ExclusionPanel::refresh() {
+    const qsizetype count = model_->rowCount();
+    empty_->setVisible(count == 0);
+    rows_->setVisible(count > 0);
+    rows_->reset(count);
+}
+
+// A list out of sight is not read again at every change, only once when it
+// comes back into sight.
+void ExclusionPanel::showEvent(QShowEvent* event) {
+    KestrinPanel::showEvent(event);
+    model_->setFollowing(true);
+}
+
+void ExclusionPanel::hideEvent(QHideEvent* event) {
+    KestrinPanel::hideEvent(event);
+    model_->setFollowing(false);
 }

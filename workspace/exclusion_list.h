@@ -4,12 +4,16 @@
 
 #include <QString>
 
-class QVBoxLayout;
+class ExclusionListModel;
+class KestrinText;
+class LazyRows;
 class Workspace;
 
 // The "Never clean" panel: the exclusion entries in ascending order, each
 // with "Remove exclusion", and a plus button that opens the file panel for
-// a new one. An empty list shows how entries get there.
+// a new one. An empty list shows how entries get there. Only the rows in
+// view exist, bound to the entries that scroll into view, so that a list of
+// a hundred thousand entries costs what a screenful costs.
 class ExclusionPanel : public KestrinPanel {
     Q_OBJECT
 
@@ -21,9 +25,20 @@ public:
 
     explicit ExclusionPanel(Workspace& workspace, QWidget* parent = nullptr);
 
+    ExclusionListModel* model() const { return model_; }
+    LazyRows* rows() const { return rows_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
-    void rebuild();
+    QWidget* makeRow(qsizetype index);
+    void bindRow(QWidget* row, qsizetype index);
+    void refresh();
 
     Workspace& workspace_;
-    QVBoxLayout* entries_;
+    ExclusionListModel* model_;
+    KestrinText* empty_;
+    LazyRows* rows_;
 };

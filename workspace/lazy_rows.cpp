@@ -11,6 +11,9 @@ namespace {
 
 // Rows made beyond each edge of the view, so that a small scroll finds them.
 constexpr qsizetype kOverscan = 2;
+// The tallest the column grows: half of what a widget may be, so that the
+// page around it, taller still, stays within that too.
+constexpr qsizetype kTallest = QWIDGETSIZE_MAX / 2;
 
 }  // namespace
 
@@ -22,16 +25,29 @@ LazyRows::LazyRows(int rowHeight, Make make, Bind bind, QWidget* parent)
 }
 
 void LazyRows::reset(qsizetype count) {
-    for (auto& [index, row] : rows_) {
+    // Last first, so that the rows are taken back in their order and the
+    // first index gets the first row again.
+    for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
         if (bind_)
-            spare_.push_back(row);
+            spare_.push_back(it->second);
         else
-            delete row;
+            delete it->second;
     }
     rows_.clear();
     count_ = std::max<qsizetype>(count, 0);
-    setFixedHeight(int(std::min<qsizetype>(count_ * rowHeight_, QWIDGETSIZE_MAX)));
+    fitHeight();
     fill();
+}
+
+void LazyRows::setSpacing(int spacing) {
+    spacing_ = std::max(spacing, 0);
+    fitHeight();
+    fill();
+}
+
+void LazyRows::fitHeight() {
+    const qsizetype height = count_ == 0 ? 0 : count_ * pitch() - spacing_;
+    setFixedHeight(int(std::min<qsizetype>(height, kTallest)));
 }
 
 QSize LazyRows::sizeHint() const { return {400, height()}; }
@@ -61,9 +77,19 @@ void LazyRows::fill() {
     }
     const QRect seen = visiblePart();
     qsizetype first = 0, last = -1;
+    // A row lies at its index times the pitch, less `shift`. Where the list
+    // is taller than the column may grow, the part in view stands for the
+    // same share of the whole list, so that every row, the last one too,
+    // can be scrolled to.
+    qsizetype shift = 0;
     if (!seen.isEmpty()) {
-        first = std::max<qsizetype>(seen.top() / rowHeight_ - kOverscan, 0);
-        last = std::min<qsizetype>(seen.bottom() / rowHeight_ + kOverscan, count_ - 1);
+        const qsizetype whole = count_ * pitch() - spacing_;
+        if (whole > height() && height() > seen.height()) {
+            const qsizetype wholeTop = seen.top() * (whole - seen.height()) / (height() - seen.height());
+            shift = wholeTop - seen.top();
+        }
+        first = std::max<qsizetype>((seen.top() + shift) / pitch() - kOverscan, 0);
+        last = std::min<qsizetype>((seen.bottom() + shift) / pitch() + kOverscan, count_ - 1);
     }
     for (auto it = rows_.begin(); it != rows_.end();) {
         if (it->first < first || it->first > last) {
@@ -88,10 +114,13 @@ void LazyRows::fill() {
                 row->setParent(this);
             }
         }
-        row->setGeometry(0, int(index * rowHeight_), width(), rowHeight_);
+        row->setGeometry(0, int(index * pitch() - shift), width(), rowHeight_);
         if (row->isHidden()) row->show();
     }
-    hideSpare();
+    // Rows no index in view took are more than a scroll needs: the list
+    // shrank or the view did. Later: one may hold the button being clicked.
+    for (QWidget* row : spare_) row->deleteLater();
+    spare_.clear();
 }
 
 void LazyRows::hideSpare() {

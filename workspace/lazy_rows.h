@@ -14,7 +14,8 @@ class QAbstractScrollArea;
 // the enclosing scroll area and lets it go once it has left, so that a list
 // of twenty thousand entries costs what a screenful costs. Given `bind`, a
 // row that leaves is kept and pointed at an index coming into view in place
-// of a new one: making a row's widgets costs more than a frame allows.
+// of a new one: making a row's widgets costs more than a frame allows. Rows
+// that no index in view takes are let go.
 class LazyRows : public QWidget {
     Q_OBJECT
 
@@ -30,6 +31,8 @@ public:
     void reset(qsizetype count);
     qsizetype count() const { return count_; }
     int rowHeight() const { return rowHeight_; }
+    // Room left between two rows; none at first.
+    void setSpacing(int spacing);
 
     // The rows bound to an index now, by index; kept rows out of view are not among them.
     const std::map<qsizetype, QWidget*>& rows() const { return rows_; }
@@ -47,10 +50,13 @@ protected:
 
 private:
     QRect visiblePart();
+    int pitch() const { return rowHeight_ + spacing_; }
+    void fitHeight();
     // Hides the kept rows that no index took.
     void hideSpare();
 
     int rowHeight_;
+    int spacing_ = 0;
     Make make_;
     Bind bind_;
     qsizetype count_ = 0;

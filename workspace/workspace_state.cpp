@@ -72,11 +72,7 @@ Workspace::Workspace(DeviceTools& tools, Monitor& monitor, Binding<bool> showMen
       cleanScreenSeconds(defaults, QStringLiteral("cleanScreenSeconds"), 30),
       showAIEntry(defaults, QStringLiteral("showAIEntry"), true),
       appearance(defaults, QStringLiteral("appearance"), Appearance::light) {
-    actions.excludeClean = [this](const QString& entry) {
-        QSet<QString> entries = exclusions();
-        entries.insert(entry);
-        setExclusions(entries);
-    };
+    actions.excludeClean = [this](const QString& entry) { addExclusion(entry); };
     followSettings(defaults);
     if (this->showMenuBar.observe)
         this->showMenuBar.observe(this, [this] { emit changed(WorkspaceField::showMenuBar); });

@@ -13,6 +13,7 @@
 #include "workspace/app_sort.h"
 #include "workspace/background_work.h"
 #include "workspace/binding.h"
+#include "workspace/exclusion_text.h"
 #include "workspace/page.h"
 #include "workspace/page_actions.h"
 #include "workspace/review.h"
@@ -138,10 +139,18 @@ public:
     // The "excludedPaths" list as a set; empty when the stored text is not a
     // JSON array of strings. Decoded afresh at every read.
     QSet<QString> exclusions() const;
+    // The same list in code-point order, each entry once: the order it is
+    // stored and listed in.
+    ExclusionText::Entries exclusionEntries() const;
     // The same for a stored text, read without a workspace (the probe).
     static QSet<QString> exclusionsFromJSON(const QString& json);
+    static ExclusionText::Entries exclusionEntriesFromJSON(const QString& json);
     // Stores `entries` sorted by code point as a compact JSON array.
     void setExclusions(const QSet<QString>& entries);
+    // Stores the list with `entry`, or without it: one read and one write,
+    // whatever the list's length.
+    void addExclusion(const QString& entry);
+    void removeExclusion(const QString& entry);
     // Exclusion entries in code-point order, the order they are stored and listed in.
     static QStringList ordered(const QSet<QString>& entries);
 

@@ -2,6 +2,7 @@
 
 #include "clean/engine/clean_scanner.h"
 #include "clean/engine/scan_work.h"
+#include "services/measuring_threads.h"
 #include "services/storage_reports.h"
 #include "services/system_command.h"
 
@@ -11,6 +12,9 @@
 #include <variant>
 
 namespace {
+
+static_assert(CleanMeasurementPool::kMaxWorkers == Storage::kMeasuringThreads,
+              "a large folder's walk borrows helpers up to as many measuring threads as the pool has workers");
 
 // A function, not a static object: a worker may still be running when the
 // program ends and statics are torn down.
@@ -128,6 +132,9 @@ void CleanMeasurementPool::measure() {
             if (!readError) readError = CleanScanIssue::access(path, measurePhase(), error);
         };
         std::optional<CleanCandidate> candidate;
+        // Counted while it measures, so that a large folder's walk takes
+        // helpers only in the places the other workers leave idle.
+        const Storage::MeasuringThread counted;
         if (isCloudStorage(rule.url)) {
             candidate = CleanCandidate{rule, 0, true, std::nullopt, owner};
         } else if (const auto entry = size(rule, onError)) {

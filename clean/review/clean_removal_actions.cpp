@@ -38,8 +38,9 @@ void runRemoval(Workspace& workspace, const QList<CleanCandidate>& items, CleanR
     // The absolute-path exclusions as they are now, which may differ from
     // when the confirmation was built.
     QStringList paths;
-    for (const QString& entry : Workspace::ordered(workspace.exclusions())) {
-        if (entry.startsWith(u'/')) paths.append(entry);
+    const ExclusionText::Entries entries = workspace.exclusionEntries();
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        if (entries[index].startsWith(u'/')) paths.append(entries[index].toString());
     }
     QPointer<Workspace> guard(&workspace);
     CleanRemovalDriver::start(

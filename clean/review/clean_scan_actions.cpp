@@ -81,9 +81,7 @@ void closeClean(Workspace& workspace) {
 }
 
 void excludeClean(Workspace& workspace, const QString& entry) {
-    QSet<QString> entries = workspace.exclusions();
-    entries.insert(entry);
-    workspace.setExclusions(entries);
+    workspace.addExclusion(entry);
     const std::optional<CleanReport>& report = workspace.cleanReport();
     if (!report) return;
     QSet<QString> shown;

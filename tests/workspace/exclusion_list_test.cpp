@@ -1,6 +1,8 @@
 #include "workspace/exclusion_list.h"
 #include "design/button_styles.h"
+#include "workspace/exclusion_text.h"
 #include "design/kestrin_text.h"
+#include "tests/support/qt_json_strings.h"
 #include "tests/workspace/shell_test_support.h"
 #include "workspace/elided_text.h"
 #include "workspace/file_import.h"
@@ -51,6 +53,42 @@ TEST_F(ExclusionListTest, TheStoredTextIsReadAsASetOfStringsOrAsNothing) {
     for (const Case& c : cases) {
         store(c.stored);
         EXPECT_EQ(workspace().exclusions(), c.entries) << c.stored.toStdString();
+    }
+}
+
+// The list's text is read and written in one pass of our own: it must read
+// every text as Qt's JSON document reads it, and write what Qt writes.
+TEST_F(ExclusionListTest, TheStoredTextReadsAndWritesAsQtsJsonDocumentDoes) {
+    const QString texts[] = {
+        QStringLiteral(R"([])"),
+        QStringLiteral(" \t\r\n[ \"/a\" ,\n\"/b\" ] \n"),
+        QStringLiteral(R"(["\"\\\/\b\f\n\r\t", "\u00e9\u00C9", "\q\ud83d\ude00"])"),
+        QStringLiteral("[\"raw\u0001\t\u007f\u00e9\U0001F600\uE000\"]"),
+        QStringLiteral(R"(["lone \ud800", "\udc00 lone"])"),
+        // Unpaired in the text itself, one of them escaped.
+        QStringLiteral("[\"a") + QChar(0xD800) + QStringLiteral("b\", \"\\") + QChar(0xDC00) + QStringLiteral("\"]"),
+        QStringLiteral("\uFEFF[\"after a byte-order mark\"]"),
+        QStringLiteral("[\"\uFEFFmarked\", \"\uFEFFmarked\\\\n\", \"mid\uFEFF\"]"),
+        QStringLiteral(R"(["\u12"])"),
+        QStringLiteral("[\"\\\u00e9\"]"),  // an escaped letter beyond ASCII
+        QStringLiteral(R"(["a",])"),
+        QStringLiteral(R"([,"a"])"),
+        QStringLiteral(R"(["a"] ["b"])"),
+        QStringLiteral(R"(["a")"),
+        QStringLiteral(R"(["a)"),
+        QStringLiteral("\v[\"a\"]"),
+        QStringLiteral(R"(["a", ["b"]])"),
+        QStringLiteral(R"("a")"),
+        QString(),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const std::optional<QStringList> qt = testsupport::qtStringArray(text);
+        const std::optional<ExclusionText::Entries> ours = ExclusionText::decode(text);
+        ASSERT_EQ(ours.has_value(), qt.has_value());
+        if (!qt) continue;
+        EXPECT_EQ(ours->toList(), *qt);
+        EXPECT_EQ(ExclusionText::encode(*ours), testsupport::qtCompactArray(*qt));
     }
 }
 
