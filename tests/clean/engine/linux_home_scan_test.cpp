@@ -46,6 +46,21 @@ protected:
         return candidates;
     }
 
+    // The candidate offered at `relative` under the row of that title,
+    // group and safety; none, after a failure, when it is not offered.
+    const CleanCandidate* offered(const QHash<QString, CleanCandidate>& found, const char* relative,
+                                  const char* title, CleanGroup group, CleanSafety safety) const {
+        const auto at = found.constFind(home.file(QString::fromUtf8(relative)));
+        if (at == found.constEnd()) {
+            ADD_FAILURE() << "not offered: " << relative;
+            return nullptr;
+        }
+        EXPECT_EQ(at->rule.title, QString::fromUtf8(title)) << relative;
+        EXPECT_EQ(at->rule.group, group) << relative;
+        EXPECT_EQ(at->rule.safety, safety) << relative;
+        return &*at;
+    }
+
     TempHome home;
     testsupport::ScopedEnvironment environment{"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
 };
@@ -96,15 +111,10 @@ TEST_F(LinuxHomeScan, OffersEachLinuxPlaceOnceUnderItsRow) {
     const QHash<QString, CleanCandidate> found = byPath(CleanScanner::scan({}, true));
 
     for (const Expected& place : expected) {
-        SCOPED_TRACE(place.path);
-        const QString path = home.file(QString::fromUtf8(place.path));
-        ASSERT_TRUE(found.contains(path));
-        const CleanCandidate& candidate = found.value(path);
-        EXPECT_EQ(candidate.rule.title, QString::fromUtf8(place.title));
-        EXPECT_EQ(candidate.rule.group, place.group);
-        EXPECT_EQ(candidate.rule.safety, place.safety);
-        EXPECT_GT(candidate.bytes, 0);
-        EXPECT_FALSE(candidate.owner);
+        if (const CleanCandidate* candidate = offered(found, place.path, place.title, place.group, place.safety)) {
+            EXPECT_GT(candidate->bytes, 0) << place.path;
+            EXPECT_FALSE(candidate->owner) << place.path;
+        }
     }
     EXPECT_FALSE(found.contains(home.file(QStringLiteral(".cache/google-chrome/Default/Cache"))));
     const QString deb = home.file(QStringLiteral("Downloads/tool_1.0_amd64.deb"));
@@ -185,14 +195,10 @@ TEST_F(LinuxHomeScan, OffersTheApplicationsDocumentedPlacesOnceUnderTheirRows) {
             EXPECT_FALSE(path.startsWith(home.file(QString::fromUtf8(link)))) << qPrintable(path);
     }
     for (const Expected& place : expected) {
-        SCOPED_TRACE(place.path);
-        const QString path = home.file(QString::fromUtf8(place.path));
-        ASSERT_TRUE(found.contains(path));
-        const CleanCandidate& candidate = found.value(path);
-        EXPECT_EQ(candidate.rule.title, QString::fromUtf8(place.title));
-        EXPECT_EQ(candidate.rule.group, place.group);
-        EXPECT_EQ(candidate.rule.safety, place.safety);
-        EXPECT_EQ(candidate.owner ? candidate.owner->id : QString(), QString::fromUtf8(place.owner));
+        if (const CleanCandidate* candidate = offered(found, place.path, place.title, place.group, place.safety)) {
+            const QString owner = candidate->owner ? candidate->owner->id : QString();
+            EXPECT_EQ(owner, QString::fromUtf8(place.owner)) << place.path;
+        }
     }
     EXPECT_FALSE(found.contains(kept));
 }
