@@ -56,7 +56,10 @@ def start_display(number=None):
     command = ["Xvfb"]
     if number is not None:
         command.append(f":{number}")
-    command += ["-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"]
+    # -noreset: by default the server resets when its last client leaves,
+    # and a program starting during that reset cannot connect; between two
+    # programs of a benchmark it has no client at all.
+    command += ["-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset"]
     server = subprocess.Popen(command, pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     written = b""
