@@ -162,7 +162,7 @@ void fillWithQt(QPainter& painter, const std::array<std::vector<QPointF>, 3>& to
 
 }  // namespace
 
-const QImage& CellPainter::outlines(OutlineKey key, double phase) {
+const CellPainter::Strip& CellPainter::outlines(OutlineKey key, double phase) {
     const double sx = device_.m11();
     const double sy = device_.m22();
     const std::array<double, 3> madeFor{sx, sy, device_.dx()};
@@ -171,8 +171,8 @@ const QImage& CellPainter::outlines(OutlineKey key, double phase) {
         lastOutlines_ = nullptr;
         outlinesMadeFor_ = madeFor;
     }
-    QImage& strip = outlines_[key];
-    if (!strip.isNull()) return strip;
+    const auto known = outlines_.find(key);
+    if (known != outlines_.end()) return known->second;
 
     const int margin = outlineMargin;
     const int slot = static_cast<int>(std::ceil(hollowSide * sx)) + 2 * margin + 2;
@@ -208,13 +208,17 @@ const QImage& CellPainter::outlines(OutlineKey key, double phase) {
     };
     // Where an outline's lines cross, Qt blends the second over the first;
     // the strip keeps what the two leave on white (see lay()).
-    strip = drawn(Qt::transparent);
+    const QImage clear = drawn(Qt::transparent);
     const QImage onWhite = drawn(Qt::white);
-    for (int y = 0; y < strip.height(); ++y) {
-        auto* line = reinterpret_cast<quint32*>(strip.scanLine(y));
-        const auto* white = reinterpret_cast<const quint32*>(onWhite.constScanLine(y));
-        for (int x = 0; x < strip.width(); ++x) {
-            if (line[x] != 0) line[x] = offWhite(white[x], line[x] >> 24);
+    Strip& strip = outlines_[key];
+    for (int k = 0; k < gridColumns; ++k) {
+        std::vector<Ink>& inks = strip[static_cast<std::size_t>(k)];
+        for (int y = 0; y < height; ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(clear.constScanLine(y)) + slot * k;
+            const auto* white = reinterpret_cast<const quint32*>(onWhite.constScanLine(y)) + slot * k;
+            for (int x = 0; x < slot; ++x) {
+                if (line[x] != 0) inks.push_back({x, y, offWhite(white[x], line[x] >> 24)});
+            }
         }
     }
     return strip;
@@ -232,19 +236,12 @@ void CellPainter::layOutline(const QPointF& corner) {
         lastOutlines_ = &outlines(key, top - row);
         lastKey_ = key;
     }
-    const QImage& strip = *lastOutlines_;
-
-    const int margin = outlineMargin;
-    const int slot = strip.width() / gridColumns;
-    const int x = static_cast<int>(std::floor(left)) - margin - layerOrigin_.x();
-    const int y = static_cast<int>(row) - margin - layerOrigin_.y();
-    const auto* source = reinterpret_cast<const quint32*>(strip.constBits()) + slot * column(corner);
-    const qsizetype sourceStride = strip.bytesPerLine() / 4;
-    for (int v = 0; v < strip.height(); ++v, source += sourceStride) {
-        quint32* target = pixels_ + (y + v) * stride_ + x;
-        for (int u = 0; u < slot; ++u) {
-            if (source[u] != 0) target[u] = lay(target[u], source[u]);
-        }
+    const int x = static_cast<int>(std::floor(left)) - outlineMargin - layerOrigin_.x();
+    const int y = static_cast<int>(row) - outlineMargin - layerOrigin_.y();
+    quint32* const slot = pixels_ + y * stride_ + x;
+    for (const Ink& ink : (*lastOutlines_)[static_cast<std::size_t>(column(corner))]) {
+        quint32& target = slot[ink.down * stride_ + ink.across];
+        target = lay(target, ink.value);
     }
 }
 
@@ -270,7 +267,12 @@ void CellPainter::layFilled(const QPointF& corner, quint32 colour) {
         if (right == left) continue;
         const auto alpha = static_cast<quint32>(255 * down);
         const quint32 inner = alpha == 255 ? colour : byteMul(colour, alpha);
-        for (int x = left + 1; x < right; ++x) target[x] = lay(target[x], inner);
+        // An opaque pixel covers whatever was laid there before.
+        if ((inner >> 24) == 255) {
+            std::fill(target + left + 1, target + right, inner);
+        } else {
+            for (int x = left + 1; x < right; ++x) target[x] = lay(target[x], inner);
+        }
         put(right, lastCover);
     }
 }
@@ -293,15 +295,24 @@ void CellPainter::paint(QPainter& painter, const std::vector<QPointF>& hollow,
     if (!thin && !hollow.empty()) outlineWithQt(painter, hollow);
 
     // The device pixels all the cells can touch.
-    QRectF reach;
-    const auto add = [&](const QPointF& corner) { reach |= QRectF(corner, QSizeF(cellSide, cellSide)); };
+    double left = std::numeric_limits<double>::infinity();
+    double top = left;
+    double right = -left;
+    double bottom = -left;
+    const auto add = [&](const QPointF& corner) {
+        left = std::min(left, corner.x());
+        top = std::min(top, corner.y());
+        right = std::max(right, corner.x());
+        bottom = std::max(bottom, corner.y());
+    };
     if (thin) {
         for (const QPointF& c : hollow) add(c);
     }
     for (const auto& tone : tones) {
         for (const QPointF& c : tone) add(c);
     }
-    if (reach.isEmpty()) return;
+    if (!(left <= right)) return;
+    const QRectF reach(left, top, right - left + cellSide, bottom - top + cellSide);
     const int margin = outlineMargin + 2;
     const QRect area = device_.mapRect(reach).toAlignedRect().adjusted(-margin, -margin, margin, margin);
     if (layer_.width() < area.width() || layer_.height() < area.height()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/kestrin_cube.h"
+
 #include <QImage>
 #include <QPointF>
 #include <QTransform>
@@ -21,12 +23,12 @@ namespace KestrinCube {
 //
 // A filled square covers each pixel by the product of its cover across and
 // its cover down, as Qt's own antialiasing covers it. A hollow square's thin
-// outline is drawn by Qt into images kept for as long as the scale and the
-// cube's place across stay the same, one per column and per place of its
-// edges within a pixel, as fine as Qt places them. Laying the cells into one
-// image rounds a little differently from blending each into the screen, so a
-// cell's antialiased edge pixels may differ by a level or two from a square
-// Qt drew in place.
+// outline is drawn by Qt, and its inked pixels are kept for as long as the
+// scale and the cube's place across stay the same, one list per column and
+// per place of its edges within a pixel, as fine as Qt places them. Laying
+// the cells into one image rounds a little differently from blending each
+// into the screen, so a cell's antialiased edge pixels may differ by a level
+// or two from a square Qt drew in place.
 class CellPainter {
 public:
     // Paints cells at the given cube-area corners (8-point cells; hollow ones
@@ -39,17 +41,27 @@ private:
     // edge falls in, and how many sixty-fourths down its bottom edge falls.
     using OutlineKey = std::pair<int, int>;
 
-    // The outlines of every grid column side by side, their top edges
-    // `phase` of a pixel down; the same for every phase of the key.
-    const QImage& outlines(OutlineKey key, double phase);
+    // The inked pixels of one column's outline in its slot of a strip: where
+    // each lies from the slot's top-left pixel, and its value.
+    struct Ink {
+        int across = 0;
+        int down = 0;
+        quint32 value = 0;
+    };
+
+    // The outlines of every grid column, as Qt drew them side by side into
+    // one strip, their top edges `phase` of a pixel down; the same for every
+    // phase of the key. Only the inked pixels are kept, a list per column.
+    using Strip = std::array<std::vector<Ink>, gridColumns>;
+    const Strip& outlines(OutlineKey key, double phase);
     void layOutline(const QPointF& corner);
     void layFilled(const QPointF& corner, quint32 colour);
 
     QTransform device_;  // cube area to device pixels, of the painting in progress
     // What the kept outlines were drawn for: the scale and the place across.
     std::array<double, 3> outlinesMadeFor_{};
-    std::map<OutlineKey, QImage> outlines_;
-    const QImage* lastOutlines_ = nullptr;  // the strip of the last outline laid, and its key
+    std::map<OutlineKey, Strip> outlines_;
+    const Strip* lastOutlines_ = nullptr;  // the strip of the last outline laid, and its key
     OutlineKey lastKey_;
     QImage layer_;  // the cells of a layer, in device pixels
     QPoint layerOrigin_;
