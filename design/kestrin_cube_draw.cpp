@@ -5,9 +5,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace KestrinCube {
@@ -54,12 +56,15 @@ Strokes prepareStrokes(const std::vector<Segment>& segments, double width) {
                ends.end());
     const double radius = width / 2;
     result.discs.setFillRule(Qt::WindingFill);
-    // A closed polygon per end: its corners and the closing point.
+    // A closed polygon per end: its corners and the closing point, added
+    // whole rather than a point at a time.
     result.discs.reserve(static_cast<int>(ends.size()) * (capSides + 1));
+    QPolygonF disc(capSides + 1);
     for (const QPointF& end : ends) {
         const auto& cap = unitCap();
-        result.discs.moveTo(end + cap[0] * radius);
-        for (std::size_t k = 1; k < cap.size(); ++k) result.discs.lineTo(end + cap[k] * radius);
+        for (std::size_t k = 0; k < cap.size(); ++k) disc[static_cast<qsizetype>(k)] = end + cap[k] * radius;
+        disc[capSides] = disc[0];
+        result.discs.addPolygon(disc);
         result.discs.closeSubpath();
     }
     return result;
@@ -103,10 +108,22 @@ Drawing prepare(const Frame& frame) {
         bounds |= out.body.boundingRect();
         out.hollow = layer.grid;
         out.tones = layer.tones;
-        for (const QPointF& corner : layer.grid) bounds |= QRectF(corner, QSizeF(8, 8));
+        // The cells' 8-point squares, as one box.
+        double left = std::numeric_limits<double>::infinity();
+        double top = left;
+        double right = -left;
+        double bottom = -left;
+        const auto add = [&](const QPointF& corner) {
+            left = std::min(left, corner.x());
+            top = std::min(top, corner.y());
+            right = std::max(right, corner.x());
+            bottom = std::max(bottom, corner.y());
+        };
+        for (const QPointF& corner : layer.grid) add(corner);
         for (const auto& tone : layer.tones) {
-            for (const QPointF& corner : tone) bounds |= QRectF(corner, QSizeF(8, 8));
+            for (const QPointF& corner : tone) add(corner);
         }
+        if (left <= right) bounds |= QRectF(left, top, right - left + 8, bottom - top + 8);
         out.lines = prepareStrokes(layer.lines, lineWidth);
     }
     drawing.outline = prepareStrokes(frame.outline, outlineWidth);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <utility>
 
 namespace KestrinCube {
 
@@ -78,6 +79,31 @@ struct RowCrossings {
             if (x < xs[static_cast<std::size_t>(k)]) inside = !inside;
         }
         return inside;
+    }
+
+    // The run of grid columns whose samples are held, first to last (first
+    // > last when none is). With two crossings, and a row of a convex face
+    // has two or none, the held samples are those from the nearer crossing
+    // up to the farther one, within the face's box: one run. Its ends are
+    // estimated, then settled with holds() itself, so they are the columns
+    // it would pick one by one.
+    std::pair<int, int> heldRun() const {
+        const double from = std::max(std::min(xs[0], xs[1]), face->minX);
+        const double to = std::min(std::max(xs[0], xs[1]), face->maxX);
+        if (!(from <= to)) return {1, 0};
+        const auto estimate = [](double x) {
+            return static_cast<int>(std::clamp(std::floor((x - 8.01) / 8), 0.0, gridColumns - 1.0));
+        };
+        const auto held = [this](int column) { return column >= 0 && column < gridColumns && holds(sampleX(column)); };
+        int first = estimate(from);
+        // The estimate falls on the first held column or just before it.
+        for (int step = 0; step < 3 && !held(first); ++step) ++first;
+        if (!held(first)) return {1, 0};
+        while (held(first - 1)) --first;
+        int last = std::max(first, estimate(to));
+        while (last > first && !held(last)) --last;
+        while (held(last + 1)) ++last;
+        return {first, last};
     }
 };
 
@@ -219,15 +245,21 @@ CellHits hitCells(const std::array<Layer, 3>& layers) {
         for (auto face = faces.rbegin(); face != faces.rend(); ++face) {
             if (face->minY <= y && y <= face->maxY) crossings.push_back(RowCrossings::of(*face, y));
         }
-        if (crossings.empty()) continue;
-        for (int column = 0; column < gridColumns; ++column) {
-            const double x = sampleX(column);
-            for (const RowCrossings& face : crossings) {
-                if (face.holds(x)) {
-                    const auto pos = static_cast<std::size_t>(row * gridColumns + column);
-                    hits.owner[pos] = static_cast<std::int8_t>(face.face->layer);
-                    hits.tone[pos] = static_cast<std::int8_t>(face.face->face->tone);
-                    break;
+        // Each face, front first, takes the samples it holds that no face in
+        // front of it took.
+        for (const RowCrossings& face : crossings) {
+            const auto take = [&](int column) {
+                const auto pos = static_cast<std::size_t>(row * gridColumns + column);
+                if (hits.owner[pos] >= 0) return;
+                hits.owner[pos] = static_cast<std::int8_t>(face.face->layer);
+                hits.tone[pos] = static_cast<std::int8_t>(face.face->face->tone);
+            };
+            if (face.count == 2) {
+                const auto [first, last] = face.heldRun();
+                for (int column = first; column <= last; ++column) take(column);
+            } else {
+                for (int column = 0; column < gridColumns; ++column) {
+                    if (face.holds(sampleX(column))) take(column);
                 }
             }
         }
