@@ -162,6 +162,25 @@ void fillWithQt(QPainter& painter, const std::array<std::vector<QPointF>, 3>& to
 
 }  // namespace
 
+QRectF cellBox(const std::vector<QPointF>* hollow, const std::array<std::vector<QPointF>, 3>& tones) {
+    double left = std::numeric_limits<double>::infinity();
+    double top = left;
+    double right = -left;
+    double bottom = -left;
+    const auto add = [&](const std::vector<QPointF>& corners) {
+        for (const QPointF& corner : corners) {
+            left = std::min(left, corner.x());
+            top = std::min(top, corner.y());
+            right = std::max(right, corner.x());
+            bottom = std::max(bottom, corner.y());
+        }
+    };
+    if (hollow) add(*hollow);
+    for (const auto& tone : tones) add(tone);
+    if (!(left <= right)) return {};
+    return {left, top, right - left + cellSide, bottom - top + cellSide};
+}
+
 const CellPainter::Strip& CellPainter::outlines(OutlineKey key, double phase) {
     const double sx = device_.m11();
     const double sy = device_.m22();
@@ -295,24 +314,8 @@ void CellPainter::paint(QPainter& painter, const std::vector<QPointF>& hollow,
     if (!thin && !hollow.empty()) outlineWithQt(painter, hollow);
 
     // The device pixels all the cells can touch.
-    double left = std::numeric_limits<double>::infinity();
-    double top = left;
-    double right = -left;
-    double bottom = -left;
-    const auto add = [&](const QPointF& corner) {
-        left = std::min(left, corner.x());
-        top = std::min(top, corner.y());
-        right = std::max(right, corner.x());
-        bottom = std::max(bottom, corner.y());
-    };
-    if (thin) {
-        for (const QPointF& c : hollow) add(c);
-    }
-    for (const auto& tone : tones) {
-        for (const QPointF& c : tone) add(c);
-    }
-    if (!(left <= right)) return;
-    const QRectF reach(left, top, right - left + cellSide, bottom - top + cellSide);
+    const QRectF reach = cellBox(thin ? &hollow : nullptr, tones);
+    if (reach.isNull()) return;
     const int margin = outlineMargin + 2;
     const QRect area = device_.mapRect(reach).toAlignedRect().adjusted(-margin, -margin, margin, margin);
     if (layer_.width() < area.width() || layer_.height() < area.height()) {

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QTransform>
 
 #include <array>
@@ -14,6 +15,11 @@
 class QPainter;
 
 namespace KestrinCube {
+
+// The box of the 8-point squares of cells with these top-left corners in the
+// cube area: the hollow ones when given, and the filled ones of every tone;
+// null when there are none.
+QRectF cellBox(const std::vector<QPointF>* hollow, const std::array<std::vector<QPointF>, 3>& tones);
 
 // The cells of one layer of the cube: hollow squares outlined in the hollow
 // colour, then filled squares of each tone, as antialiased squares on the

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 namespace KestrinCube {
@@ -108,22 +107,7 @@ Drawing prepare(const Frame& frame) {
         bounds |= out.body.boundingRect();
         out.hollow = layer.grid;
         out.tones = layer.tones;
-        // The cells' 8-point squares, as one box.
-        double left = std::numeric_limits<double>::infinity();
-        double top = left;
-        double right = -left;
-        double bottom = -left;
-        const auto add = [&](const QPointF& corner) {
-            left = std::min(left, corner.x());
-            top = std::min(top, corner.y());
-            right = std::max(right, corner.x());
-            bottom = std::max(bottom, corner.y());
-        };
-        for (const QPointF& corner : layer.grid) add(corner);
-        for (const auto& tone : layer.tones) {
-            for (const QPointF& corner : tone) add(corner);
-        }
-        if (left <= right) bounds |= QRectF(left, top, right - left + 8, bottom - top + 8);
+        bounds |= cellBox(&layer.grid, layer.tones);
         out.lines = prepareStrokes(layer.lines, lineWidth);
     }
     drawing.outline = prepareStrokes(frame.outline, outlineWidth);
