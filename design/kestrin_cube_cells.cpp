@@ -309,7 +309,7 @@ void CellPainter::paint(QPainter& painter, const std::vector<QPointF>& hollow,
     // Qt draws an outline no wider than a pixel on its thin-line path, which
     // puts the outline's edges on sixty-fourths of a pixel, rounding down:
     // those in the same sixty-fourths give the same pixels, and are laid from
-    // one image. A wider outline is Qt's to draw in place.
+    // the pixels Qt drew once. A wider outline is Qt's to draw in place.
     const bool thin = std::max(device_.m11(), device_.m22()) <= 1;
     if (!thin && !hollow.empty()) outlineWithQt(painter, hollow);
 
