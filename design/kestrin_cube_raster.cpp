@@ -92,7 +92,7 @@ struct RowCrossings {
         const double to = std::min(std::max(xs[0], xs[1]), face->maxX);
         if (!(from <= to)) return {1, 0};
         const auto estimate = [](double x) {
-            return static_cast<int>(std::clamp(std::floor((x - 8.01) / 8), 0.0, gridColumns - 1.0));
+            return static_cast<int>(std::clamp(std::floor((x - sampleX(0)) / 8), 0.0, gridColumns - 1.0));
         };
         const auto held = [this](int column) { return column >= 0 && column < gridColumns && holds(sampleX(column)); };
         int first = estimate(from);
