@@ -278,10 +278,13 @@ TEST(RunningPrograms, AProgramIsFoundByItsNameWithoutItsOwnHelpers) {
     EXPECT_FALSE(platform::isTerminated(processes[0]));
     EXPECT_TRUE(platform::runningProgramProcesses(name + QStringLiteral("x")).empty());
 
-    // Ended and not reaped yet: a zombie runs no program.
+    // Ended and not reaped yet: a zombie runs no program. A process on its
+    // way out stops running its program a moment before it is a zombie.
     ::kill(-outer, SIGKILL);
     clock.restart();
-    while (!platform::runningProgramProcesses(name).empty() && clock.elapsed() < 5000) QThread::msleep(5);
+    while ((!platform::runningProgramProcesses(name).empty() || !platform::isTerminated(processes[0])) &&
+           clock.elapsed() < 5000)
+        QThread::msleep(5);
     EXPECT_TRUE(platform::runningProgramProcesses(name).empty());
     EXPECT_TRUE(platform::isTerminated(processes[0]));
     int status = 0;
