@@ -227,26 +227,6 @@ void appendEscaped(QString& out, char16_t c) {
     }
 }
 
-// Writes the characters of `entry` with escapes where JSON needs them.
-void appendEscapedText(QString& out, QStringView entry) {
-    const char16_t* at = entry.utf16();
-    const char16_t* const end = at + entry.size();
-    const char16_t* plain = at;  // the first character not written yet
-    while (at < end) {
-        const char16_t c = *at;
-        if (c >= 0x20 && c != u'"' && c != u'\\' && !QChar::isSurrogate(c)) {
-            ++at;
-        } else if (QChar::isHighSurrogate(c) && at + 1 < end && QChar::isLowSurrogate(at[1])) {
-            at += 2;
-        } else {
-            out.append(reinterpret_cast<const QChar*>(plain), at - plain);
-            appendEscaped(out, c);
-            plain = ++at;
-        }
-    }
-    out.append(reinterpret_cast<const QChar*>(plain), at - plain);
-}
-
 // One pass; `verbatimAt(index)` tells an entry that needs no escapes.
 template <typename EntryAt, typename VerbatimAt>
 QString encodeEach(qsizetype count, EntryAt entryAt, VerbatimAt verbatimAt) {
@@ -269,6 +249,27 @@ QString encodeEach(qsizetype count, EntryAt entryAt, VerbatimAt verbatimAt) {
 }
 
 }  // namespace
+
+void appendEscapedText(QString& out, QStringView entry) {
+    const char16_t* at = entry.utf16();
+    const char16_t* const end = at + entry.size();
+    const char16_t* plain = at;  // the first character not written yet
+    while ((at = firstSpecial(at, end)) < end) {
+        // The special characters from U+D800 up are only surrogates that
+        // need care; the rest of them are written as they are.
+        const char16_t c = *at;
+        if (c >= 0x20 && c != u'"' && c != u'\\' && !QChar::isSurrogate(c)) {
+            ++at;
+        } else if (QChar::isHighSurrogate(c) && at + 1 < end && QChar::isLowSurrogate(at[1])) {
+            at += 2;
+        } else {
+            out.append(reinterpret_cast<const QChar*>(plain), at - plain);
+            appendEscaped(out, c);
+            plain = ++at;
+        }
+    }
+    out.append(reinterpret_cast<const QChar*>(plain), at - plain);
+}
 
 bool before(QStringView lhs, QStringView rhs) {
     const int order = CodePointOrder::compare(lhs, rhs);

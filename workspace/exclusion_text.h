@@ -69,4 +69,8 @@ std::optional<Entries> decode(const QString& json);
 QString encode(const Entries& entries);
 QString encode(const QStringList& entries);
 
+// The characters of `text` with the escapes a JSON string needs, as
+// QJsonDocument writes them; the quotes around them are the caller's.
+void appendEscapedText(QString& out, QStringView text);
+
 }  // namespace ExclusionText

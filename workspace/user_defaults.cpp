@@ -1,5 +1,7 @@
 #include "workspace/user_defaults.h"
 
+#include "workspace/exclusion_text.h"
+
 #include "platform/file_name.h"
 #include "platform/file_store.h"
 #include "platform/item_renaming.h"
@@ -57,10 +59,32 @@ bool readJson(QIODevice& device, QSettings::SettingsMap& map) {
     return true;
 }
 
+// The file as QJsonDocument indents an object, written here rather than
+// through a QJsonObject: a value as long as a stored list of a million
+// exclusions would be copied and converted several times on its way
+// through Qt's JSON values, at every write. Strings are written directly;
+// any other value as Qt writes it.
 bool writeJson(QIODevice& device, const QSettings::SettingsMap& map) {
-    QJsonObject object;
-    for (auto it = map.begin(); it != map.end(); ++it) object.insert(it.key(), QJsonValue::fromVariant(it.value()));
-    return device.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) >= 0;
+    QString text = QStringLiteral("{\n");
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it != map.begin()) text += QStringLiteral(",\n");
+        text += QStringLiteral("    \"");
+        ExclusionText::appendEscapedText(text, it.key());
+        text += QStringLiteral("\": ");
+        if (it.value().typeId() == QMetaType::QString) {
+            const QString value = it.value().toString();
+            // Room for an escape every eight characters, as a stored list's quotes need.
+            text.reserve(text.size() + value.size() + value.size() / 8 + 16);
+            text += u'"';
+            ExclusionText::appendEscapedText(text, value);
+            text += u'"';
+        } else {
+            const QByteArray one = QJsonDocument(QJsonArray{QJsonValue::fromVariant(it.value())}).toJson(QJsonDocument::Compact);
+            text += QString::fromUtf8(one.sliced(1, one.size() - 2));
+        }
+    }
+    text += map.isEmpty() ? QStringLiteral("}\n") : QStringLiteral("\n}\n");
+    return device.write(text.toUtf8()) >= 0;
 }
 
 QSettings::Format jsonFormat() {

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -54,6 +55,29 @@ TEST_F(UserDefaultsTest, WritesEveryValueAtOnceWithItsJsonType) {
     EXPECT_FALSE(stored.value(QStringLiteral("showMenuBar")).toBool());
     EXPECT_EQ(stored.value(QStringLiteral("cleanScreenSeconds")).toVariant(), QVariant(qlonglong(60)));
     EXPECT_EQ(stored.value(QStringLiteral("appearance")).toString(), QStringLiteral("Dark"));
+}
+
+// Strings are written by our own writer: each reads back as it would had
+// Qt's JSON writer written it, escapes, non-ASCII text and lone surrogates
+// included, and a long one whole.
+TEST_F(UserDefaultsTest, StringsReadBackAsQtsOwnWriterWouldHaveStoredThem) {
+    const QString lone = QString(QChar(0xD800)) + u'x';
+    const QStringList values{QStringLiteral("plain"), QStringLiteral("quote \" backslash \\ slash /"),
+                             QStringLiteral("tab\tnew line\nreturn\rbell\x07"), QStringLiteral("caf\u00e9 \u6f22\U0001F600"),
+                             lone, QString(), QString(200000, u'a') + u'"'};
+    UserDefaults& defaults = UserDefaults::standard();
+    for (qsizetype n = 0; n < values.size(); ++n) defaults.setValue(QStringLiteral("text") + QString::number(n), values[n]);
+    defaults.setValue(QStringLiteral("list"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    defaults.setValue(QStringLiteral("with \"quote\""), 1.5);
+
+    const QJsonObject stored = readJson(settingsFile());
+    ASSERT_EQ(stored.size(), values.size() + 2);
+    for (qsizetype n = 0; n < values.size(); ++n) {
+        const QJsonValue byQt = QJsonDocument::fromJson(QJsonDocument(QJsonArray{values[n]}).toJson()).array().at(0);
+        EXPECT_EQ(stored.value(QStringLiteral("text") + QString::number(n)), byQt) << n;
+    }
+    EXPECT_EQ(stored.value(QStringLiteral("list")).toArray(), (QJsonArray{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(stored.value(QStringLiteral("with \"quote\"")).toDouble(), 1.5);
 }
 
 TEST_F(UserDefaultsTest, ReadsAFileBackWithTheTypesItHolds) {
