@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace TirnWhitelist {
 
@@ -43,6 +44,8 @@ QStringList lines(const QString& text) {
 // The line breaks that are one byte in UTF-8 and can be no part of a
 // longer sequence: a file can be cut into lines at these before decoding.
 bool isByteLineBreak(char c) { return c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 void appendPattern(const QString& line, const QString& home, QStringList& patterns) {
     if (line.isEmpty()) return;
@@ -104,7 +107,8 @@ QString url() { return Storage::home() + QStringLiteral("/.config/tirn/whitelist
 
 QStringList parse(const QString& text, const QString& home) {
     QStringList result;
-    for (const QString& line : lines(text)) appendPattern(line, home, result);
+    const QString body = text.startsWith(QChar(QChar::ByteOrderMark)) ? text.mid(1) : text;
+    for (const QString& line : lines(body)) appendPattern(line, home, result);
     return result;
 }
 
@@ -117,7 +121,12 @@ QStringList patterns() {
     // path still protects that path and no line is lost; the breaks that
     // UTF-8 spells with several bytes are found once a line is decoded.
     QByteArray line;
+    bool firstLine = true;
     const auto endLine = [&] {
+        // Editors on other systems begin a UTF-8 file with a byte-order
+        // mark; it is no part of the first line's path.
+        if (std::exchange(firstLine, false) && line.startsWith(kUtf8ByteOrderMark))
+            line.remove(0, qsizetype(sizeof kUtf8ByteOrderMark) - 1);
         if (line.isEmpty()) return;
         for (const QString& piece : lines(platform::fileNameText(line))) appendPattern(piece, home, result);
         line.clear();

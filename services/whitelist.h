@@ -12,7 +12,8 @@ QString url();
 // The file's patterns, read afresh at every call, whole whatever its size;
 // empty when the file is missing or unreadable. Bytes that are not UTF-8
 // are decoded as file names are (platform/file_name.h), so such a line
-// still names its path. Given through withHomeSpellings.
+// still names its path. A byte-order mark before the first line is not
+// part of it. Given through withHomeSpellings.
 QStringList patterns();
 
 // `patterns`, each followed, when it names the home folder or a place
@@ -25,7 +26,7 @@ QStringList withHomeSpellings(const QStringList& patterns);
 
 // The patterns of a whitelist text (exposed for tests): one a line; blank
 // and "#" lines dropped; "~" and "~/..." expanded against `home`; anything
-// not absolute dropped.
+// not absolute dropped. A byte-order mark at the start is dropped.
 QStringList parse(const QString& text, const QString& home);
 
 // Whether `path` matches, lies inside, or holds something named by one of
