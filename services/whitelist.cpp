@@ -175,6 +175,9 @@ bool protects(const QString& path, const QStringList& patterns) {
             if (item.startsWith(u'/')) return true;
             continue;
         }
+        // The pattern read as the plain path it spells: a name holding a
+        // "\" (an escape to fnmatch) or a wildcard is still that name.
+        if (item == pattern) return true;
         if (matches(pattern, item)) return true;
         if (item.startsWith(pattern + u'/')) return true;
         if (pattern.startsWith(item + u'/')) return true;

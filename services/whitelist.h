@@ -33,7 +33,9 @@ QStringList parse(const QString& text, const QString& home);
 // the patterns. Both are compared as QDir::cleanPath leaves them (a doubled
 // or trailing "/" means nothing), "/" holds every absolute path, and a
 // pattern with wildcards also protects every folder its text before the
-// first wildcard could lead into, since a "*" matches "/" as well.
+// first wildcard could lead into, since a "*" matches "/" as well. A
+// pattern is also read as the plain path it spells, so one that names an
+// item whose name holds a "\" or a wildcard keeps that very item.
 bool protects(const QString& path, const QStringList& patterns);
 
 }  // namespace TirnWhitelist

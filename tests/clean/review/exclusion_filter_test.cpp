@@ -92,6 +92,44 @@ TEST(ExclusionFilter, APathEntryWrittenThroughTheHomesLinkHidesItsPlace) {
     EXPECT_EQ(urlsInOrder(filterCandidates(report, {link + QStringLiteral("/.npm")}, {}, {})), QStringList{pip});
 }
 
+// An entry stored as an item's path names that item, whatever its name
+// holds: a "\" is an escape to fnmatch, yet "setup\v2.deb" is a file name.
+// The removal's rule and the review's give the same answer on each.
+TEST(PathPatterns, AnEntryKeepsTheItemItsPathNamesWhateverItsNameHolds) {
+    struct Case {
+        QString entry;
+        QString path;
+        bool protectedPath;
+    };
+    const Case cases[] = {
+        {R"(/h/Downloads/setup\v2.deb)", R"(/h/Downloads/setup\v2.deb)", true},
+        {R"(/h/Downloads/setup\v2.deb)", R"(/h/Downloads/setup\v2.deb.part)", false},
+        {R"(/h/Downloads/setup\v2.deb)", R"(/h/Downloads/setup\w2.deb)", false},
+        {R"(/h/Downloads/a\b/setup.deb)", R"(/h/Downloads/a\b/setup.deb)", true},
+        {R"(/h/Downloads/a\b/setup.deb)", R"(/h/Downloads/a\b)", true},
+        {R"(/h/Downloads/a\b/setup.deb)", R"(/h/Downloads/a\b/other.deb)", false},
+        {R"(/h/Downloads/a\b)", R"(/h/Downloads/a\b/setup.deb)", true},
+        {R"(/h/Downloads/x\[1].deb)", R"(/h/Downloads/x\[1].deb)", true},
+        {R"(/h/Downloads/ends-with\)", R"(/h/Downloads/ends-with\)", true},
+        {R"(/h/Downloads/ends-with\)", R"(/h/Downloads/ends-with)", false},
+        {R"(/h/.cache/a\*b)", R"(/h/.cache/a\*b/x)", true},
+        // Names that are wildcards to fnmatch, kept as they are today.
+        {"/h/Downloads/setup[1].deb", "/h/Downloads/setup[1].deb", true},
+        {"/h/Downloads/what?.deb", "/h/Downloads/what?.deb", true},
+        // A wildcard entry still matches as a shell pattern.
+        {"/h/Downloads/*.deb", R"(/h/Downloads/setup\v2.deb)", true},
+        {"/h/Downloads/*.deb", R"(/h/Downloads/a\b/setup.deb)", true},
+        {"/h/Downloads/*.deb", "/h/Documents/setup.deb", false},
+    };
+    for (const Case& c : cases) {
+        const QStringList entries{c.entry};
+        EXPECT_EQ(TirnWhitelist::protects(c.path, entries), c.protectedPath)
+            << "removal: " << qPrintable(c.entry) << " vs " << qPrintable(c.path);
+        EXPECT_EQ(PathPatterns(entries).protects(c.path), c.protectedPath)
+            << "review: " << qPrintable(c.entry) << " vs " << qPrintable(c.path);
+    }
+}
+
 TEST(ExclusionFilter, ExclusionTitlesDifferFromTheGroupNames) {
     QStringList titles;
     for (const CleanGroup group : allCleanGroups) titles << exclusionTitle(group);
@@ -106,11 +144,11 @@ TEST(PathPatterns, AnswersAsTheWhitelistRuleOnAGeneratedTable) {
     const QStringList patternForms{
         "/", "//", "/a", "/a/", "/a/b", "/a/b/", "/a/b//", "/a/bc", "/a/b c", "/a/*", "/a/*/", "/a/*.log",
         "/a/b*", "/a/?", "/a/[bc]", "/a/[b", "/a/\\*", "/a/\\b", "/*", "*", "/a/b/*/d", "/a/.b", "/a/é",
-        "/a/b/c/d/e", "", "a/b", "/A/B"};
+        "/a/b/c/d/e", "", "a/b", "/A/B", "/a/\\b/c", "/a/b\\", "/a/\\[b]"};
     QStringList paths{"/", "", "a", "/a", "/a/", "/A", "/a/b", "/a/B", "/a/bc", "/a/b c", "/a/b/c", "/a/b/c/d",
                       "/a/b/c/d/e", "/a/b/c/d/e/f", "/a/x.log", "/a/x.log/y", "/a/s/x.log", "/a/x.txt", "/a/*",
                       "/a/\\*", "/a/[b", "/a/.b", "/a/.b/c", "/a/é", "/a/é/x", "/ab", "/b", "/a/b/x/d", "/a/b/x/d/e",
-                      "a/b", "/a/c", "/a/d"};
+                      "a/b", "/a/c", "/a/d", "/a/\\b", "/a/\\b/c", "/a/b\\", "/a/\\[b]"};
     int checked = 0;
     for (const QString& pattern : patternForms) {
         for (const QString& path : paths) {
