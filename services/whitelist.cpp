@@ -1,15 +1,18 @@
 #include "services/whitelist.h"
 
+#include "platform/file_identity.h"
 #include "platform/file_name.h"
 #include "platform/home.h"
 #include "platform/small_file.h"
 #include "services/storage.h"
 
 #include <QDir>
+#include <QHash>
 
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <utility>
 
@@ -101,6 +104,61 @@ bool couldMatchInside(const QString& pattern, const QString& path) {
     return prefix->startsWith(folder) || folder.startsWith(*prefix);
 }
 
+// The spelling of a pattern with the links along its leading part
+// resolved, each folder looked up once however many patterns lie in it.
+class LinkResolver {
+public:
+    // `pattern` (cleaned, absolute) with the longest part of it that exists
+    // resolved: the whole text, or of a pattern with wildcards the folders
+    // before the component that holds the first one, whose text must stay as
+    // written. `pattern` itself when nothing resolves.
+    QString resolvedSpelling(const QString& pattern) {
+        // A path longer than the system takes reaches nothing to resolve.
+        if (!pattern.startsWith(u'/') || pattern.size() > PATH_MAX) return pattern;
+        const qsizetype wildcard = firstWildcard(pattern);
+        const qsizetype headEnd = wildcard < 0 ? pattern.size() : pattern.lastIndexOf(u'/', wildcard);
+        if (headEnd <= 0) return pattern;
+        const QString head = resolvedHead(pattern.left(headEnd));
+        return QDir::cleanPath(head + u'/' + pattern.mid(headEnd));
+    }
+
+private:
+    static qsizetype firstWildcard(const QString& pattern) {
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            const QChar c = pattern[i];
+            if (c == u'*' || c == u'?' || c == u'[') return i;
+        }
+        return -1;
+    }
+
+    // `path` resolved as far as it exists, a name at a time on its resolved
+    // folder, so that each entry of a long list costs one look at its last
+    // name: a link there is followed to its end; a part that is missing or
+    // cannot be read keeps its text.
+    QString resolvedHead(const QString& path) {
+        if (const auto known = resolved_.constFind(path); known != resolved_.constEnd()) return *known;
+        // From the longest folder of `path` already resolved, if any.
+        qsizetype done = path.lastIndexOf(u'/');
+        while (done > 0 && !resolved_.contains(path.left(done))) done = path.lastIndexOf(u'/', done - 1);
+        QString spelling = done > 0 ? resolved_.value(path.left(done)) : QString();
+        while (done < path.size()) {
+            const qsizetype next = path.indexOf(u'/', done + 1);
+            const qsizetype end = next < 0 ? path.size() : next;
+            if (spelling == QStringLiteral("/")) spelling.clear();
+            spelling += QStringView(path).sliced(done, end - done);
+            const std::optional<FileIdentity> identity = FileIdentity::read(spelling);
+            if (identity && identity->isSymbolicLink()) {
+                if (std::optional<QString> target = platform::resolvedFileName(spelling)) spelling = std::move(*target);
+            }
+            resolved_.insert(path.left(end), spelling);
+            done = end;
+        }
+        return spelling;
+    }
+
+    QHash<QString, QString> resolved_;
+};
+
 }  // namespace
 
 QString url() { return Storage::home() + QStringLiteral("/.config/tirn/whitelist"); }
@@ -145,22 +203,29 @@ QStringList patterns() {
     });
     if (!read) return {};
     endLine();
-    return withHomeSpellings(result);
+    return withLinkSpellings(result);
 }
 
-QStringList withHomeSpellings(const QStringList& patterns) {
+QStringList withLinkSpellings(const QStringList& patterns) {
     const QString resolved = QDir::cleanPath(Storage::home());
     const QString given = platform::givenHomePath();
-    if (given == resolved || !given.startsWith(u'/')) return patterns;
+    const bool homeHasTwoNames = given != resolved && given.startsWith(u'/');
+    LinkResolver links;
     QStringList result;
     result.reserve(patterns.size());
     for (const QString& pattern : patterns) {
         result.append(pattern);
         const QString cleanedPattern = cleaned(pattern);
-        if (const std::optional<QString> rest = restInside(cleanedPattern, given))
-            result.append(resolved + *rest);
-        else if (const std::optional<QString> rest = restInside(cleanedPattern, resolved))
-            result.append(given + *rest);
+        QString homeTwin;
+        if (homeHasTwoNames) {
+            if (const std::optional<QString> rest = restInside(cleanedPattern, given))
+                homeTwin = resolved + *rest;
+            else if (const std::optional<QString> rest = restInside(cleanedPattern, resolved))
+                homeTwin = given + *rest;
+            if (!homeTwin.isEmpty()) result.append(homeTwin);
+        }
+        const QString throughLinks = links.resolvedSpelling(cleanedPattern);
+        if (throughLinks != cleanedPattern && throughLinks != homeTwin) result.append(throughLinks);
     }
     return result;
 }

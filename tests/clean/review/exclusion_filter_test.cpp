@@ -1,3 +1,5 @@
+#include "clean/engine/clean_scanner.h"
+#include "clean/engine/removal_guards.h"
 #include "clean/review/exclusion_filter.h"
 #include "clean/review/path_patterns.h"
 #include "services/whitelist.h"
@@ -127,6 +129,66 @@ TEST(PathPatterns, AnEntryKeepsTheItemItsPathNamesWhateverItsNameHolds) {
             << "removal: " << qPrintable(c.entry) << " vs " << qPrintable(c.path);
         EXPECT_EQ(PathPatterns(entries).protects(c.path), c.protectedPath)
             << "review: " << qPrintable(c.entry) << " vs " << qPrintable(c.path);
+    }
+}
+
+// An entry or a whitelist line spelled through a link keeps the place the
+// link leads to, whichever link of the way it passes: a folder of the home
+// that links to another, or the middle link of a home that is a chain of
+// two. Each case runs as a "Never clean" entry and as a whitelist line,
+// through the removal's rule and through the review's filter.
+TEST(ExclusionFilter, AnEntrySpelledThroughALinkKeepsThePlaceItLeadsTo) {
+    testsupport::TempHome home;
+    const QString middle = home.root() + QStringLiteral("/middle");
+    const QString first = home.root() + QStringLiteral("/first");
+    testsupport::makeSymlink(home.path(), middle);
+    testsupport::makeSymlink(middle, first);
+    testsupport::ScopedEnvironment environment{"HOME"};
+    environment.set("HOME", QFile::encodeName(first));
+    ASSERT_EQ(CleanScanner::home(), home.path());
+
+    const QString modules = home.file(QStringLiteral("Projects/app/node_modules"));
+    testsupport::makeFolder(modules);
+    testsupport::makeFolder(home.file(QStringLiteral(".cache/pip")));
+    testsupport::makeSymlink(home.file(QStringLiteral("Projects")), home.file(QStringLiteral("work")));
+    const QString work = home.file(QStringLiteral("work"));
+    const QString pip = home.file(QStringLiteral(".cache/pip"));
+    struct Case {
+        QString entry;
+        QString path;
+        bool protectedPath;
+    };
+    const Case cases[] = {
+        {work + QStringLiteral("/app"), modules, true},
+        {work + QStringLiteral("/app/node_modules"), modules, true},
+        {work, modules, true},
+        {work + QStringLiteral("/app/"), modules, true},
+        {work + QStringLiteral("/*/node_modules"), modules, true},
+        {work + QStringLiteral("/app/not-yet/made"), home.file(QStringLiteral("Projects/app")), true},
+        {work + QStringLiteral("/app/not-yet/made"), modules, false},
+        {work + QStringLiteral("/other"), modules, false},
+        // Only the folders before a wildcard are looked up.
+        {home.file(QStringLiteral("wo*/app")), modules, false},
+        // Through the home's middle link, and through the first as HOME says.
+        {middle + QStringLiteral("/.cache/pip"), pip, true},
+        {middle + QStringLiteral("/.cache/pip"), home.file(QStringLiteral(".cache/pipx")), false},
+        {first + QStringLiteral("/.cache/pip"), pip, true},
+        {middle + QStringLiteral("/work/app"), modules, true},
+    };
+    for (const Case& c : cases) {
+        const QList<CleanCandidate> report{reported(c.path, CleanGroup::developer)};
+        const bool hidden = filterCandidates(report, {c.entry}, {}, {}).isEmpty();
+        EXPECT_EQ(CleanScanner::isProtected(c.path, {c.entry}), c.protectedPath)
+            << "removal, entry " << qPrintable(c.entry) << " vs " << qPrintable(c.path);
+        EXPECT_EQ(hidden, c.protectedPath) << "review, entry " << qPrintable(c.entry) << " vs " << qPrintable(c.path);
+
+        testsupport::writeFile(TirnWhitelist::url(), c.entry.toUtf8() + '\n');
+        const bool hiddenByLine = filterCandidates(report, {}, TirnWhitelist::patterns(), {}).isEmpty();
+        EXPECT_EQ(CleanScanner::isProtected(c.path, {}), c.protectedPath)
+            << "removal, whitelist " << qPrintable(c.entry) << " vs " << qPrintable(c.path);
+        EXPECT_EQ(hiddenByLine, c.protectedPath)
+            << "review, whitelist " << qPrintable(c.entry) << " vs " << qPrintable(c.path);
+        QFile::remove(TirnWhitelist::url());
     }
 }
 
