@@ -99,7 +99,7 @@ private:
 
     QList<CleanCandidate> items_;
     CleanRemoval mode_;
-    QStringList exclusions_;
+    QStringList exclusions_;  // with their other spellings (TirnWhitelist::withLinkSpellings)
     std::optional<std::int64_t> freeBefore_;
     RemovalSnapshot snapshot_;
     qsizetype next_ = 0;

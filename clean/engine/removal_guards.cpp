@@ -133,10 +133,14 @@ QStringList protectedPatterns() {
 }
 
 bool isProtected(const QString& url, const QStringList& exclusions) {
+    return isProtectedBySpelled(url, TirnWhitelist::withLinkSpellings(exclusions));
+}
+
+bool isProtectedBySpelled(const QString& url, const QStringList& spelledExclusions) {
     const QString path = QDir::cleanPath(url);
     return TirnWhitelist::protects(path, protectedPatterns()) ||
            TirnWhitelist::protects(path, TirnWhitelist::patterns()) ||
-           TirnWhitelist::protects(path, TirnWhitelist::withHomeSpellings(exclusions));
+           TirnWhitelist::protects(path, spelledExclusions);
 }
 
 std::optional<CleanActiveApp> busyTool(const QString& url, const QSet<QString>& running) {

@@ -25,9 +25,15 @@ QStringList protectedPatterns();
 
 // Whether the item at `url` matches, lies inside, or holds a place named by
 // the engine's protected patterns, the user whitelist (read afresh) or
-// `exclusions`, these last two written through either spelling of the home
-// (TirnWhitelist::withHomeSpellings).
+// `exclusions`, these last two also through the other spellings of their
+// places: the home's other name and the links along their way
+// (TirnWhitelist::withLinkSpellings).
 bool isProtected(const QString& url, const QStringList& exclusions);
+
+// isProtected with the exclusions already given through
+// TirnWhitelist::withLinkSpellings, as a removal works them out once for
+// all its items.
+bool isProtectedBySpelled(const QString& url, const QStringList& spelledExclusions);
 
 // The developer tool among `running` (process names) that works in the
 // cache at `url`, as an application record whose id is "process:" and the

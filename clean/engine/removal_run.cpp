@@ -9,6 +9,7 @@
 #include "services/byte_count.h"
 #include "services/operation_log.h"
 #include "services/storage.h"
+#include "services/whitelist.h"
 
 #include <QDir>
 #include <QMutex>
@@ -109,7 +110,11 @@ RemovalSnapshot takeRemovalSnapshot(bool withOpenFiles) {
 }
 
 RemovalRun::RemovalRun(const QList<CleanCandidate>& candidates, CleanRemoval mode, const QStringList& exclusions)
-    : items_(candidates), mode_(mode), exclusions_(exclusions), freeBefore_(freeSpace()) {
+    : items_(candidates),
+      mode_(mode),
+      // The links along the entries' way are looked up once for the run.
+      exclusions_(TirnWhitelist::withLinkSpellings(exclusions)),
+      freeBefore_(freeSpace()) {
     std::stable_sort(items_.begin(), items_.end(), [](const CleanCandidate& a, const CleanCandidate& b) {
         if (isSystemLogs(a) != isSystemLogs(b)) return isSystemLogs(b);
         return depth(a) < depth(b);
@@ -153,7 +158,7 @@ std::optional<RemovalRun::ItemWork> RemovalRun::startNext(const RemovalProgress&
         QList<SystemLogFile> files;
         std::int64_t bytes = 0;
         for (const SystemLogFile& file : logs->files) {
-            if (isProtected(file.url, exclusions_)) {
+            if (isProtectedBySpelled(file.url, exclusions_)) {
                 failures_.append(Storage::lastPathComponent(file.url) +
                                  QStringLiteral(": Protected by an exclusion or whitelist rule."));
                 lines_.append({QStringLiteral("SKIPPED"), file.url, QStringLiteral("whitelist")});
@@ -172,7 +177,7 @@ std::optional<RemovalRun::ItemWork> RemovalRun::startNext(const RemovalProgress&
     }
 
     const QList<CleanActiveApp> active = CleanActiveApp::current();
-    if (isProtected(path, exclusions_)) {
+    if (isProtectedBySpelled(path, exclusions_)) {
         fail(candidate, QStringLiteral("Protected by an exclusion or whitelist rule."));
         lines_.append({QStringLiteral("SKIPPED"), path, QStringLiteral("whitelist")});
         return std::nullopt;

@@ -37,7 +37,7 @@ QList<CleanCandidate> filterCandidates(const QList<CleanCandidate>& candidates, 
     }
     QStringList patterns = protectedPatterns;
     patterns.append(whitelist);
-    patterns.append(TirnWhitelist::withHomeSpellings(pathEntries));
+    patterns.append(TirnWhitelist::withLinkSpellings(pathEntries));
     const PathPatterns paths(patterns);
 
     QSet<CleanGroup> hiddenGroups;

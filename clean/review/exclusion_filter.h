@@ -18,8 +18,8 @@ QString exclusionTitle(CleanGroup group);
 // "group:G" those of the group whose exclusion title is G. A candidate's
 // path is hidden when it matches, lies inside or holds one of the
 // protected patterns, the whitelist patterns or the entries beginning with
-// "/" (an entry written through the home's link names the same place as
-// through the resolved home); the system logs are never hidden by a path.
-// The callers read the exclusions and the whitelist.
+// "/" (an entry written through a link, the home's or another along its
+// way, names the place the link leads to); the system logs are never
+// hidden by a path. The callers read the exclusions and the whitelist.
 QList<CleanCandidate> filterCandidates(const QList<CleanCandidate>& candidates, const QSet<QString>& exclusions,
                                        const QStringList& whitelist, const QStringList& protectedPatterns);

@@ -99,12 +99,12 @@ bool PathPatterns::protects(const QString& written) const {
     QByteArray encodedPath;
     for (const Pattern& pattern : patterns_) {
         if (beginsWithFolder(path, pattern.text, skip) || beginsWithFolder(pattern.text, path, skip)) return true;
-        if (!pattern.special) {
-            // Without wildcards or escapes a shell match is equality, and a
-            // match of the pattern followed by "/*" lies inside it.
-            if (path.size() == pattern.text.size() && beginsWith(path, pattern.text, skip)) return true;
-            continue;
-        }
+        // Every pattern is also the plain path it spells, so a name holding
+        // a "\" or a wildcard keeps that very item. Without wildcards or
+        // escapes a shell match is that equality, and a match of the pattern
+        // followed by "/*" lies inside it.
+        if (path.size() == pattern.text.size() && beginsWith(path, pattern.text, skip)) return true;
+        if (!pattern.special) continue;
         // A "*" matches "/" too, so a wildcard may lead inside `path`.
         if (pattern.wildcard && onEitherSideOfFolder(path, pattern.literalPrefix, skip)) return true;
         // No path that lacks the literal text can match.

@@ -18,10 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 QStringLiteral("/home/fuzz/Library/Caches/a b/*")}) {
         (void)TirnWhitelist::protects(path, patterns);
     }
-    // A line naming a path must protect it.
-    if (!patterns.isEmpty() && !patterns.first().contains(u'[') && !patterns.first().contains(u'*') &&
-        !patterns.first().contains(u'?') && !patterns.first().contains(u'\\') &&
-        !TirnWhitelist::protects(patterns.first(), patterns))
-        std::abort();
+    // A line naming a path must protect it, whatever characters it holds.
+    if (!patterns.isEmpty() && !TirnWhitelist::protects(patterns.first(), patterns)) std::abort();
     return 0;
 }

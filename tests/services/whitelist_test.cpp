@@ -31,6 +31,8 @@ TEST(TirnWhitelist, ParsesLinesIntoAbsolutePatterns) {
           QStringLiteral("/five"), QStringLiteral("/six"), QStringLiteral("/seven"), QStringLiteral("/eight")}},
         {QStringLiteral("/dup\n/dup\n\u3000/wide-space\u3000"),
          {QStringLiteral("/dup"), QStringLiteral("/dup"), QStringLiteral("/wide-space")}},
+        // A byte-order mark that an editor wrote first is no part of the path.
+        {QStringLiteral("\uFEFF~/.cache/pip\n/two"), {QStringLiteral("/home/u/.cache/pip"), QStringLiteral("/two")}},
     };
     for (const Case& c : cases) EXPECT_EQ(TirnWhitelist::parse(c.text, home), c.patterns) << qPrintable(c.text);
 }
@@ -52,6 +54,11 @@ TEST(TirnWhitelist, ReadsTheHomesFileKeepingLinesThatAreNotUtf8) {
     EXPECT_TRUE(TirnWhitelist::protects(platform::fileNameText(QFile::encodeName(home.path()) + "/caf\xe9/x"),
                                         patterns));
     EXPECT_FALSE(TirnWhitelist::protects(home.path() + QStringLiteral("/caf\u00e9"), patterns));
+
+    // A byte-order mark before the first line, as editors on other systems
+    // write one, leaves that line's path whole.
+    testsupport::writeFile(file, "\xef\xbb\xbf~/.cache/pip\n/abs\n");
+    EXPECT_EQ(TirnWhitelist::patterns(), (QStringList{home.file(QStringLiteral(".cache/pip")), QStringLiteral("/abs")}));
 
     // A pipe or a device in the file's place reads as unreadable, at once.
     QFile::remove(file);

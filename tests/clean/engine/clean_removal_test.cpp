@@ -142,6 +142,23 @@ TEST_F(CleanRemovalRun, ProtectedAndBusyItemsAreSkippedWithTheirReasons) {
     for (const CleanCandidate& candidate : {kept, excluded, goBuild}) EXPECT_TRUE(exists(candidate.rule.url));
 }
 
+// What the user listed stays, however its entry is spelled: through a link
+// to the folder that holds it, or with a "\" in a name.
+TEST_F(CleanRemovalRun, AnEntryKeepsItsItemThroughALinkAndWithABackslashInItsName) {
+    const CleanCandidate modules = cache(QStringLiteral("Projects/app/node_modules"), QStringLiteral("node_modules"));
+    const CleanCandidate setup = cache(QStringLiteral(R"(Downloads/setup\v2)"), QStringLiteral("setup"));
+    testsupport::makeSymlink(home.file(QStringLiteral("Projects")), home.file(QStringLiteral("work")));
+
+    const CleanOutcome outcome = run({modules, setup}, CleanRemoval::permanent,
+                                     {home.file(QStringLiteral("work/app")), setup.rule.url});
+
+    EXPECT_TRUE(outcome.removed.isEmpty());
+    EXPECT_EQ(outcome.failures, (QStringList{QStringLiteral("setup: Protected by an exclusion or whitelist rule."),
+                                             QStringLiteral("node_modules: Protected by an exclusion or whitelist rule.")}));
+    EXPECT_TRUE(exists(modules.rule.url + QStringLiteral("/data.bin")));
+    EXPECT_TRUE(exists(setup.rule.url + QStringLiteral("/data.bin")));
+}
+
 TEST_F(CleanRemovalRun, LeftoverDataOfAnInstalledAppIsKeptWithoutALogLine) {
     removaltest::makeApp(system + QStringLiteral("/Applications/Tool.app"), QStringLiteral("com.example.tool"));
     const CleanCandidate owned = cache(QStringLiteral("Library/Application Support/com.example.tool"),
