@@ -10,6 +10,7 @@
 #include "pages/analyze/large_files.h"
 #include "workspace/lazy_rows.h"
 #include "pages/analyze/row_widgets.h"
+#include "platform/file_name.h"
 #include "workspace/disclosure.h"
 #include "workspace/label_button.h"
 #include "workspace/page_blocks.h"
@@ -45,8 +46,9 @@ public:
     }
 
     void setPath(const QString& path) {
-        path_ = path;
-        setAccessibleName(path);
+        // As written, so that no folder's name reads as another.
+        path_ = platform::visibleFileName(path);
+        setAccessibleName(path_);
         elide();
     }
 
