@@ -8,9 +8,12 @@
 #include "workspace/status_line.h"
 #include "workspace/workspace_window.h"
 
+#include "design/kestrin_tokens.h"
 #include "design/window_scheme.h"
+#include "tests/design/design_test_support.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -53,6 +56,31 @@ TEST(WorkspaceWindowFrame, TheDefaultSizeFitsTheScreenButNeverGoesBelowTheMinimu
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
         EXPECT_EQ(WorkspaceWindow::initialFrame(c.available), c.frame);
+    }
+}
+
+TEST_F(NavigationTest, TheSheetsStandOutByAnEdgeInBothAppearances) {
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        window();
+        workspace().appearance.set(appearance);
+        struct Sheet {
+            const char* name;
+            std::function<void()> open;
+            StatePresentation* presentation;
+        };
+        const Sheet sheets[] = {
+            {"History", [this] { workspace().loadHistory(); }, window().historySheet()},
+            {"Doctor", [this] { workspace().showingDoctor.set(true); }, window().doctorSheet()},
+        };
+        for (const Sheet& sheet : sheets) {
+            SCOPED_TRACE(testing::Message() << sheet.name << " in " << rawValue(appearance).toStdString());
+            sheet.open();
+            QDialog* dialog = sheet.presentation->dialog();
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            EXPECT_EQ(designtest::edgeFaults(dialog->grab().toImage(), Kestrin::rule(*preferredScheme(appearance))), 0);
+            dialog->reject();
+        }
     }
 }
 

@@ -7,8 +7,10 @@
 #include "workspace/lazy_rows.h"
 
 #include "design/kestrin_text.h"
+#include "design/kestrin_tokens.h"
 #include "design/selection_button.h"
 #include "platform/file_identity.h"
+#include "tests/design/design_test_support.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/workspace/shell_test_support.h"
 #include "workspace/disclosure.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -149,6 +152,26 @@ TEST_F(AnalyzePageTest, NamesThatWouldReorderThemselvesAreWrittenOut) {
     EXPECT_TRUE(texts.contains(QStringLiteral("dir\\u202efdp.exe"))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("~/Documents/dir\\u202efdp.exe"))) << texts.join(u'|').toStdString();
     EXPECT_FALSE(texts.join(QString()).contains(QChar(0x202E)));
+}
+
+TEST_F(AnalyzePageTest, TheFolderSheetKeepsItsPaddingAtItsWidthInsideAnEdge) {
+    show(Page::analyze);
+    DiskEntry entry;
+    entry.url = home.file(QStringLiteral("Library"));
+    entry.name = QStringLiteral("Library");
+    workspace().analysisNote.set(entry);
+    QDialog* sheet = window().folderNoteSheet()->dialog();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_EQ(sheet->width(), 480);
+    auto* path = find<QLabel>(sheet, QStringLiteral("displayPath"));
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->mapTo(sheet, QPoint(0, 0)).x(), 22);
+    QPushButton* done = sheet->findChild<QPushButton*>();
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(sheet->width() - done->mapTo(sheet, QPoint(done->width(), done->height())).x(), 22);
+    EXPECT_EQ(sheet->height() - done->mapTo(sheet, QPoint(done->width(), done->height())).y(), 22);
+    EXPECT_EQ(designtest::edgeFaults(sheet->grab().toImage(), Kestrin::rule(Kestrin::Scheme::light)), 0);
 }
 
 TEST_F(AnalyzePageTest, AnEmptyFolderShowsNeitherMapNorList) {

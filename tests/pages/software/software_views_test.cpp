@@ -2,6 +2,7 @@
 
 #include "design/kestrin_eyebrow.h"
 #include "design/kestrin_text.h"
+#include "design/kestrin_tokens.h"
 #include "design/selection_button.h"
 #include "design/selection_mark.h"
 #include "pages/software/app_review_sheet.h"
@@ -10,6 +11,7 @@
 #include "pages/software/formulae_panel.h"
 #include "pages/software/software_bar.h"
 #include "pages/software/software_pages.h"
+#include "tests/design/design_test_support.h"
 #include "workspace/page_area.h"
 #include "workspace/state_presentation.h"
 #include "workspace/symbol_button.h"
@@ -209,6 +211,11 @@ TEST_F(SoftwareViewsTest, TheReviewSheetStartsFromThePreselectedEntries) {
     auto* sheet = dialog->findChild<AppReviewSheet*>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->width(), AppReviewSheet::sheetWidth);
+    // The sheet's padding is counted from the dialog's edge, which is drawn
+    // there: the dialog adds no margin of its own.
+    EXPECT_EQ(dialog->width(), AppReviewSheet::sheetWidth);
+    EXPECT_EQ(dialog->findChild<KestrinText*>(QStringLiteral("reviewTitle"))->mapTo(dialog, QPoint(0, 0)), QPoint(22, 22));
+    EXPECT_EQ(designtest::edgeFaults(dialog->grab().toImage(), Kestrin::rule(Kestrin::Scheme::light)), 0);
     EXPECT_TRUE(texts(sheet).contains(QStringLiteral("Remove Foo?")));
     auto* cache = sheet->findChild<SelectionButton*>(QStringLiteral("Select Cache"));
     auto* support = sheet->findChild<SelectionButton*>(QStringLiteral("Select App support"));
