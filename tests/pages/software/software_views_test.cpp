@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -195,6 +196,24 @@ TEST_F(SoftwareViewsTest, ColumnHeadingsStandOverTheirColumnsAtEveryWindowWidth)
             EXPECT_NEAR(column.heading.right(), column.cells.right(), 1);
         }
     }
+}
+
+TEST_F(SoftwareViewsTest, TheReviewSheetWritesOutANameThatWouldReorderItself) {
+    // "Obs" U+202E "ppa.exe" would read "Obsexe.app".
+    const QString name = QStringLiteral("Obs\u202Eppa.exe");
+    writeApp(home.file(QStringLiteral("Applications")), name, QStringLiteral("com.example.obs"));
+    softwareWindow();
+    workspace().navigate(Page::apps);
+    ASSERT_TRUE(waitUntilIdle());
+    actions().reviewApp(workspace().applications().value(0), false);
+    ASSERT_TRUE(waitUntilIdle());
+    QDialog* dialog = softwareWindow().appReviewSheet()->dialog();
+    ASSERT_NE(dialog, nullptr);
+    const QStringList shown = texts(dialog->findChild<AppReviewSheet*>());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Remove Obs\\u202eppa.exe?"))) << shown.join(u'|').toStdString();
+    EXPECT_FALSE(shown.join(QString()).contains(QChar(0x202E))) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("reviewPath"))->text().endsWith(
+        QStringLiteral("/Obs\\u202eppa.exe.app")));
 }
 
 TEST_F(SoftwareViewsTest, TheReviewSheetStartsFromThePreselectedEntries) {
