@@ -44,7 +44,10 @@ TEST(WorkspaceWindowFrame, TheDefaultSizeFitsTheScreenButNeverGoesBelowTheMinimu
         const char* screen;
         QRect available;
         QRect frame;
+        // The desktop's title bar and borders around the inside.
+        QMargins decorations = {};
     };
+    const QMargins titleBar(1, 22, 1, 1);
     const Case cases[] = {
         {"room to spare", {0, 0, 1600, 1000}, {200, 114, 1200, 772}},
         {"a panel on top", {0, 32, 1920, 1048}, {360, 170, 1200, 772}},
@@ -52,10 +55,14 @@ TEST(WorkspaceWindowFrame, TheDefaultSizeFitsTheScreenButNeverGoesBelowTheMinimu
         {"narrow but tall", {0, 0, 1000, 900}, {0, 64, 1000, 772}},
         {"scale 2 of 1600 x 1000", {0, 0, 800, 500}, {0, 0, 880, 610}},
         {"too short only, a second screen", {1600, 0, 1280, 600}, {1640, 0, 1200, 610}},
+        // The whole frame fits: the inside gives way to the title bar.
+        {"1024 x 768 with a title bar", {0, 0, 1024, 768}, {0, 0, 1024, 768}, titleBar},
+        {"room to spare with a title bar", {0, 0, 1600, 1000}, {199, 102, 1202, 795}, titleBar},
+        {"the minimum and a title bar too tall for the screen", {0, 0, 800, 600}, {0, 0, 882, 633}, titleBar},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
-        EXPECT_EQ(WorkspaceWindow::initialFrame(c.available), c.frame);
+        EXPECT_EQ(WorkspaceWindow::initialFrame(c.available, c.decorations), c.frame);
     }
 }
 
