@@ -129,9 +129,16 @@ TEST_F(AnalyzePageTest, NamesThatWouldReorderThemselvesAreWrittenOut) {
     const QString folder = home.file(QStringLiteral("Documents/dir\u202Efdp.exe"));
     testsupport::writeAllocatedFile(folder + QStringLiteral("/rtl\u202Egpj.deb"), 1000000);
     show(Page::analyze);
-    analyze(folder);
+    analyze(home.file(QStringLiteral("Documents")));
     auto* page = window().findChild<AnalyzePage*>();
     ASSERT_NE(page, nullptr);
+    // The folder's row and everything in it speak the name as written.
+    EXPECT_NE(button(QStringLiteral("Select dir\\u202efdp.exe")), nullptr);
+    EXPECT_NE(button(QStringLiteral("Actions for dir\\u202efdp.exe")), nullptr);
+    for (QWidget* widget : page->findChildren<QWidget*>())
+        EXPECT_FALSE(widget->accessibleName().contains(QChar(0x202E))) << widget->metaObject()->className();
+
+    analyze(folder);
     auto* path = find<QLabel>(page, QStringLiteral("folderPath"));
     const QString written = home.file(QStringLiteral("Documents/dir\\u202efdp.exe"));
     EXPECT_EQ(path->accessibleName(), written);
