@@ -26,8 +26,10 @@ std::optional<QString> freeSummary(const CleanReviewModel& model) {
 
 QString openAppsLabel(const CleanReviewModel& model) {
     const QList<CleanActiveApp>& active = model.active();
-    if (active.size() == 1)
-        return platform::visibleFileName(active.first().name) + QStringLiteral(" holds ") + byteLabel(model.heldBytes());
+    if (active.size() == 1) {
+        const QString name = platform::visibleFileName(active.first().name);
+        return name + QStringLiteral(" holds ") + byteLabel(model.heldBytes());
+    }
     return QString::number(active.size()) + QStringLiteral(" open apps hold ") + byteLabel(model.heldBytes());
 }
 

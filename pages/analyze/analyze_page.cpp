@@ -294,8 +294,8 @@ void AnalyzePage::refreshOverview() {
         auto* rowLayout = new QVBoxLayout(rowFrame);
         rowLayout->setContentsMargins(kPanelPadding, 4, kPanelPadding, 5);
         const QString url = entry.url;
-        QAbstractButton* button =
-            RowWidgets::plainButton(platform::visibleFileName(entry.name), content, [this, url] { actions_.analyze(url); });
+        const QString name = platform::visibleFileName(entry.name);
+        QAbstractButton* button = RowWidgets::plainButton(name, content, [this, url] { actions_.analyze(url); });
         button->setEnabled(!workspace_.busy());
         rowLayout->addWidget(button);
         column->addWidget(rowFrame);

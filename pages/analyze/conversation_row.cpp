@@ -42,7 +42,8 @@ ConversationRow::ConversationRow(const DiskEntry& entry, Workspace& workspace, A
     for (QWidget* child : face->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     // The row may show another conversation by the time it is clicked.
-    select_ = new SelectionButton(QStringLiteral("Select ") + platform::visibleFileName(entry.name), SelectionState::unchecked,
+    select_ = new SelectionButton(QStringLiteral("Select ") + platform::visibleFileName(entry.name),
+                                  SelectionState::unchecked,
                                   [this, &actions] { actions.toggleConversation(entry_.url); }, face);
     select_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(select_, 1);

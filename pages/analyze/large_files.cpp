@@ -32,8 +32,8 @@ QWidget* rows(Workspace& workspace, AnalyzeActions& actions) {
         line->setContentsMargins(13, 3, 13, 3);
         // Revealing reads nothing and changes nothing, so it stays on while busy.
         const QString url = entry.url;
-        line->addWidget(RowWidgets::plainButton(name, PageBlocks::entryLabel(entry), [url] { PageBlocks::reveal(url); }),
-                        1);
+        line->addWidget(
+            RowWidgets::plainButton(name, PageBlocks::entryLabel(entry), [url] { PageBlocks::reveal(url); }), 1);
         if (!Storage::validate(entry, Storage::TrashMode::analysis)) {
             QPushButton* trash = RowWidgets::button(
                 QStringLiteral("Move to Trash"),

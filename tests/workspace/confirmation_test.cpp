@@ -132,9 +132,10 @@ TEST_F(ConfirmationTest, TheAlertKeepsEvenMarginsInsideAnEdgeInBothAppearances) 
         QApplication::processEvents();
         // The texts and the buttons, as far as they reach on each side.
         QRect content;
-        for (QWidget* part : {static_cast<QWidget*>(shown->findChild<KestrinText*>(QStringLiteral("alertTitle"))),
-                              static_cast<QWidget*>(shown->findChild<KestrinText*>(QStringLiteral("alertMessage"))),
-                              static_cast<QWidget*>(shown->actionButton()), static_cast<QWidget*>(shown->cancelButton())}) {
+        const QList<QWidget*> parts{shown->findChild<KestrinText*>(QStringLiteral("alertTitle")),
+                                    shown->findChild<KestrinText*>(QStringLiteral("alertMessage")),
+                                    shown->actionButton(), shown->cancelButton()};
+        for (QWidget* part : parts) {
             ASSERT_TRUE(part && part->isVisible());
             content |= QRect(part->mapTo(shown, QPoint(0, 0)), part->size());
         }

@@ -279,7 +279,8 @@ TEST(ReviewScreen, ARowShowsTheCharacterThatWouldReorderItsName) {
         << row->pathText()->text().toStdString();
     EXPECT_FALSE(row->pathText()->shownText().contains(QChar(0x202E)));
     EXPECT_EQ(accessible(row->checkBox(), QAccessible::Name), QStringLiteral("Select rtl\\u202egpj.deb"));
-    EXPECT_TRUE(accessible(row->checkBox(), QAccessible::Description).endsWith(QStringLiteral("/Downloads/rtl\\u202egpj.deb")));
+    EXPECT_TRUE(accessible(row->checkBox(), QAccessible::Description)
+                    .endsWith(QStringLiteral("/Downloads/rtl\\u202egpj.deb")));
     EXPECT_EQ(accessible(row->actionsButton(), QAccessible::Name), QStringLiteral("Actions for rtl\\u202egpj.deb"));
 
     const QString written = QStringLiteral("Obs\\u202egamIppA.AppImage");

@@ -233,7 +233,8 @@ TEST_F(SoftwareViewsTest, TheReviewSheetStartsFromThePreselectedEntries) {
     // The sheet's padding is counted from the dialog's edge, which is drawn
     // there: the dialog adds no margin of its own.
     EXPECT_EQ(dialog->width(), AppReviewSheet::sheetWidth);
-    EXPECT_EQ(dialog->findChild<KestrinText*>(QStringLiteral("reviewTitle"))->mapTo(dialog, QPoint(0, 0)), QPoint(22, 22));
+    auto* title = dialog->findChild<KestrinText*>(QStringLiteral("reviewTitle"));
+    EXPECT_EQ(title->mapTo(dialog, QPoint(0, 0)), QPoint(22, 22));
     EXPECT_EQ(designtest::edgeFaults(dialog->grab().toImage(), Kestrin::rule(Kestrin::Scheme::light)), 0);
     EXPECT_TRUE(texts(sheet).contains(QStringLiteral("Remove Foo?")));
     auto* cache = sheet->findChild<SelectionButton*>(QStringLiteral("Select Cache"));
