@@ -1,6 +1,7 @@
 #include "app/velmoret_app.h"
 
 #include "app/settings_migration.h"
+#include "app/window_placement.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_style.h"
 #include "design/motion_preference.h"
@@ -16,24 +17,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QShortcut>
-#include <QScreen>
 #include <QSystemTrayIcon>
-
-#include <cmath>
-
-namespace {
-
-// `area` in points, each side cut to what its pixels hold: at a scale of 1.5
-// a screen 1000 pixels high is 666.67 points, which Qt rounds up to 667, and
-// 667 points would take 1001 pixels.
-QRect wholePoints(const QRect& area, qreal ratio) {
-    const auto fit = [ratio](int points) {
-        return static_cast<int>(std::floor(std::floor(points * ratio + 1e-6) / ratio + 1e-6));
-    };
-    return {area.topLeft(), QSize(fit(area.width()), fit(area.height()))};
-}
-
-}  // namespace
 
 VelmoretApp::VelmoretApp() : VelmoretApp(Options{}) {}
 
@@ -73,11 +57,7 @@ void VelmoretApp::start() {
     workspace_ = std::make_unique<Workspace>(tools(), monitor(), showMenuBar_.binding());
     if (const std::optional<QString> notice = damagedSettingsNotice()) workspace_->statusLine.set(*notice);
     window_ = std::make_unique<WorkspaceWindow>(*workspace_, options_.pages);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect frame = WorkspaceWindow::initialFrame(wholePoints(screen->availableGeometry(), screen->devicePixelRatio()));
-        window_->resize(frame.size());
-        window_->move(frame.topLeft());
-    }
+    new WindowPlacement(*window_);
 
     MenuBarExtra::PanelFactory panel = options_.menuPanel;
     if (!panel)

@@ -29,11 +29,13 @@ protected:
     }
 };
 
-// Paints the background before the view's own paint event runs, and keeps
-// the border sized to the view and on top of the view's children.
+// Paints the background (when asked) before the view's own paint event
+// runs, and keeps the border sized to the view and on top of the view's
+// children.
 class PanelLook : public QObject {
 public:
-    explicit PanelLook(QWidget* view) : QObject(view), view_(view), border_(new PanelBorder(view)) {
+    PanelLook(QWidget* view, bool fillsSurface)
+        : QObject(view), view_(view), border_(new PanelBorder(view)), fillsSurface_(fillsSurface) {
         view->installEventFilter(this);
         border_->setVisible(true);
         border_->raise();
@@ -43,6 +45,7 @@ public:
         if (watched != view_) return false;
         switch (event->type()) {
         case QEvent::Paint: {
+            if (!fillsSurface_) break;
             QPainter painter(view_);
             painter.fillRect(static_cast<QPaintEvent*>(event)->rect(), Kestrin::surface(Kestrin::schemeOf(view_)));
             break;
@@ -68,19 +71,25 @@ public:
 private:
     QWidget* view_;
     PanelBorder* border_;
+    bool fillsSurface_;
 };
+
+QWidget* giveBorder(QWidget* view, bool fillsSurface) {
+    // Found by name: the border has no meta-object of its own, so a search
+    // by its type would take any child widget for it, and a view that
+    // already has children would never get the look.
+    if (view && !view->findChild<QWidget*>(PanelBorder::name(), Qt::FindDirectChildrenOnly))
+        new PanelLook(view, fillsSurface);
+    return view;
+}
 
 }  // namespace
 
 namespace Kestrin {
 
-QWidget* kestrinPanel(QWidget* view) {
-    // Found by name: the border has no meta-object of its own, so a search
-    // by its type would take any child widget for it, and a view that
-    // already has children would never get the look.
-    if (view && !view->findChild<QWidget*>(PanelBorder::name(), Qt::FindDirectChildrenOnly)) new PanelLook(view);
-    return view;
-}
+QWidget* kestrinPanel(QWidget* view) { return giveBorder(view, true); }
+
+QWidget* kestrinEdge(QWidget* window) { return giveBorder(window, false); }
 
 }  // namespace Kestrin
 

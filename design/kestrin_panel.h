@@ -12,6 +12,13 @@ namespace Kestrin {
 // Meant for plain container widgets, not for scroll areas.
 QWidget* kestrinPanel(QWidget* view);
 
+// Gives a sheet or an alert its edge and returns it: the panel's 1-point
+// rule border on its outermost pixels, above its content, over the
+// window's own background. Without it a sheet floats on the page on a
+// desktop that draws no decorations, and in Dark one on the canvas colour
+// merges with it. Its padding is counted from its outer edge, as a panel's is.
+QWidget* kestrinEdge(QWidget* window);
+
 }  // namespace Kestrin
 
 // A plain container that wears the panel look from the start.

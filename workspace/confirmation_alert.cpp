@@ -2,6 +2,7 @@
 
 #include "design/button_styles.h"
 #include "design/kestrin_fonts.h"
+#include "design/kestrin_panel.h"
 #include "design/kestrin_text.h"
 #include "platform/file_name.h"
 #include "workspace/review.h"
@@ -38,6 +39,27 @@ void replaceLabel(QMessageBox& box, const QString& labelName, const QString& sho
     grid->addWidget(text, row, column, rows, columns);
 }
 
+// The alert's padding on every side, as the sheets keep.
+constexpr int kPadding = 22;
+
+// Qt indents the texts of a box without an icon by a spacer where the icon
+// would stand and keeps the style's narrow margin on the right, so the
+// message ran close to the right edge. The spacer goes, and the box keeps
+// one padding all round, its texts and buttons flush with it.
+void padEvenly(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    for (int i = grid->count() - 1; i >= 0; --i) {
+        if (QSpacerItem* spacer = grid->itemAt(i)->spacerItem()) {
+            grid->removeItem(spacer);
+            delete spacer;
+        }
+    }
+    // The emptied first column would still put a spacing before the texts.
+    grid->setHorizontalSpacing(0);
+    grid->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+}
+
 }  // namespace
 
 ConfirmationAlert::ConfirmationAlert(const Review& review, QWidget* parent) : QMessageBox(parent) {
@@ -57,4 +79,6 @@ ConfirmationAlert::ConfirmationAlert(const Review& review, QWidget* parent) : QM
     cancel_ = addButton(QMessageBox::Cancel);
     setDefaultButton(static_cast<QPushButton*>(cancel_));
     setEscapeButton(cancel_);
+    padEvenly(*this);
+    Kestrin::kestrinEdge(this);
 }

@@ -3,6 +3,7 @@
 #include "clean/engine/clean_scanner.h"
 #include "design/kestrin_controls.h"
 #include "design/kestrin_fonts.h"
+#include "design/kestrin_panel.h"
 #include "design/kestrin_text.h"
 #include "design/kestrin_tokens.h"
 #include "design/window_scheme.h"
@@ -136,4 +137,5 @@ HistorySheet::HistorySheet(const QString& text, const QString& logPath, QWidget*
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     row->addWidget(done);
     column->addLayout(row);
+    Kestrin::kestrinEdge(this);
 }

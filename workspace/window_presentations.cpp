@@ -1,5 +1,6 @@
 #include "workspace/workspace_window.h"
 
+#include "design/kestrin_panel.h"
 #include "services/operation_log.h"
 #include "workspace/confirmation_alert.h"
 #include "workspace/file_import.h"
@@ -16,12 +17,15 @@ constexpr QSize kDoctorSize{600, 350};
 constexpr int kDoctorPadding = 20;
 constexpr int kDoctorSpacing = 12;
 
-// A sheet around a view the catalogue makes.
+// A sheet around a view the catalogue makes. The view keeps its own
+// padding and width: the sheet adds no margin around it, only its edge.
 QDialog* sheet(QWidget* window, QWidget* content, const QString& name) {
     auto* dialog = new QDialog(window);
     dialog->setObjectName(name);
     auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(content);
+    Kestrin::kestrinEdge(dialog);
     return dialog;
 }
 
@@ -71,6 +75,7 @@ void WorkspaceWindow::presentAttachments() {
              column->setContentsMargins(kDoctorPadding, kDoctorPadding, kDoctorPadding, kDoctorPadding);
              column->setSpacing(kDoctorSpacing);
              column->addWidget(catalog_.makeView(PageCatalog::View::doctorSheet, workspace_));
+             Kestrin::kestrinEdge(dialog);
              return dialog;
          },
          [&ws](QDialog*) { ws.showingDoctor.set(false); }});

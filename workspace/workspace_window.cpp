@@ -65,8 +65,9 @@ WorkspaceWindow::WorkspaceWindow(Workspace& workspace, PageCatalog catalog, QWid
 
 WorkspaceWindow::~WorkspaceWindow() = default;
 
-QRect WorkspaceWindow::initialFrame(const QRect& available) {
-    const QSize size = defaultSize.boundedTo(available.size()).expandedTo(minimumContentSize);
+QRect WorkspaceWindow::initialFrame(const QRect& available, const QMargins& decorations) {
+    const QSize around(decorations.left() + decorations.right(), decorations.top() + decorations.bottom());
+    const QSize size = defaultSize.boundedTo(available.size() - around).expandedTo(minimumContentSize) + around;
     const auto start = [](int origin, int room, int length) {
         return length <= room ? origin + (room - length) / 2 : origin;
     };

@@ -29,12 +29,14 @@ public:
     WorkspaceWindow(Workspace& workspace, PageCatalog catalog, QWidget* parent = nullptr);
     ~WorkspaceWindow() override;
 
-    // Where the window first opens on a screen whose free area (without
-    // the desktop's panels) is `available`: the default size, cut down to
-    // that area but never below the minimum, centred; a window larger than
-    // the area in either direction starts at the area's edge there, so its
-    // top-left corner is on the screen.
-    static QRect initialFrame(const QRect& available);
+    // Where the window's frame first lies on a screen whose free area
+    // (without the desktop's panels) is `available`, with `decorations`
+    // (the desktop's title bar and borders) around the inside: the inside
+    // at the default size, cut down so that the whole frame fits that area
+    // but never below the minimum, and the frame centred; a frame larger
+    // than the area in either direction starts at the area's edge there,
+    // so its top-left corner is on the screen.
+    static QRect initialFrame(const QRect& available, const QMargins& decorations = {});
 
     // Whether the window shows the Clean review: on the Clean page, with
     // the review open, a report kept and no scan running.

@@ -8,6 +8,7 @@
 #include "design/selection_button.h"
 #include "design/selection_mark.h"
 #include "design/window_scheme.h"
+#include "platform/file_name.h"
 #include "workspace/elided_text.h"
 #include "workspace/page_blocks.h"
 #include "workspace/system_symbol.h"
@@ -122,8 +123,9 @@ void CandidateRow::bind(const CleanCandidate& candidate, SelectionState state, b
     candidate_ = candidate;
     bound_ = true;
 
-    const QString& title = candidate.rule.title;
-    const QString displayPath = CleanScanner::displayPath(candidate.rule.url);
+    // Names and paths as written, in the accessible texts as on the face.
+    const QString title = platform::visibleFileName(candidate.rule.title);
+    const QString displayPath = platform::visibleFileName(CleanScanner::displayPath(candidate.rule.url));
     check_->setTitle(QStringLiteral("Select ") + title);
     check_->setAccessibleDescription(displayPath);
     check_->setState(state);

@@ -1,6 +1,7 @@
 #include "clean/review/clean_review_text.h"
 
 #include "clean/review/clean_review_model.h"
+#include "platform/file_name.h"
 #include "services/byte_count.h"
 
 namespace CleanReviewText {
@@ -25,12 +26,16 @@ std::optional<QString> freeSummary(const CleanReviewModel& model) {
 
 QString openAppsLabel(const CleanReviewModel& model) {
     const QList<CleanActiveApp>& active = model.active();
-    if (active.size() == 1) return active.first().name + QStringLiteral(" holds ") + byteLabel(model.heldBytes());
+    if (active.size() == 1) {
+        const QString name = platform::visibleFileName(active.first().name);
+        return name + QStringLiteral(" holds ") + byteLabel(model.heldBytes());
+    }
     return QString::number(active.size()) + QStringLiteral(" open apps hold ") + byteLabel(model.heldBytes());
 }
 
 QString quitItem(const CleanReviewModel& model, const CleanActiveApp& app) {
-    return QStringLiteral("Quit ") + app.name + QStringLiteral(" · ") + byteLabel(model.heldBy(app));
+    return QStringLiteral("Quit ") + platform::visibleFileName(app.name) + QStringLiteral(" · ") +
+           byteLabel(model.heldBy(app));
 }
 
 QString itemCount(qsizetype count) {
@@ -72,7 +77,7 @@ QString groupDescription(CleanGroup group) {
 }
 
 QString rowStatus(const CleanCandidate& candidate) {
-    if (candidate.owner) return QStringLiteral("Open in ") + candidate.owner->name;
+    if (candidate.owner) return QStringLiteral("Open in ") + platform::visibleFileName(candidate.owner->name);
     return rawValue(candidate.rule.safety);
 }
 

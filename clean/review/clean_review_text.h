@@ -10,7 +10,9 @@
 class CleanReviewModel;
 
 // The texts of the review screen, each made from the model alone, so that
-// the screen and its tests read the same words.
+// the screen and its tests read the same words. The names of apps in them
+// are in their written-out form (platform::visibleFileName): a running
+// AppImage is named by its file.
 namespace CleanReviewText {
 
 // A byte count as the review writes it: "0 KB" for nothing, else the

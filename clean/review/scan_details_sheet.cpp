@@ -3,6 +3,7 @@
 #include "clean/review/clean_palette.h"
 #include "clean/review/scan_details_content.h"
 #include "design/kestrin_fonts.h"
+#include "design/kestrin_panel.h"
 #include "design/kestrin_text.h"
 #include "design/window_scheme.h"
 #include "workspace/elided_text.h"
@@ -144,6 +145,7 @@ ScanDetailsSheet::ScanDetailsSheet(QWidget* parent) : QDialog(parent) {
     connect(access_, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(SettingsPage::fullDiskAccessUrl()); });
     buttons->addWidget(access_);
     column->addLayout(buttons);
+    Kestrin::kestrinEdge(this);
 }
 
 void ScanDetailsSheet::setIssues(const QList<CleanScanIssue>& issues) {

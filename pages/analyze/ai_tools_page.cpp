@@ -7,6 +7,7 @@
 #include "pages/analyze/conversation_row.h"
 #include "workspace/lazy_rows.h"
 #include "pages/analyze/row_widgets.h"
+#include "platform/file_name.h"
 #include "workspace/page_blocks.h"
 #include "workspace/page_catalog.h"
 #include "workspace/workspace_state.h"
@@ -35,7 +36,7 @@ QVBoxLayout* bareColumn(QWidget* owner, int spacing) {
 QWidget* storageRow(const DiskEntry& entry) {
     auto* row = new DividedRow;
     row->setObjectName(QStringLiteral("storageRow"));
-    row->setAccessibleName(entry.name);
+    row->setAccessibleName(platform::visibleFileName(entry.name));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(kRowPadding, kRowPadding, kRowPadding, kRowPadding + 1);
     line->addWidget(PageBlocks::entryLabel(entry), 1);

@@ -4,6 +4,7 @@
 #include "pages/analyze/analyze_actions.h"
 #include "pages/analyze/analyze_rules.h"
 #include "pages/analyze/folder_note.h"
+#include "platform/file_name.h"
 #include "services/storage_trash.h"
 #include "workspace/entry_label.h"
 #include "workspace/page_blocks.h"
@@ -37,13 +38,15 @@ AnalysisRow::AnalysisRow(const DiskEntry& entry, Workspace& workspace, AnalyzeAc
 
 void AnalysisRow::bind(const DiskEntry& entry) {
     entry_ = entry;
-    setAccessibleName(entry.name);
-    select_->setTitle(QStringLiteral("Select ") + entry.name);
-    open_->setAccessibleName(entry.name);
+    // The name as written in every text the row gives, so that none reads as another.
+    const QString name = platform::visibleFileName(entry.name);
+    setAccessibleName(name);
+    select_->setTitle(QStringLiteral("Select ") + name);
+    open_->setAccessibleName(name);
     open_->setVisible(entry.isDirectory);
     fileLabel_->setVisible(!entry.isDirectory);
     (entry.isDirectory ? folderLabel_ : fileLabel_)->setEntry(entry);
-    const QString menuName = QStringLiteral("Actions for ") + entry.name;
+    const QString menuName = QStringLiteral("Actions for ") + name;
     menuButton_->setAccessibleName(menuName);
     menuButton_->setToolTip(menuName);
     refresh();

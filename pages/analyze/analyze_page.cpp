@@ -10,6 +10,7 @@
 #include "pages/analyze/large_files.h"
 #include "workspace/lazy_rows.h"
 #include "pages/analyze/row_widgets.h"
+#include "platform/file_name.h"
 #include "workspace/disclosure.h"
 #include "workspace/label_button.h"
 #include "workspace/page_blocks.h"
@@ -45,8 +46,9 @@ public:
     }
 
     void setPath(const QString& path) {
-        path_ = path;
-        setAccessibleName(path);
+        // As written, so that no folder's name reads as another.
+        path_ = platform::visibleFileName(path);
+        setAccessibleName(path_);
         elide();
     }
 
@@ -292,7 +294,8 @@ void AnalyzePage::refreshOverview() {
         auto* rowLayout = new QVBoxLayout(rowFrame);
         rowLayout->setContentsMargins(kPanelPadding, 4, kPanelPadding, 5);
         const QString url = entry.url;
-        QAbstractButton* button = RowWidgets::plainButton(entry.name, content, [this, url] { actions_.analyze(url); });
+        const QString name = platform::visibleFileName(entry.name);
+        QAbstractButton* button = RowWidgets::plainButton(name, content, [this, url] { actions_.analyze(url); });
         button->setEnabled(!workspace_.busy());
         rowLayout->addWidget(button);
         column->addWidget(rowFrame);

@@ -4,6 +4,7 @@
 #include "design/selection_mark.h"
 #include "pages/analyze/analyze_actions.h"
 #include "pages/analyze/analyze_rules.h"
+#include "platform/file_name.h"
 #include "workspace/entry_label.h"
 #include "workspace/page_blocks.h"
 #include "workspace/workspace_state.h"
@@ -20,7 +21,7 @@ constexpr int kTrailingPadding = 12;
 ConversationRow::ConversationRow(const DiskEntry& entry, Workspace& workspace, AnalyzeActions& actions, QWidget* parent)
     : DividedRow(parent), entry_(entry), workspace_(workspace) {
     setObjectName(QStringLiteral("conversationRow"));
-    setAccessibleName(entry.name);
+    setAccessibleName(platform::visibleFileName(entry.name));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, kTrailingPadding, 1);
 
@@ -41,7 +42,8 @@ ConversationRow::ConversationRow(const DiskEntry& entry, Workspace& workspace, A
     for (QWidget* child : face->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     // The row may show another conversation by the time it is clicked.
-    select_ = new SelectionButton(QStringLiteral("Select ") + entry.name, SelectionState::unchecked,
+    select_ = new SelectionButton(QStringLiteral("Select ") + platform::visibleFileName(entry.name),
+                                  SelectionState::unchecked,
                                   [this, &actions] { actions.toggleConversation(entry_.url); }, face);
     select_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(select_, 1);
@@ -51,8 +53,10 @@ ConversationRow::ConversationRow(const DiskEntry& entry, Workspace& workspace, A
 
 void ConversationRow::bind(const DiskEntry& entry) {
     entry_ = entry;
-    setAccessibleName(entry.name);
-    select_->setTitle(QStringLiteral("Select ") + entry.name);
+    // The name as written, so that none reads as another.
+    const QString name = platform::visibleFileName(entry.name);
+    setAccessibleName(name);
+    select_->setTitle(QStringLiteral("Select ") + name);
     label_->setEntry(entry);
     refresh();
 }

@@ -32,8 +32,10 @@ public:
     DiskMapTile(const DiskEntry& entry, QColor fill, QWidget* parent) : QAbstractButton(parent), entry_(entry), fill_(fill) {
         setObjectName(QStringLiteral("mapTile"));
         const QString size = ByteCount::file(entry.bytes);
-        setAccessibleName(entry.name + QStringLiteral(", ") + size);
-        setToolTip(entry.name + QStringLiteral(" · ") + size);
+        // The name as written, so that none reads as another.
+        name_ = platform::visibleFileName(entry.name);
+        setAccessibleName(name_ + QStringLiteral(", ") + size);
+        setToolTip(name_ + QStringLiteral(" · ") + size);
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
         size_ = size;
@@ -60,20 +62,25 @@ protected:
         painter.setFont(nameFont());
         painter.setPen(Qt::white);
         const QFontMetrics nameMetrics(nameFont());
+        // One line, ending in "…" when the name is wider than the tile.
         painter.drawText(QRect(inner.left(), inner.top(), inner.width(), nameMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, platform::visibleFileName(entry_.name));
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         nameMetrics.elidedText(name_, Qt::ElideRight, std::max(inner.width(), 0)));
         if (!DiskMap::showsSize(frame_)) return;
         painter.setFont(sizeFont());
         painter.setPen(Kestrin::tint());
         const int top = inner.top() + nameMetrics.height() + kLineSpacing;
-        painter.drawText(QRect(inner.left(), top, inner.width(), QFontMetrics(sizeFont()).height()),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, size_);
+        const QFontMetrics sizeMetrics(sizeFont());
+        painter.drawText(QRect(inner.left(), top, inner.width(), sizeMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         sizeMetrics.elidedText(size_, Qt::ElideRight, std::max(inner.width(), 0)));
     }
 
 private:
     DiskEntry entry_;
     QColor fill_;
     QRectF frame_;
+    QString name_;
     QString size_;
 };
 

@@ -4,6 +4,7 @@
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_text.h"
 #include "pages/analyze/folder_note.h"
+#include "platform/file_name.h"
 #include "workspace/workspace_state.h"
 
 #include <QHBoxLayout>
@@ -19,10 +20,12 @@ FolderNoteSheet::FolderNoteSheet(Workspace& workspace, QWidget* parent) : QWidge
     column->setSpacing(spacing);
     const DiskEntry entry = workspace.analysisNote().value_or(DiskEntry{});
 
-    column->addWidget(
-        new KestrinText(entry.name, Kestrin::font(Kestrin::Family::geist, 20, QFont::Bold), Kestrin::Window::primaryText));
+    // The name and the path as written, so that neither reads as another.
+    column->addWidget(new KestrinText(platform::visibleFileName(entry.name),
+                                      Kestrin::font(Kestrin::Family::geist, 20, QFont::Bold),
+                                      Kestrin::Window::primaryText));
 
-    auto* path = new QLabel(CleanScanner::displayPath(entry.url));
+    auto* path = new QLabel(platform::visibleFileName(CleanScanner::displayPath(entry.url)));
     path->setObjectName(QStringLiteral("displayPath"));
     path->setTextFormat(Qt::PlainText);
     path->setFont(Kestrin::font(Kestrin::Family::geistMono, 11));

@@ -2,6 +2,7 @@
 
 #include "pages/analyze/analyze_actions.h"
 #include "pages/analyze/row_widgets.h"
+#include "platform/file_name.h"
 #include "services/storage_trash.h"
 #include "workspace/page_blocks.h"
 #include "workspace/workspace_state.h"
@@ -24,13 +25,15 @@ QWidget* rows(Workspace& workspace, AnalyzeActions& actions) {
     for (const DiskEntry& entry : workspace.largeFiles()) {
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("largeFileRow"));
-        row->setAccessibleName(entry.name);
+        // The name as written, so that none reads as another.
+        const QString name = platform::visibleFileName(entry.name);
+        row->setAccessibleName(name);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(13, 3, 13, 3);
         // Revealing reads nothing and changes nothing, so it stays on while busy.
         const QString url = entry.url;
-        line->addWidget(RowWidgets::plainButton(entry.name, PageBlocks::entryLabel(entry), [url] { PageBlocks::reveal(url); }),
-                        1);
+        line->addWidget(
+            RowWidgets::plainButton(name, PageBlocks::entryLabel(entry), [url] { PageBlocks::reveal(url); }), 1);
         if (!Storage::validate(entry, Storage::TrashMode::analysis)) {
             QPushButton* trash = RowWidgets::button(
                 QStringLiteral("Move to Trash"),

@@ -8,6 +8,7 @@
 #include "design/selection_button.h"
 #include "design/selection_mark.h"
 #include "design/window_scheme.h"
+#include "platform/file_name.h"
 #include "services/byte_count.h"
 #include "workspace/elided_text.h"
 #include "workspace/page_blocks.h"
@@ -42,7 +43,8 @@ AppReviewSheet::AppReviewSheet(AppReview review, Remove remove, std::function<vo
     column->setContentsMargins(kSheetMargin, kSheetMargin, kSheetMargin, kSheetMargin);
     column->setSpacing(kSheetSpacing);
 
-    const QString& name = review_.app.name;
+    // The app's name and paths as written, so that none reads as another.
+    const QString name = platform::visibleFileName(review_.app.name);
     auto* title = new KestrinText(review_.clearOnly ? QStringLiteral("Clear ") + name + QStringLiteral(" data?")
                                                     : QStringLiteral("Remove ") + name + u'?',
                                   Kestrin::font(geist, 20, QFont::DemiBold), Kestrin::text);
@@ -50,7 +52,7 @@ AppReviewSheet::AppReviewSheet(AppReview review, Remove remove, std::function<vo
     title->setWrapping(true);
     column->addWidget(title);
 
-    path_ = new QLabel(review_.app.url);
+    path_ = new QLabel(platform::visibleFileName(review_.app.url));
     path_->setObjectName(QStringLiteral("reviewPath"));
     path_->setTextFormat(Qt::PlainText);
     path_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -105,7 +107,7 @@ AppReviewSheet::AppReviewSheet(AppReview review, Remove remove, std::function<vo
             auto* row = new SelectionButton(QStringLiteral("Select ") + entry.group, stateOf(chosen_.contains(url)),
                                             [this, url] { toggle(url); }, content);
             row->setObjectName(QStringLiteral("Select ") + entry.group);
-            row->setAccessibleDescription(entry.url);
+            row->setAccessibleDescription(platform::visibleFileName(entry.url));
             row->setProperty("entryUrl", url);
             rows_.append(row);
             rows->addWidget(row);

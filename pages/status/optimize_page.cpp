@@ -236,7 +236,12 @@ QWidget* OptimizePage::table() {
     const QFont headFont = Kestrin::font(geistMono, 11, QFont::DemiBold);
     auto* number = new KestrinText(QStringLiteral("#"), headFont, Kestrin::copy);
     number->setFixedWidth(26);
-    headLine->addSpacing(44);
+    // A cell as wide as the rows' check boxes, not a spacing: the layout puts
+    // its spacing after the cell, as after each row's box, so "#" stands
+    // over the numbers.
+    auto* checkColumn = new QWidget;
+    checkColumn->setFixedWidth(SelectionButton::minimumSide);
+    headLine->addWidget(checkColumn);
     headLine->addWidget(number);
     headLine->addWidget(new KestrinText(QStringLiteral("TASK"), headFont, Kestrin::copy), 1);
     auto* result = new KestrinText(QStringLiteral("RESULT"), headFont, Kestrin::copy);

@@ -18,6 +18,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -57,10 +58,15 @@ TEST_F(VelmoretAppTest, StartsWithTheWorkspaceWindowOnTheCleanPage) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmoret"));
     // The offscreen screen is 800 x 800: narrower than even the minimum, so
     // the window is as narrow as it may be and starts at the screen's left
-    // edge; the default height fits, centred.
+    // edge; the default height fits, centred with its frame, which the
+    // platform makes known only once the window shows.
     ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
+    const QMargins frame = window->windowHandle()->frameMargins();
+    ASSERT_FALSE(frame.isNull());
     EXPECT_EQ(window->size(), QSize(880, 772));
-    EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(0, 14));
+    const QPoint centred(0, (800 - 772 - frame.top() - frame.bottom()) / 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().topLeft() == centred; }, 2000))
+        << window->frameGeometry().y();
     EXPECT_EQ(window->minimumSize(), QSize(880, 610));
     EXPECT_FALSE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(velmoret.workspace()->page(), Page::clean);

@@ -104,4 +104,25 @@ bool contains(const QImage& image, const QRect& area, const QColor& colour) {
     return false;
 }
 
+int edgeFaults(const QImage& image, const QColor& colour) {
+    int faults = 0;
+    const int right = image.width() - 1, bottom = image.height() - 1;
+    const auto expect = [&](int x, int y, bool onEdge) {
+        if ((QColor(image.pixel(x, y)).rgb() == colour.rgb()) != onEdge) ++faults;
+    };
+    for (int x = 0; x <= right; ++x) {
+        expect(x, 0, true);
+        expect(x, bottom, true);
+    }
+    for (int y = 1; y < bottom; ++y) {
+        expect(0, y, true);
+        expect(right, y, true);
+    }
+    expect(right / 2, 1, false);
+    expect(right / 2, bottom - 1, false);
+    expect(1, bottom / 2, false);
+    expect(right - 1, bottom / 2, false);
+    return faults;
+}
+
 }  // namespace designtest

@@ -58,6 +58,11 @@ bool near(const QColor& a, const QColor& b, int tolerance = 2);
 // Whether any pixel of `area` has exactly `colour`.
 bool contains(const QImage& image, const QRect& area, const QColor& colour);
 
+// How far `image` is from a 1-pixel edge of `colour` all round: the pixels
+// of its outermost ring that are not `colour`, and the points one pixel
+// inside the middle of each side that are. 0 when the edge is whole.
+int edgeFaults(const QImage& image, const QColor& colour);
+
 }  // namespace designtest
 
 // Failures name colours as #rrggbb.

@@ -1,9 +1,12 @@
 #include "design/kestrin_text.h"
+#include "design/kestrin_tokens.h"
+#include "tests/design/design_test_support.h"
 #include "tests/workspace/shell_test_support.h"
 #include "workspace/confirmation_alert.h"
 #include "workspace/state_presentation.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -115,6 +118,34 @@ TEST_F(ConfirmationTest, AnAmpersandInTheActionTitleIsShownAsItIs) {
     window();
     workspace().pending.set(review(QStringLiteral("Quit & Remove"), [] {}));
     EXPECT_EQ(alert()->actionButton()->text(), QStringLiteral("Quit && Remove"));
+}
+
+TEST_F(ConfirmationTest, TheAlertKeepsEvenMarginsInsideAnEdgeInBothAppearances) {
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(rawValue(appearance).toStdString());
+        window();
+        workspace().appearance.set(appearance);
+        workspace().pending.set(review(QStringLiteral("Remove"), [] {}));
+        ConfirmationAlert* shown = alert();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        QApplication::processEvents();
+        // The texts and the buttons, as far as they reach on each side.
+        QRect content;
+        const QList<QWidget*> parts{shown->findChild<KestrinText*>(QStringLiteral("alertTitle")),
+                                    shown->findChild<KestrinText*>(QStringLiteral("alertMessage")),
+                                    shown->actionButton(), shown->cancelButton()};
+        for (QWidget* part : parts) {
+            ASSERT_TRUE(part && part->isVisible());
+            content |= QRect(part->mapTo(shown, QPoint(0, 0)), part->size());
+        }
+        const int left = content.left();
+        const int right = shown->width() - 1 - content.right();
+        EXPECT_NEAR(left, right, 2);
+        EXPECT_GE(right, 20);
+        EXPECT_EQ(designtest::edgeFaults(shown->grab().toImage(), Kestrin::rule(*preferredScheme(appearance))), 0);
+        QTest::mouseClick(shown->cancelButton(), Qt::LeftButton);
+    }
 }
 
 }  // namespace

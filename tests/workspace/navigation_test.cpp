@@ -8,9 +8,12 @@
 #include "workspace/status_line.h"
 #include "workspace/workspace_window.h"
 
+#include "design/kestrin_tokens.h"
 #include "design/window_scheme.h"
+#include "tests/design/design_test_support.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -41,7 +44,10 @@ TEST(WorkspaceWindowFrame, TheDefaultSizeFitsTheScreenButNeverGoesBelowTheMinimu
         const char* screen;
         QRect available;
         QRect frame;
+        // The desktop's title bar and borders around the inside.
+        QMargins decorations = {};
     };
+    const QMargins titleBar(1, 22, 1, 1);
     const Case cases[] = {
         {"room to spare", {0, 0, 1600, 1000}, {200, 114, 1200, 772}},
         {"a panel on top", {0, 32, 1920, 1048}, {360, 170, 1200, 772}},
@@ -49,10 +55,39 @@ TEST(WorkspaceWindowFrame, TheDefaultSizeFitsTheScreenButNeverGoesBelowTheMinimu
         {"narrow but tall", {0, 0, 1000, 900}, {0, 64, 1000, 772}},
         {"scale 2 of 1600 x 1000", {0, 0, 800, 500}, {0, 0, 880, 610}},
         {"too short only, a second screen", {1600, 0, 1280, 600}, {1640, 0, 1200, 610}},
+        // The whole frame fits: the inside gives way to the title bar.
+        {"1024 x 768 with a title bar", {0, 0, 1024, 768}, {0, 0, 1024, 768}, titleBar},
+        {"room to spare with a title bar", {0, 0, 1600, 1000}, {199, 102, 1202, 795}, titleBar},
+        {"the minimum and a title bar too tall for the screen", {0, 0, 800, 600}, {0, 0, 882, 633}, titleBar},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
-        EXPECT_EQ(WorkspaceWindow::initialFrame(c.available), c.frame);
+        EXPECT_EQ(WorkspaceWindow::initialFrame(c.available, c.decorations), c.frame);
+    }
+}
+
+TEST_F(NavigationTest, TheSheetsStandOutByAnEdgeInBothAppearances) {
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        window();
+        workspace().appearance.set(appearance);
+        struct Sheet {
+            const char* name;
+            std::function<void()> open;
+            StatePresentation* presentation;
+        };
+        const Sheet sheets[] = {
+            {"History", [this] { workspace().loadHistory(); }, window().historySheet()},
+            {"Doctor", [this] { workspace().showingDoctor.set(true); }, window().doctorSheet()},
+        };
+        for (const Sheet& sheet : sheets) {
+            SCOPED_TRACE(testing::Message() << sheet.name << " in " << rawValue(appearance).toStdString());
+            sheet.open();
+            QDialog* dialog = sheet.presentation->dialog();
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            EXPECT_EQ(designtest::edgeFaults(dialog->grab().toImage(), Kestrin::rule(*preferredScheme(appearance))), 0);
+            dialog->reject();
+        }
     }
 }
 

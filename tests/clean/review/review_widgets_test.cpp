@@ -265,14 +265,31 @@ TEST(ReviewScreen, RowsShowStatusSizeAndToggleFromAnywhere) {
 
 TEST(ReviewScreen, ARowShowsTheCharacterThatWouldReorderItsName) {
     const QString name = QStringLiteral("rtl\u202Egpj.deb");
+    // A running AppImage holds itself: its owner is named by its file.
+    const QString appImage = QStringLiteral("Obs\u202EgamIppA.AppImage");
+    const CleanActiveApp owner{QString(), appImage};
     Screen screen(candidates({{home() + QStringLiteral("/Downloads/") + name, CleanGroup::installers,
-                               CleanSafety::review, 1000, false, true, std::nullopt, std::nullopt, name}}));
+                               CleanSafety::review, 1000, false, true, std::nullopt, std::nullopt, name},
+                              {home() + QStringLiteral("/Downloads/") + appImage, CleanGroup::installers,
+                               CleanSafety::review, 45'000, false, true, owner, std::nullopt, appImage}}));
     CandidateRow* row = rowFor(screen, name);
     ASSERT_NE(row, nullptr);
     // Read as written, not as "rtlbed.jpg".
     EXPECT_TRUE(row->pathText()->text().endsWith(QStringLiteral("/Downloads/rtl\\u202egpj.deb")))
         << row->pathText()->text().toStdString();
     EXPECT_FALSE(row->pathText()->shownText().contains(QChar(0x202E)));
+    EXPECT_EQ(accessible(row->checkBox(), QAccessible::Name), QStringLiteral("Select rtl\\u202egpj.deb"));
+    EXPECT_TRUE(accessible(row->checkBox(), QAccessible::Description)
+                    .endsWith(QStringLiteral("/Downloads/rtl\\u202egpj.deb")));
+    EXPECT_EQ(accessible(row->actionsButton(), QAccessible::Name), QStringLiteral("Actions for rtl\\u202egpj.deb"));
+
+    const QString written = QStringLiteral("Obs\\u202egamIppA.AppImage");
+    CandidateRow* held = rowFor(screen, appImage);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->statusText()->text(), QStringLiteral("Open in ") + written);
+    QToolButton* apps = screen.view().topBar()->openAppsButton();
+    EXPECT_EQ(accessible(apps, QAccessible::Name), written + QStringLiteral(" holds 45 KB"));
+    EXPECT_EQ(actionTexts(apps->menu()), QStringList{QStringLiteral("Quit ") + written + QStringLiteral(" · 45 KB")});
 }
 
 TEST(ReviewScreen, RowMenusByKindOfItem) {

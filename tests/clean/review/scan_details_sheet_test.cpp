@@ -2,6 +2,9 @@
 #include "clean/review/review_buttons.h"
 #include "clean/review/scan_details_sheet.h"
 #include "design/kestrin_text.h"
+#include "design/kestrin_tokens.h"
+#include "design/window_scheme.h"
+#include "tests/design/design_test_support.h"
 #include "tests/clean/review/review_screen.h"
 
 #include <QApplication>
@@ -49,6 +52,7 @@ TEST(ScanDetailsSheet, BlockedLocationsOpenTheAccessSettingsOnReturnAndCloseOnEs
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->objectName(), QStringLiteral("scanDetails"));
     EXPECT_EQ(sheet->size(), QSize(560, 420));
+    EXPECT_EQ(designtest::edgeFaults(sheet->grab().toImage(), Kestrin::rule(Kestrin::schemeOf(sheet))), 0);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet->findChild<KestrinText*>(QStringLiteral("scanDetailsHeading"))->text(),
               QStringLiteral("macOS blocked 2 locations"));

@@ -6,18 +6,24 @@
 #include "pages/analyze/disk_map.h"
 #include "workspace/lazy_rows.h"
 
+#include "design/kestrin_text.h"
+#include "design/kestrin_tokens.h"
 #include "design/selection_button.h"
 #include "platform/file_identity.h"
+#include "tests/design/design_test_support.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/workspace/shell_test_support.h"
 #include "workspace/disclosure.h"
+#include "workspace/state_presentation.h"
 #include "workspace/workspace_state.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -116,6 +122,63 @@ TEST_F(AnalyzePageTest, ShowsTheFolderAsMapAndListAndFollowsTheSelection) {
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_EQ(workspace().folder(), home.file(QStringLiteral("Documents/a")));
     EXPECT_EQ(workspace().analysisSelection().size(), 2);
+}
+
+TEST_F(AnalyzePageTest, NamesThatWouldReorderThemselvesAreWrittenOut) {
+    // "dir" U+202E "fdp.exe" would read "direxe.pdf".
+    const QString folder = home.file(QStringLiteral("Documents/dir\u202Efdp.exe"));
+    testsupport::writeAllocatedFile(folder + QStringLiteral("/rtl\u202Egpj.deb"), 1000000);
+    show(Page::analyze);
+    analyze(home.file(QStringLiteral("Documents")));
+    auto* page = window().findChild<AnalyzePage*>();
+    ASSERT_NE(page, nullptr);
+    // The folder's row and everything in it speak the name as written.
+    EXPECT_NE(button(QStringLiteral("Select dir\\u202efdp.exe")), nullptr);
+    EXPECT_NE(button(QStringLiteral("Actions for dir\\u202efdp.exe")), nullptr);
+    for (QWidget* widget : page->findChildren<QWidget*>())
+        EXPECT_FALSE(widget->accessibleName().contains(QChar(0x202E))) << widget->metaObject()->className();
+
+    analyze(folder);
+    auto* path = find<QLabel>(page, QStringLiteral("folderPath"));
+    const QString written = home.file(QStringLiteral("Documents/dir\\u202efdp.exe"));
+    EXPECT_EQ(path->accessibleName(), written);
+    EXPECT_FALSE(path->text().contains(QChar(0x202E))) << path->text().toStdString();
+    ASSERT_EQ(page->map()->tileButtons().size(), 1);
+    EXPECT_EQ(page->map()->tileButtons().first()->toolTip(), QStringLiteral("rtl\\u202egpj.deb · 1 MB"));
+
+    // The folder's own sheet, as its row's "About This Folder" opens it.
+    DiskEntry entry;
+    entry.url = folder;
+    entry.name = QStringLiteral("dir\u202Efdp.exe");
+    workspace().analysisNote.set(entry);
+    QDialog* sheet = window().folderNoteSheet()->dialog();
+    ASSERT_NE(sheet, nullptr);
+    QStringList texts;
+    for (KestrinText* text : sheet->findChildren<KestrinText*>()) texts << text->text();
+    for (QLabel* label : sheet->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("dir\\u202efdp.exe"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("~/Documents/dir\\u202efdp.exe"))) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.join(QString()).contains(QChar(0x202E)));
+}
+
+TEST_F(AnalyzePageTest, TheFolderSheetKeepsItsPaddingAtItsWidthInsideAnEdge) {
+    show(Page::analyze);
+    DiskEntry entry;
+    entry.url = home.file(QStringLiteral("Library"));
+    entry.name = QStringLiteral("Library");
+    workspace().analysisNote.set(entry);
+    QDialog* sheet = window().folderNoteSheet()->dialog();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_EQ(sheet->width(), 480);
+    auto* path = find<QLabel>(sheet, QStringLiteral("displayPath"));
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->mapTo(sheet, QPoint(0, 0)).x(), 22);
+    QPushButton* done = sheet->findChild<QPushButton*>();
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(sheet->width() - done->mapTo(sheet, QPoint(done->width(), done->height())).x(), 22);
+    EXPECT_EQ(sheet->height() - done->mapTo(sheet, QPoint(done->width(), done->height())).y(), 22);
+    EXPECT_EQ(designtest::edgeFaults(sheet->grab().toImage(), Kestrin::rule(Kestrin::Scheme::light)), 0);
 }
 
 TEST_F(AnalyzePageTest, AnEmptyFolderShowsNeitherMapNorList) {

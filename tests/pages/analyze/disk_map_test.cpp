@@ -81,4 +81,29 @@ TEST_F(DiskMapTest, NothingPositiveShowsOnlyTheSurface) {
     EXPECT_EQ(designtest::pixel(Host::grab(map), 150, 130), Kestrin::surface(Kestrin::Scheme::dark));
 }
 
+TEST_F(DiskMapTest, ATileNameIsWrittenOutAndCutToItsPadding) {
+    DiskMap* map = make({5000});
+    QList<DiskEntry> list = map->entries();
+    // A name that reorders itself, far wider than its tile.
+    list[0].name = QStringLiteral("Obsidian-1.5.3\u202EgamIppA.AppImage");
+    map->setEntries(list);
+    Host host(Appearance::dark, map, {160, 265});
+    QAbstractButton* tile = map->tileButtons().first();
+    EXPECT_EQ(tile->toolTip(), QStringLiteral("Obsidian-1.5.3\\u202egamIppA.AppImage · 5 KB"));
+    EXPECT_EQ(tile->accessibleName(), QStringLiteral("Obsidian-1.5.3\\u202egamIppA.AppImage, 5 KB"));
+    // The name ends in a whole "…" close to the padding instead of stopping
+    // in the middle of a letter there: the text's last column is clear.
+    const QImage face = Host::grab(tile);
+    const int padding = 7;
+    const int lastColumn = face.width() - padding - 1;
+    const auto inked = [&face](int x, int y) { return designtest::pixel(face, x, y).red() > 128; };
+    int atEdge = 0, beforeEdge = 0;
+    for (int y = padding; y < padding + 16; ++y) {
+        atEdge += inked(lastColumn, y);
+        for (int x = lastColumn - 8; x < lastColumn; ++x) beforeEdge += inked(x, y);
+    }
+    EXPECT_EQ(atEdge, 0);
+    EXPECT_GT(beforeEdge, 0);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "design/kestrin_eyebrow.h"
 #include "design/kestrin_text.h"
+#include "design/kestrin_tokens.h"
 #include "design/selection_button.h"
 #include "design/selection_mark.h"
 #include "pages/software/app_review_sheet.h"
@@ -10,12 +11,14 @@
 #include "pages/software/formulae_panel.h"
 #include "pages/software/software_bar.h"
 #include "pages/software/software_pages.h"
+#include "tests/design/design_test_support.h"
 #include "workspace/page_area.h"
 #include "workspace/state_presentation.h"
 #include "workspace/symbol_button.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -195,6 +198,24 @@ TEST_F(SoftwareViewsTest, ColumnHeadingsStandOverTheirColumnsAtEveryWindowWidth)
     }
 }
 
+TEST_F(SoftwareViewsTest, TheReviewSheetWritesOutANameThatWouldReorderItself) {
+    // "Obs" U+202E "ppa.exe" would read "Obsexe.app".
+    const QString name = QStringLiteral("Obs\u202Eppa.exe");
+    writeApp(home.file(QStringLiteral("Applications")), name, QStringLiteral("com.example.obs"));
+    softwareWindow();
+    workspace().navigate(Page::apps);
+    ASSERT_TRUE(waitUntilIdle());
+    actions().reviewApp(workspace().applications().value(0), false);
+    ASSERT_TRUE(waitUntilIdle());
+    QDialog* dialog = softwareWindow().appReviewSheet()->dialog();
+    ASSERT_NE(dialog, nullptr);
+    const QStringList shown = texts(dialog->findChild<AppReviewSheet*>());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Remove Obs\\u202eppa.exe?"))) << shown.join(u'|').toStdString();
+    EXPECT_FALSE(shown.join(QString()).contains(QChar(0x202E))) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("reviewPath"))->text().endsWith(
+        QStringLiteral("/Obs\\u202eppa.exe.app")));
+}
+
 TEST_F(SoftwareViewsTest, TheReviewSheetStartsFromThePreselectedEntries) {
     writeApp(home.file(QStringLiteral("Applications")), QStringLiteral("Foo"), QStringLiteral("com.example.foo"));
     writeHomeFile(QStringLiteral("Library/Caches/com.example.foo/c"));
@@ -209,6 +230,12 @@ TEST_F(SoftwareViewsTest, TheReviewSheetStartsFromThePreselectedEntries) {
     auto* sheet = dialog->findChild<AppReviewSheet*>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->width(), AppReviewSheet::sheetWidth);
+    // The sheet's padding is counted from the dialog's edge, which is drawn
+    // there: the dialog adds no margin of its own.
+    EXPECT_EQ(dialog->width(), AppReviewSheet::sheetWidth);
+    auto* title = dialog->findChild<KestrinText*>(QStringLiteral("reviewTitle"));
+    EXPECT_EQ(title->mapTo(dialog, QPoint(0, 0)), QPoint(22, 22));
+    EXPECT_EQ(designtest::edgeFaults(dialog->grab().toImage(), Kestrin::rule(Kestrin::Scheme::light)), 0);
     EXPECT_TRUE(texts(sheet).contains(QStringLiteral("Remove Foo?")));
     auto* cache = sheet->findChild<SelectionButton*>(QStringLiteral("Select Cache"));
     auto* support = sheet->findChild<SelectionButton*>(QStringLiteral("Select App support"));

@@ -313,4 +313,30 @@ TEST_F(OptimizePageTest, RestartsAreConfirmedAndEachCardKeepsItsResult) {
     EXPECT_EQ(details.count(QStringLiteral("Restart the service for this login session.")), 2);
 }
 
+TEST_F(OptimizePageTest, ColumnHeadingsStandOverTheirColumns) {
+    const auto text = [](QWidget* root, const QString& shown) -> QWidget* {
+        for (KestrinText* found : root->findChildren<KestrinText*>())
+            if (found->text() == shown && found->isVisible()) return found;
+        return nullptr;
+    };
+    const auto left = [](QWidget* widget) { return widget->mapToGlobal(QPoint(0, 0)).x(); };
+    QWidget* firstRow = page_->findChild<QWidget*>(rawValue(OptimizeTask::quickLook));
+    ASSERT_TRUE(firstRow);
+    struct Column {
+        const char* heading;
+        QWidget* cell;
+    };
+    const Column columns[] = {
+        {"#", text(firstRow, QStringLiteral("01"))},
+        {"TASK", text(firstRow, title(OptimizeTask::quickLook))},
+        {"RESULT", firstRow->findChild<QLabel*>(QStringLiteral("result"))->parentWidget()},
+    };
+    for (const Column& column : columns) {
+        SCOPED_TRACE(column.heading);
+        QWidget* heading = text(page_, QString::fromLatin1(column.heading));
+        ASSERT_TRUE(heading && column.cell);
+        EXPECT_NEAR(left(heading), left(column.cell), 1);
+    }
+}
+
 }  // namespace

@@ -42,7 +42,8 @@ void analyze(Workspace& workspace, bool map) {
         item(QStringLiteral("Documents/Photos 2024"), 9700 * MB, true),
         item(QStringLiteral("Documents/Archive.zip"), 4200 * MB, false),
         item(QStringLiteral("Documents/Thesis draft.pdf"), 1900 * MB, false),
-        item(QStringLiteral("Documents/Recordings"), 860 * MB, true),
+        // Wider than its tile: the name ends in "…".
+        item(QStringLiteral("Documents/Recordings of the spring design reviews"), 860 * MB, true),
         item(QStringLiteral("Documents/Invoices"), 120 * MB, true),
         item(QStringLiteral("Documents/.DS_Store"), 12288, false),
     };

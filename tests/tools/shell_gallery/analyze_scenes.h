@@ -7,7 +7,8 @@ class Workspace;
 // their checks and show as chosen.
 namespace AnalyzeScenes {
 
-// A Documents folder of seven entries, two chosen, with the overview panel.
+// A Documents folder of seven entries, two chosen, one with a name wider
+// than its tile, with the overview panel.
 void analyze(Workspace& workspace, bool map);
 // The "About This Folder" sheet of ~/Library.
 void folderNote(Workspace& workspace);
