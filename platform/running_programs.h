@@ -29,6 +29,17 @@ QSet<QString> runningAppImages();
 // The identifier of each is `name`; it has no localized name.
 std::vector<RunningApplication> runningProgramProcesses(const QString& name);
 
+// This user's processes that run the AppImage file at `image`: those whose
+// executable is the image itself, and those whose APPIMAGE variable names it
+// and whose executable lies inside the image's mount (the APPDIR variable
+// that its runtime sets). A process that only inherited the variables from
+// the program, such as a server started from its terminal, runs something
+// else and is never one of them; nor are the image's own helpers (a process
+// whose parent is one of them). In pid order, each with its start time so
+// that terminate() reaches only that very process; the identifier of each is
+// `image`, and it has no localized name.
+std::vector<RunningApplication> runningAppImageProcesses(const QString& image);
+
 namespace testing {
 // Replaces, for the whole process until cleared with {}, what
 // runningProgramProcesses() finds: tests of callers point it at processes of

@@ -5,6 +5,8 @@
 #include "platform/linux/kernel_file.h"
 #include "platform/linux/running_application_text.h"
 
+#include <QDir>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +72,64 @@ QString resolved(const QByteArray& path) {
     return platform::fileNameText(path);
 }
 
+// A process that runs what its caller looks for, as an owner to quit.
+struct OwnProcess {
+    RunningApplication application;
+    std::optional<int> parent;
+};
+
+// The process at `process` (its /proc folder), named `identifier`, with its
+// start time and parent as its stat shows them.
+OwnProcess ownProcess(int pid, const std::string& process, const QString& identifier) {
+    OwnProcess found{RunningApplication{pid, identifier, std::nullopt, std::nullopt}, std::nullopt};
+    if (const auto stat =
+            kernel::readKernelFile(platform::fileNameText(QByteArray::fromStdString(process + "/stat")), 1 << 16)) {
+        found.parent = proc::parentProcessId(*stat);
+        found.application.startTime = proc::startTime(*stat);
+    }
+    return found;
+}
+
+// The processes in pid order, less the helpers: a process whose parent is
+// among them was started by the program and ends with it.
+std::vector<RunningApplication> withoutHelpers(std::vector<OwnProcess> matched) {
+    std::sort(matched.begin(), matched.end(), [](const OwnProcess& lhs, const OwnProcess& rhs) {
+        return lhs.application.pid < rhs.application.pid;
+    });
+    std::vector<RunningApplication> processes;
+    for (OwnProcess& process : matched) {
+        const bool helper =
+            process.parent && std::any_of(matched.cbegin(), matched.cend(), [&](const OwnProcess& other) {
+                return other.application.pid == *process.parent;
+            });
+        if (!helper) processes.push_back(std::move(process.application));
+    }
+    return processes;
+}
+
+// Whether the process at `process` runs the AppImage `image`: its executable
+// is the image itself (the image's runtime, or an image started directly),
+// or its APPIMAGE names the image and its executable lies inside the image's
+// mount, the APPDIR that the runtime sets beside it. Everything the program
+// starts inherits both variables, so a process whose executable lies outside
+// the mount (a shell or a server started from the program's terminal) runs
+// something else.
+bool runsAppImage(const std::string& process, const QString& image) {
+    const std::optional<QByteArray> path = executable(process);
+    if (!path) return false;
+    const QString program = resolved(*path);
+    if (program == image) return true;
+    const QString folder = platform::fileNameText(QByteArray::fromStdString(process));
+    const auto environ = kernel::readKernelFile(folder + QStringLiteral("/environ"), proc::kEnvironmentBytes);
+    if (!environ) return false;
+    const std::optional<QByteArray> named = proc::environmentValue(*environ, "APPIMAGE");
+    const std::optional<QByteArray> mount = proc::environmentValue(*environ, "APPDIR");
+    if (!named || !mount || !named->startsWith('/') || !mount->startsWith('/')) return false;
+    if (resolved(*named) != image) return false;
+    // A mount at "/" holds no program: its prefix "//" matches none.
+    return program.startsWith(QDir::cleanPath(resolved(*mount)) + u'/');
+}
+
 std::mutex seamLock;
 
 testing::ProgramProcesses& programProcessesSeam() {
@@ -108,31 +168,20 @@ std::vector<RunningApplication> runningProgramProcesses(const QString& name) {
         replaced = programProcessesSeam();
     }
     if (replaced) return replaced(name);
-    struct Process {
-        RunningApplication application;
-        std::optional<int> parent;
-    };
-    std::vector<Process> matched;
+    std::vector<OwnProcess> matched;
     forEachProgram([&](int pid, const std::string& process, const QString& program) {
-        if (program != name) return;
-        Process found{RunningApplication{pid, name, std::nullopt, std::nullopt}, std::nullopt};
-        if (const auto stat = kernel::readKernelFile(platform::fileNameText(QByteArray::fromStdString(process + "/stat")),
-                                                     1 << 16)) {
-            found.parent = proc::parentProcessId(*stat);
-            found.application.startTime = proc::startTime(*stat);
-        }
-        matched.push_back(std::move(found));
+        if (program == name) matched.push_back(ownProcess(pid, process, name));
     });
-    std::sort(matched.begin(), matched.end(),
-              [](const Process& lhs, const Process& rhs) { return lhs.application.pid < rhs.application.pid; });
-    std::vector<RunningApplication> processes;
-    for (Process& process : matched) {
-        const bool helper = process.parent && std::any_of(matched.cbegin(), matched.cend(), [&](const Process& other) {
-                                return other.application.pid == *process.parent;
-                            });
-        if (!helper) processes.push_back(std::move(process.application));
-    }
-    return processes;
+    return withoutHelpers(std::move(matched));
+}
+
+std::vector<RunningApplication> runningAppImageProcesses(const QString& image) {
+    const QString resolvedImage = resolved(platform::fileNameBytes(image));
+    std::vector<OwnProcess> matched;
+    forEachOwnProcess([&](int pid, const std::string& process) {
+        if (runsAppImage(process, resolvedImage)) matched.push_back(ownProcess(pid, process, image));
+    });
+    return withoutHelpers(std::move(matched));
 }
 
 namespace testing {
