@@ -140,11 +140,14 @@ constexpr std::array<OtherEntry, 31> kOtherApplicationCaches{{
     {"Library/Application Support/Adobe/Common/Media Cache Files", "Adobe Media Cache", nullptr, app, review},
     // Valve's package keeps Steam in the data folder, Debian's in
     // ~/.steam/debian-installation; ~/.steam/steam and ~/.steam/root are
-    // links to it, never followed.
+    // links to it, never followed. On Linux each install keeps the shader
+    // caches in its library, steamapps/shadercache, beside the games
+    // (common) and their prefixes (compatdata), which are never offered.
     {"Library/Application Support/Steam/appcache", "Steam App Cache", "com.valvesoftware.steam", app, safe,
      {{{dataFolder, "Steam/appcache"}, {homeFolder, ".steam/debian-installation/appcache"}}}},
     {"Library/Application Support/Steam/shadercache", "Steam Shader Cache", "com.valvesoftware.steam", app, safe,
-     {{{dataFolder, "Steam/shadercache"}, {homeFolder, ".steam/debian-installation/shadercache"}}}},
+     {{{dataFolder, "Steam/steamapps/shadercache"},
+       {homeFolder, ".steam/debian-installation/steamapps/shadercache"}}}},
     {"Library/Application Support/Code/CachedData", "Visual Studio Code Cached Data", "com.microsoft.VSCode", app,
      safe, {{{configFolder, "Code/CachedData"}}}},
     {"Library/Caches/claude-cli-nodejs", "Claude Code Downloads", nullptr, ai, review},

@@ -156,7 +156,8 @@ TEST_F(LinuxHomeScan, OffersTheApplicationsDocumentedPlacesOnceUnderTheirRows) {
     };
     const Expected expected[] = {
         {".steam/debian-installation/appcache", "Steam App Cache", CleanGroup::app, CleanSafety::safe, "steam"},
-        {".steam/debian-installation/shadercache", "Steam Shader Cache", CleanGroup::app, CleanSafety::safe, "steam"},
+        {".steam/debian-installation/steamapps/shadercache", "Steam Shader Cache", CleanGroup::app, CleanSafety::safe,
+         "steam"},
         {".config/Code/CachedData", "Visual Studio Code Cached Data", CleanGroup::app, CleanSafety::safe, "code"},
         {"xdg/cache/spotify", "Spotify Cache", CleanGroup::app, CleanSafety::review, "spotify"},
         {"xdg/cache/zed", "Zed Cache", CleanGroup::app, CleanSafety::review, "zed-editor"},
@@ -201,6 +202,43 @@ TEST_F(LinuxHomeScan, OffersTheApplicationsDocumentedPlacesOnceUnderTheirRows) {
         }
     }
     EXPECT_FALSE(found.contains(kept));
+}
+
+// Both of Steam's installs, Valve's in the data folder and Debian's with
+// ~/.steam/steam and ~/.steam/root linking to it: each library's shader
+// caches are offered, never the games, their prefixes or the accounts'
+// data, nor a folder that holds them.
+TEST_F(LinuxHomeScan, SteamsShaderCachesAreTakenFromEachInstallsLibrary) {
+    const QStringList installs{QStringLiteral(".local/share/Steam"), QStringLiteral(".steam/debian-installation")};
+    QStringList kept;
+    for (const QString& install : installs) {
+        fill(install + QStringLiteral("/steamapps/shadercache/730/fozpipelinesv6"));
+        for (const char* inside : {"/steamapps/common/Game", "/steamapps/compatdata/730", "/userdata/1234"})
+            kept.append(fill(install + QString::fromUtf8(inside)));
+    }
+    for (const char* link : {".steam/steam", ".steam/root"})
+        testsupport::makeSymlink(home.file(installs.last()), home.file(QString::fromUtf8(link)));
+
+    const QHash<QString, CleanCandidate> found =
+        byPath(CleanScanner::scan({CleanActiveApp{QStringLiteral("steam"), QStringLiteral("steam")}}, false));
+
+    for (const QString& install : installs) {
+        const QByteArray shaders = (install + QStringLiteral("/steamapps/shadercache")).toUtf8();
+        if (const CleanCandidate* candidate =
+                offered(found, shaders.constData(), "Steam Shader Cache", CleanGroup::app, CleanSafety::safe)) {
+            EXPECT_EQ(candidate->bytes, testsupport::allocatedSize(home.file(
+                                            install + QStringLiteral("/steamapps/shadercache/730/fozpipelinesv6/data"))));
+            ASSERT_TRUE(candidate->owner);
+            EXPECT_EQ(candidate->owner->id, QStringLiteral("steam"));
+        }
+    }
+    for (const QString& path : found.keys()) {
+        for (const char* link : {".steam/steam", ".steam/root"})
+            EXPECT_FALSE(path.startsWith(home.file(QString::fromUtf8(link)))) << qPrintable(path);
+        for (const QString& folder : kept)
+            EXPECT_FALSE(path == folder || path.startsWith(folder + u'/') || folder.startsWith(path + u'/'))
+                << qPrintable(path);
+    }
 }
 
 // An AppImage in Downloads that this user runs is the running application
