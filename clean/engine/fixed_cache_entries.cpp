@@ -178,15 +178,15 @@ bool holdsPython(Discovery& discovery, const QString& entry) {
 
 }  // namespace
 
-void addOfficeMailCloudAndBrowser(Discovery& discovery) {
+void addOfficeMailCloudAndBrowser(Discovery& discovery, const QStringList& cacheFolders) {
     for (const TitledEntry& entry : kOfficeMailCloudAndBrowser) {
         const QString path = QString::fromUtf8(entry.path);
         // Mail attachments are the user's own files, not a cache.
         const CleanSafety safety =
             path.contains(QStringLiteral("Mail Downloads")) ? CleanSafety::review : CleanSafety::safe;
         discovery.add(path, QString::fromUtf8(entry.title), CleanGroup::app, safety, bundleOf(entry.bundle));
-        if (const std::optional<QString> onLinux = linuxPath(entry.onLinux))
-            discovery.add(FileURL{*onLinux}, QString::fromUtf8(entry.title), CleanGroup::app, safety,
+        for (const QString& onLinux : linuxPaths(entry.onLinux, cacheFolders))
+            discovery.add(FileURL{onLinux}, QString::fromUtf8(entry.title), CleanGroup::app, safety,
                           bundleOf(entry.bundle));
     }
 }
@@ -242,13 +242,13 @@ void addApplicationCachePairs(Discovery& discovery) {
     }
 }
 
-void addOtherApplicationCaches(Discovery& discovery) {
+void addOtherApplicationCaches(Discovery& discovery, const QStringList& cacheFolders) {
     for (const OtherEntry& entry : kOtherApplicationCaches) {
         discovery.add(QString::fromUtf8(entry.path), QString::fromUtf8(entry.title), entry.group, entry.safety,
                       bundleOf(entry.bundle));
         for (const LinuxPlace& place : entry.onLinux) {
-            if (const std::optional<QString> onLinux = linuxPath(place))
-                discovery.add(FileURL{*onLinux}, QString::fromUtf8(entry.title), entry.group, entry.safety,
+            for (const QString& onLinux : linuxPaths(place, cacheFolders))
+                discovery.add(FileURL{onLinux}, QString::fromUtf8(entry.title), entry.group, entry.safety,
                               bundleOf(entry.bundle));
         }
     }

@@ -241,6 +241,61 @@ TEST_F(LinuxHomeScan, SteamsShaderCachesAreTakenFromEachInstallsLibrary) {
     }
 }
 
+// A snap keeps in its own cache folder, ~/snap/NAME/common/.cache, what the
+// application keeps in the platform's: each place there is offered under its
+// row and held by the running application, and nothing outside that folder,
+// such as the snap Firefox's profile.
+TEST_F(LinuxHomeScan, OffersTheCachesSnapsKeepInTheirOwnCacheFolder) {
+    struct Expected {
+        const char* path;
+        const char* title;
+        CleanSafety safety;
+        const char* owner;
+    };
+    const Expected expected[] = {
+        {"snap/firefox/common/.cache/mozilla/firefox/ab12.default/cache2", "Firefox cache2", CleanSafety::safe,
+         "firefox"},
+        {"snap/firefox/common/.cache/mozilla/firefox/ab12.default/startupCache", "Firefox startupCache",
+         CleanSafety::safe, "firefox"},
+        {"snap/firefox/common/.cache/mozilla/firefox/ab12.default/thumbnails", "Firefox thumbnails",
+         CleanSafety::safe, "firefox"},
+        {"snap/chromium/common/.cache/chromium/Default/Cache", "Chromium Cache", CleanSafety::safe, "chromium"},
+        {"snap/spotify/common/.cache/spotify", "Spotify Cache", CleanSafety::review, "spotify"},
+        {"snap/zed/common/.cache/zed", "Zed Cache", CleanSafety::review, "zed-editor"},
+        {"snap/ghostty/common/.cache/ghostty", "Ghostty Cache", CleanSafety::safe, "ghostty"},
+        {"snap/thunderbird/common/.cache/thunderbird", "Thunderbird Cache", CleanSafety::safe, "thunderbird"},
+    };
+    for (const Expected& place : expected) fill(QString::fromUtf8(place.path));
+    // The profile, the snap's data and its other folders stay.
+    const QStringList kept{
+        fill(QStringLiteral("snap/firefox/common/.mozilla/firefox/ab12.default/cache2")),
+        fill(QStringLiteral("snap/firefox/common/.mozilla/firefox/ab12.default/startupCache")),
+        fill(QStringLiteral("snap/firefox/4090/.cache/mozilla/firefox/ab12.default/cache2")),
+        fill(QStringLiteral("snap/chromium/common/chromium/Default/Code Cache")),
+    };
+    testsupport::makeSymlink(home.file(QStringLiteral("snap/firefox/4090")),
+                             home.file(QStringLiteral("snap/firefox/current")));
+
+    QList<CleanActiveApp> active;
+    for (const char* program : {"firefox", "chromium", "spotify", "zed-editor", "ghostty", "thunderbird"})
+        active.append(CleanActiveApp{QString::fromUtf8(program), QString::fromUtf8(program)});
+    const QHash<QString, CleanCandidate> found = byPath(CleanScanner::scan(active, false));
+
+    for (const Expected& place : expected) {
+        if (const CleanCandidate* candidate =
+                offered(found, place.path, place.title, CleanGroup::app, place.safety)) {
+            EXPECT_GT(candidate->bytes, 0) << place.path;
+            ASSERT_TRUE(candidate->owner) << place.path;
+            EXPECT_EQ(candidate->owner->id, QString::fromUtf8(place.owner)) << place.path;
+        }
+    }
+    for (const QString& path : found.keys()) {
+        for (const QString& folder : kept)
+            EXPECT_FALSE(path == folder || path.startsWith(folder + u'/') || folder.startsWith(path + u'/'))
+                << qPrintable(path);
+    }
+}
+
 // An AppImage in Downloads that this user runs is the running application
 // itself, whether its runtime names it in APPIMAGE or it is the program;
 // one that is not running is an installer file like any other.
