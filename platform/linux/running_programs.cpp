@@ -107,27 +107,27 @@ std::vector<RunningApplication> withoutHelpers(std::vector<OwnProcess> matched) 
     return processes;
 }
 
-// Whether the process at `process` runs the AppImage `image`: its executable
-// is the image itself (the image's runtime, or an image started directly),
-// or its APPIMAGE names the image and its executable lies inside the image's
-// mount, the APPDIR that the runtime sets beside it. Everything the program
-// starts inherits both variables, so a process whose executable lies outside
-// the mount (a shell or a server started from the program's terminal) runs
-// something else.
-bool runsAppImage(const std::string& process, const QString& image) {
+// The AppImage file that the process at `process` runs, if any: its
+// executable when that is an ".AppImage" file (any case), as for the image's
+// runtime or an image started directly; else the image its APPIMAGE variable
+// names when its executable lies inside the image's mount, the APPDIR that
+// the runtime sets beside it. Everything the program starts inherits both
+// variables, so a process whose executable lies outside the mount (a shell,
+// or a server started from the program's terminal) runs no image.
+std::optional<QString> appImageOf(const std::string& process) {
     const std::optional<QByteArray> path = executable(process);
-    if (!path) return false;
+    if (!path) return std::nullopt;
     const QString program = resolved(*path);
-    if (program == image) return true;
+    if (path->toLower().endsWith(".appimage")) return program;
     const QString folder = platform::fileNameText(QByteArray::fromStdString(process));
     const auto environ = kernel::readKernelFile(folder + QStringLiteral("/environ"), proc::kEnvironmentBytes);
-    if (!environ) return false;
-    const std::optional<QByteArray> named = proc::environmentValue(*environ, "APPIMAGE");
+    if (!environ) return std::nullopt;
+    const std::optional<QByteArray> image = proc::environmentValue(*environ, "APPIMAGE");
     const std::optional<QByteArray> mount = proc::environmentValue(*environ, "APPDIR");
-    if (!named || !mount || !named->startsWith('/') || !mount->startsWith('/')) return false;
-    if (resolved(*named) != image) return false;
+    if (!image || !mount || !image->startsWith('/') || !mount->startsWith('/')) return std::nullopt;
     // A mount at "/" holds no program: its prefix "//" matches none.
-    return program.startsWith(QDir::cleanPath(resolved(*mount)) + u'/');
+    if (!program.startsWith(QDir::cleanPath(resolved(*mount)) + u'/')) return std::nullopt;
+    return resolved(*image);
 }
 
 std::mutex seamLock;
@@ -148,15 +148,7 @@ QSet<QString> runningProgramNames() {
 QSet<QString> runningAppImages() {
     QSet<QString> images;
     forEachOwnProcess([&images](int, const std::string& process) {
-        // The AppImage runtime runs the program from a mount of the image
-        // and names the image itself in the program's environment.
-        const QString folder = platform::fileNameText(QByteArray::fromStdString(process));
-        if (const auto environ = kernel::readKernelFile(folder + QStringLiteral("/environ"), proc::kEnvironmentBytes)) {
-            const std::optional<QByteArray> image = proc::environmentValue(*environ, "APPIMAGE");
-            if (image && image->startsWith('/')) images.insert(resolved(*image));
-        }
-        const std::optional<QByteArray> path = executable(process);
-        if (path && path->toLower().endsWith(".appimage")) images.insert(resolved(*path));
+        if (std::optional<QString> image = appImageOf(process)) images.insert(std::move(*image));
     });
     return images;
 }
@@ -179,7 +171,7 @@ std::vector<RunningApplication> runningAppImageProcesses(const QString& image) {
     const QString resolvedImage = resolved(platform::fileNameBytes(image));
     std::vector<OwnProcess> matched;
     forEachOwnProcess([&](int pid, const std::string& process) {
-        if (runsAppImage(process, resolvedImage)) matched.push_back(ownProcess(pid, process, image));
+        if (appImageOf(process) == resolvedImage) matched.push_back(ownProcess(pid, process, image));
     });
     return withoutHelpers(std::move(matched));
 }

@@ -297,8 +297,9 @@ TEST_F(LinuxHomeScan, OffersTheCachesSnapsKeepInTheirOwnCacheFolder) {
 }
 
 // An AppImage in Downloads that this user runs is the running application
-// itself, whether its runtime names it in APPIMAGE or it is the program;
-// one that is not running is an installer file like any other.
+// itself, whether its runtime names it in APPIMAGE for the program in its
+// mount or it is the program; one that is not running is an installer file
+// like any other, even while a program it started still carries its name.
 TEST_F(LinuxHomeScan, ARunningAppImageIsInUseByItself) {
     const QString downloads = home.file(QStringLiteral("Downloads"));
     const QString mounted = downloads + QStringLiteral("/Editor-2.1-x86_64.AppImage");
@@ -314,9 +315,13 @@ TEST_F(LinuxHomeScan, ARunningAppImageIsInUseByItself) {
     };
     // The runtime starts the program from a mount of the image.
     process(40, QStringLiteral("/tmp/.mount_EditorAb12/usr/bin/editor"),
-            QByteArrayLiteral("HOME=/h\0APPIMAGE=") + QFile::encodeName(mounted) + '\0');
+            QByteArrayLiteral("HOME=/h\0APPIMAGE=") + QFile::encodeName(mounted) +
+                QByteArrayLiteral("\0APPDIR=/tmp/.mount_EditorAb12\0"));
     process(41, direct, QByteArrayLiteral("HOME=/h\0"));
     process(42, QStringLiteral("/usr/bin/sleep"), QByteArrayLiteral("OLD_APPIMAGE=") + QFile::encodeName(idle) + '\0');
+    // A server started from the old image's terminal, which has quit since.
+    process(43, QStringLiteral("/usr/bin/python3"),
+            QByteArrayLiteral("APPIMAGE=") + QFile::encodeName(idle) + QByteArrayLiteral("\0APPDIR=/tmp/.mount_OldCd34\0"));
     platform::testing::setProcessTableRoot(proc);
 
     const QList<CleanActiveApp> active = CleanActiveApp::current();
