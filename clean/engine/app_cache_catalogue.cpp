@@ -165,7 +165,7 @@ bool isRotatedLog(const QString& path) {
     return rotatedLogPattern().match(platform::displayFileName(Storage::lastPathComponent(path)).toLower()).hasMatch();
 }
 
-void addChromiumBrowsers(Discovery& discovery, const QStringList& cacheFolders) {
+void addChromiumBrowsers(Discovery& discovery, const QStringList& cacheHomes) {
     const QString homeFolder = home();
     for (const Browser& browser : kChromiumBrowsers) {
         const QString folder = QString::fromUtf8(browser.folder);
@@ -177,7 +177,7 @@ void addChromiumBrowsers(Discovery& discovery, const QStringList& cacheFolders) 
             const QString onLinux = QString::fromUtf8(browser.linuxFolder);
             if (const std::optional<QString> config = linuxFolder(platform::StandardFolder::config))
                 roots.append(*config + u'/' + onLinux);
-            for (const QString& cache : cacheFolders) roots.append(cache + u'/' + onLinux);
+            for (const QString& cacheHome : cacheHomes) roots.append(cacheHome + u'/' + onLinux);
         }
         const QStringList& cacheFolders =
             bundle == QStringLiteral("com.brave.Browser") ? braveCacheFolders() : chromiumCacheFolders();
@@ -307,8 +307,8 @@ void addRotatedLogs(Discovery& discovery) {
 void appCaches(Discovery& discovery) {
     // A snap keeps in its own cache folder what the application keeps in
     // the platform's, under the same names.
-    const QStringList cacheFolders = applicationCacheFolders(discovery);
-    addChromiumBrowsers(discovery, cacheFolders);
+    const QStringList cacheHomes = applicationCacheHomes(discovery);
+    addChromiumBrowsers(discovery, cacheHomes);
     // On Linux the profiles stay in ~/.mozilla/firefox and their caches move
     // to the cache folder under the same profile names.
     const QStringList profileCaches{QStringLiteral("cache2"), QStringLiteral("startupCache"),
@@ -316,12 +316,12 @@ void appCaches(Discovery& discovery) {
     addFirefoxProfiles(discovery, FileURL{home() + QStringLiteral("/Library/Application Support/Firefox/Profiles")},
                        profileCaches);
     addFirefoxProfiles(discovery, FileURL{home() + QStringLiteral("/.mozilla/firefox")}, profileCaches);
-    FixedCacheEntries::addOfficeMailCloudAndBrowser(discovery, cacheFolders);
+    FixedCacheEntries::addOfficeMailCloudAndBrowser(discovery, cacheHomes);
     const QStringList localCaches{QStringLiteral("cache2"), QStringLiteral("startupCache"),
                                   QStringLiteral("thumbnails")};
     addFirefoxProfiles(discovery, FileURL{home() + QStringLiteral("/Library/Caches/Firefox/Profiles")}, localCaches);
-    for (const QString& cache : cacheFolders)
-        addFirefoxProfiles(discovery, FileURL{cache + QStringLiteral("/mozilla/firefox")}, localCaches);
+    for (const QString& cacheHome : cacheHomes)
+        addFirefoxProfiles(discovery, FileURL{cacheHome + QStringLiteral("/mozilla/firefox")}, localCaches);
     addElectronApps(discovery);
     FixedCacheEntries::addAppleServiceCaches(discovery);
     FixedCacheEntries::addAppleContainerCaches(discovery);
@@ -329,7 +329,7 @@ void appCaches(Discovery& discovery) {
     FixedCacheEntries::addUvCache(discovery);
     FixedCacheEntries::addSafariCaches(discovery);
     FixedCacheEntries::addApplicationCachePairs(discovery);
-    FixedCacheEntries::addOtherApplicationCaches(discovery, cacheFolders);
+    FixedCacheEntries::addOtherApplicationCaches(discovery, cacheHomes);
     addBundleNamedCaches(discovery);
     addFlatpakCaches(discovery);
     addRotatedLogs(discovery);

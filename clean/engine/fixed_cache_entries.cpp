@@ -178,14 +178,14 @@ bool holdsPython(Discovery& discovery, const QString& entry) {
 
 }  // namespace
 
-void addOfficeMailCloudAndBrowser(Discovery& discovery, const QStringList& cacheFolders) {
+void addOfficeMailCloudAndBrowser(Discovery& discovery, const QStringList& cacheHomes) {
     for (const TitledEntry& entry : kOfficeMailCloudAndBrowser) {
         const QString path = QString::fromUtf8(entry.path);
         // Mail attachments are the user's own files, not a cache.
         const CleanSafety safety =
             path.contains(QStringLiteral("Mail Downloads")) ? CleanSafety::review : CleanSafety::safe;
         discovery.add(path, QString::fromUtf8(entry.title), CleanGroup::app, safety, bundleOf(entry.bundle));
-        for (const QString& onLinux : linuxPaths(entry.onLinux, cacheFolders))
+        for (const QString& onLinux : linuxPaths(entry.onLinux, cacheHomes))
             discovery.add(FileURL{onLinux}, QString::fromUtf8(entry.title), CleanGroup::app, safety,
                           bundleOf(entry.bundle));
     }
@@ -242,12 +242,12 @@ void addApplicationCachePairs(Discovery& discovery) {
     }
 }
 
-void addOtherApplicationCaches(Discovery& discovery, const QStringList& cacheFolders) {
+void addOtherApplicationCaches(Discovery& discovery, const QStringList& cacheHomes) {
     for (const OtherEntry& entry : kOtherApplicationCaches) {
         discovery.add(QString::fromUtf8(entry.path), QString::fromUtf8(entry.title), entry.group, entry.safety,
                       bundleOf(entry.bundle));
         for (const LinuxPlace& place : entry.onLinux) {
-            for (const QString& onLinux : linuxPaths(place, cacheFolders))
+            for (const QString& onLinux : linuxPaths(place, cacheHomes))
                 discovery.add(FileURL{onLinux}, QString::fromUtf8(entry.title), entry.group, entry.safety,
                               bundleOf(entry.bundle));
         }

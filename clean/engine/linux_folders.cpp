@@ -15,7 +15,7 @@ std::optional<QString> linuxPath(const LinuxPlace& place) {
     return *base + u'/' + QString::fromUtf8(place.path);
 }
 
-QStringList applicationCacheFolders(Discovery& discovery) {
+QStringList applicationCacheHomes(Discovery& discovery) {
     QStringList folders;
     if (const std::optional<QString> cache = linuxFolder(platform::StandardFolder::cache)) folders.append(*cache);
     for (const QString& snap : discovery.children(QStringLiteral("snap")))
@@ -23,14 +23,14 @@ QStringList applicationCacheFolders(Discovery& discovery) {
     return folders;
 }
 
-QStringList linuxPaths(const LinuxPlace& place, const QStringList& cacheFolders) {
+QStringList linuxPaths(const LinuxPlace& place, const QStringList& cacheHomes) {
     if (!place.path) return {};
     if (place.base != platform::StandardFolder::cache) {
         const std::optional<QString> path = linuxPath(place);
         return path ? QStringList{*path} : QStringList{};
     }
     QStringList paths;
-    for (const QString& folder : cacheFolders) paths.append(folder + u'/' + QString::fromUtf8(place.path));
+    for (const QString& cacheHome : cacheHomes) paths.append(cacheHome + u'/' + QString::fromUtf8(place.path));
     return paths;
 }
 

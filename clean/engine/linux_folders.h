@@ -34,12 +34,12 @@ std::optional<QString> linuxPath(const LinuxPlace& place);
 // platform's cache folder: that folder when it lies inside the home, then,
 // in the order `discovery` lists ~/snap, each snap's own cache folder
 // NAME/common/.cache, which a snap is given as its XDG_CACHE_HOME.
-QStringList applicationCacheFolders(Discovery& discovery);
+QStringList applicationCacheHomes(Discovery& discovery);
 
 // The place's absolute paths: for a place in the cache folder, one under
-// each of `cacheFolders` (applicationCacheFolders); for any other, the one
+// each of `cacheHomes` (applicationCacheHomes); for any other, the one
 // linuxPath gives, if any.
-QStringList linuxPaths(const LinuxPlace& place, const QStringList& cacheFolders);
+QStringList linuxPaths(const LinuxPlace& place, const QStringList& cacheHomes);
 
 // A cache that the developer catalogue names by its macOS folder, and the
 // place where Linux keeps the same cache.
