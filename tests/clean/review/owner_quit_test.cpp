@@ -275,6 +275,9 @@ TEST_F(ProgramByName, NoProcessOfTheProgramLeftRescansAtOnce) {
 class AppImageOwner : public OwnerQuitTest {
 protected:
     AppImageOwner() {
+        // Pauses long enough for a loaded machine to end a signalled
+        // process within the twenty checks.
+        CleanActions::testing::setQuitInterval(std::chrono::milliseconds(25));
         platform::testing::setRunningApplications({});
         platform::testing::setTerminate({});
         platform::testing::setIsTerminated({});
