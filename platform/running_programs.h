@@ -15,11 +15,14 @@ namespace platform {
 // process table (`processTableRoot()`) on the calling thread.
 QSet<QString> runningProgramNames();
 
-// The AppImage files this user runs: for each of this user's processes, the
-// path in its APPIMAGE variable (set by the AppImage's runtime for the
-// program inside it), and its executable's path when that names an
-// ".AppImage" file (any case). Each path once. Reads the process table
-// (`processTableRoot()`) on the calling thread.
+// The AppImage files this user runs, each path once: for each of this
+// user's processes, its executable's path when that names an ".AppImage"
+// file (any case), else the path in its APPIMAGE variable when its
+// executable lies inside the image's mount, the APPDIR variable (both set by
+// the AppImage's runtime for the program inside it). A process that only
+// inherited the variables from the program, such as a server started from
+// its terminal, runs no image. Reads the process table (`processTableRoot()`)
+// on the calling thread.
 QSet<QString> runningAppImages();
 
 // This user's processes whose program is named `name`, by the same rule,
@@ -28,6 +31,13 @@ QSet<QString> runningAppImages();
 // runs the same program) are left out: they end with the program.
 // The identifier of each is `name`; it has no localized name.
 std::vector<RunningApplication> runningProgramProcesses(const QString& name);
+
+// This user's processes that run the AppImage file at `image`, by the rule
+// of runningAppImages(), less the image's own helpers (a process whose parent is one of
+// them). In pid order, each with its start time so that terminate() reaches
+// only that very process; the identifier of each is `image`, and it has no
+// localized name.
+std::vector<RunningApplication> runningAppImageProcesses(const QString& image);
 
 namespace testing {
 // Replaces, for the whole process until cleared with {}, what

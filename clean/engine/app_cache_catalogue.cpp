@@ -165,7 +165,7 @@ bool isRotatedLog(const QString& path) {
     return rotatedLogPattern().match(platform::displayFileName(Storage::lastPathComponent(path)).toLower()).hasMatch();
 }
 
-void addChromiumBrowsers(Discovery& discovery) {
+void addChromiumBrowsers(Discovery& discovery, const QStringList& cacheHomes) {
     const QString homeFolder = home();
     for (const Browser& browser : kChromiumBrowsers) {
         const QString folder = QString::fromUtf8(browser.folder);
@@ -175,9 +175,9 @@ void addChromiumBrowsers(Discovery& discovery) {
                           homeFolder + QStringLiteral("/Library/Caches/") + folder};
         if (browser.linuxFolder) {
             const QString onLinux = QString::fromUtf8(browser.linuxFolder);
-            for (const auto kind : {platform::StandardFolder::config, platform::StandardFolder::cache}) {
-                if (const std::optional<QString> base = linuxFolder(kind)) roots.append(*base + u'/' + onLinux);
-            }
+            if (const std::optional<QString> config = linuxFolder(platform::StandardFolder::config))
+                roots.append(*config + u'/' + onLinux);
+            for (const QString& cacheHome : cacheHomes) roots.append(cacheHome + u'/' + onLinux);
         }
         const QStringList& cacheFolders =
             bundle == QStringLiteral("com.brave.Browser") ? braveCacheFolders() : chromiumCacheFolders();
@@ -305,7 +305,10 @@ void addRotatedLogs(Discovery& discovery) {
 // recorded earlier, and the bundle-named pass skips folders that hold a rule
 // of an earlier step.
 void appCaches(Discovery& discovery) {
-    addChromiumBrowsers(discovery);
+    // A snap keeps in its own cache folder what the application keeps in
+    // the platform's, under the same names.
+    const QStringList cacheHomes = applicationCacheHomes(discovery);
+    addChromiumBrowsers(discovery, cacheHomes);
     // On Linux the profiles stay in ~/.mozilla/firefox and their caches move
     // to the cache folder under the same profile names.
     const QStringList profileCaches{QStringLiteral("cache2"), QStringLiteral("startupCache"),
@@ -313,12 +316,12 @@ void appCaches(Discovery& discovery) {
     addFirefoxProfiles(discovery, FileURL{home() + QStringLiteral("/Library/Application Support/Firefox/Profiles")},
                        profileCaches);
     addFirefoxProfiles(discovery, FileURL{home() + QStringLiteral("/.mozilla/firefox")}, profileCaches);
-    FixedCacheEntries::addOfficeMailCloudAndBrowser(discovery);
+    FixedCacheEntries::addOfficeMailCloudAndBrowser(discovery, cacheHomes);
     const QStringList localCaches{QStringLiteral("cache2"), QStringLiteral("startupCache"),
                                   QStringLiteral("thumbnails")};
     addFirefoxProfiles(discovery, FileURL{home() + QStringLiteral("/Library/Caches/Firefox/Profiles")}, localCaches);
-    if (const std::optional<QString> cache = linuxFolder(platform::StandardFolder::cache))
-        addFirefoxProfiles(discovery, FileURL{*cache + QStringLiteral("/mozilla/firefox")}, localCaches);
+    for (const QString& cacheHome : cacheHomes)
+        addFirefoxProfiles(discovery, FileURL{cacheHome + QStringLiteral("/mozilla/firefox")}, localCaches);
     addElectronApps(discovery);
     FixedCacheEntries::addAppleServiceCaches(discovery);
     FixedCacheEntries::addAppleContainerCaches(discovery);
@@ -326,7 +329,7 @@ void appCaches(Discovery& discovery) {
     FixedCacheEntries::addUvCache(discovery);
     FixedCacheEntries::addSafariCaches(discovery);
     FixedCacheEntries::addApplicationCachePairs(discovery);
-    FixedCacheEntries::addOtherApplicationCaches(discovery);
+    FixedCacheEntries::addOtherApplicationCaches(discovery, cacheHomes);
     addBundleNamedCaches(discovery);
     addFlatpakCaches(discovery);
     addRotatedLogs(discovery);

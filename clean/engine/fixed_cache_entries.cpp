@@ -140,11 +140,14 @@ constexpr std::array<OtherEntry, 31> kOtherApplicationCaches{{
     {"Library/Application Support/Adobe/Common/Media Cache Files", "Adobe Media Cache", nullptr, app, review},
     // Valve's package keeps Steam in the data folder, Debian's in
     // ~/.steam/debian-installation; ~/.steam/steam and ~/.steam/root are
-    // links to it, never followed.
+    // links to it, never followed. On Linux each install keeps the shader
+    // caches in its library, steamapps/shadercache, beside the games
+    // (common) and their prefixes (compatdata), which are never offered.
     {"Library/Application Support/Steam/appcache", "Steam App Cache", "com.valvesoftware.steam", app, safe,
      {{{dataFolder, "Steam/appcache"}, {homeFolder, ".steam/debian-installation/appcache"}}}},
     {"Library/Application Support/Steam/shadercache", "Steam Shader Cache", "com.valvesoftware.steam", app, safe,
-     {{{dataFolder, "Steam/shadercache"}, {homeFolder, ".steam/debian-installation/shadercache"}}}},
+     {{{dataFolder, "Steam/steamapps/shadercache"},
+       {homeFolder, ".steam/debian-installation/steamapps/shadercache"}}}},
     {"Library/Application Support/Code/CachedData", "Visual Studio Code Cached Data", "com.microsoft.VSCode", app,
      safe, {{{configFolder, "Code/CachedData"}}}},
     {"Library/Caches/claude-cli-nodejs", "Claude Code Downloads", nullptr, ai, review},
@@ -175,15 +178,15 @@ bool holdsPython(Discovery& discovery, const QString& entry) {
 
 }  // namespace
 
-void addOfficeMailCloudAndBrowser(Discovery& discovery) {
+void addOfficeMailCloudAndBrowser(Discovery& discovery, const QStringList& cacheHomes) {
     for (const TitledEntry& entry : kOfficeMailCloudAndBrowser) {
         const QString path = QString::fromUtf8(entry.path);
         // Mail attachments are the user's own files, not a cache.
         const CleanSafety safety =
             path.contains(QStringLiteral("Mail Downloads")) ? CleanSafety::review : CleanSafety::safe;
         discovery.add(path, QString::fromUtf8(entry.title), CleanGroup::app, safety, bundleOf(entry.bundle));
-        if (const std::optional<QString> onLinux = linuxPath(entry.onLinux))
-            discovery.add(FileURL{*onLinux}, QString::fromUtf8(entry.title), CleanGroup::app, safety,
+        for (const QString& onLinux : linuxPaths(entry.onLinux, cacheHomes))
+            discovery.add(FileURL{onLinux}, QString::fromUtf8(entry.title), CleanGroup::app, safety,
                           bundleOf(entry.bundle));
     }
 }
@@ -239,13 +242,13 @@ void addApplicationCachePairs(Discovery& discovery) {
     }
 }
 
-void addOtherApplicationCaches(Discovery& discovery) {
+void addOtherApplicationCaches(Discovery& discovery, const QStringList& cacheHomes) {
     for (const OtherEntry& entry : kOtherApplicationCaches) {
         discovery.add(QString::fromUtf8(entry.path), QString::fromUtf8(entry.title), entry.group, entry.safety,
                       bundleOf(entry.bundle));
         for (const LinuxPlace& place : entry.onLinux) {
-            if (const std::optional<QString> onLinux = linuxPath(place))
-                discovery.add(FileURL{*onLinux}, QString::fromUtf8(entry.title), entry.group, entry.safety,
+            for (const QString& onLinux : linuxPaths(place, cacheHomes))
+                discovery.add(FileURL{onLinux}, QString::fromUtf8(entry.title), entry.group, entry.safety,
                               bundleOf(entry.bundle));
         }
     }

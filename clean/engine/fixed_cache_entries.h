@@ -9,14 +9,17 @@
 #include "clean/engine/clean_discovery.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace CleanScanner::FixedCacheEntries {
 
 // Office, mail, cloud-drive and browser caches; the mail attachments
-// folder is left for review.
-void addOfficeMailCloudAndBrowser(Discovery& discovery);
+// folder is left for review. A row's place in the platform's cache folder is
+// looked for in each of `cacheHomes` (applicationCacheHomes), as with
+// addOtherApplicationCaches.
+void addOfficeMailCloudAndBrowser(Discovery& discovery, const QStringList& cacheHomes);
 
 // Caches of Apple's background services in ~/Library/Caches.
 void addAppleServiceCaches(Discovery& discovery);
@@ -39,7 +42,7 @@ void addSafariCaches(Discovery& discovery);
 void addApplicationCachePairs(Discovery& discovery);
 
 // The caches of other applications and tools.
-void addOtherApplicationCaches(Discovery& discovery);
+void addOtherApplicationCaches(Discovery& discovery, const QStringList& cacheHomes);
 
 // The title and group of a row of the tables above.
 struct TitledRow {

@@ -15,6 +15,25 @@ std::optional<QString> linuxPath(const LinuxPlace& place) {
     return *base + u'/' + QString::fromUtf8(place.path);
 }
 
+QStringList applicationCacheHomes(Discovery& discovery) {
+    QStringList folders;
+    if (const std::optional<QString> cache = linuxFolder(platform::StandardFolder::cache)) folders.append(*cache);
+    for (const QString& snap : discovery.children(QStringLiteral("snap")))
+        folders.append(snap + QStringLiteral("/common/.cache"));
+    return folders;
+}
+
+QStringList linuxPaths(const LinuxPlace& place, const QStringList& cacheHomes) {
+    if (!place.path) return {};
+    if (place.base != platform::StandardFolder::cache) {
+        const std::optional<QString> path = linuxPath(place);
+        return path ? QStringList{*path} : QStringList{};
+    }
+    QStringList paths;
+    for (const QString& cacheHome : cacheHomes) paths.append(cacheHome + u'/' + QString::fromUtf8(place.path));
+    return paths;
+}
+
 namespace {
 
 const QHash<QString, QStringList>& namesByBundle() {

@@ -3,6 +3,7 @@
 // Where the platform keeps what the catalogues name by their macOS paths,
 // and how it names the applications that own those places.
 
+#include "clean/engine/clean_discovery.h"
 #include "platform/standard_folders.h"
 
 #include <QList>
@@ -28,6 +29,17 @@ struct LinuxPlace {
 // The place's absolute path; none when it names no path, or when its folder
 // lies outside the home.
 std::optional<QString> linuxPath(const LinuxPlace& place);
+
+// The folders where applications keep what they would keep in the
+// platform's cache folder: that folder when it lies inside the home, then,
+// in the order `discovery` lists ~/snap, each snap's own cache folder
+// NAME/common/.cache, which a snap is given as its XDG_CACHE_HOME.
+QStringList applicationCacheHomes(Discovery& discovery);
+
+// The place's absolute paths: for a place in the cache folder, one under
+// each of `cacheHomes` (applicationCacheHomes); for any other, the one
+// linuxPath gives, if any.
+QStringList linuxPaths(const LinuxPlace& place, const QStringList& cacheHomes);
 
 // A cache that the developer catalogue names by its macOS folder, and the
 // place where Linux keeps the same cache.

@@ -64,10 +64,13 @@ void check(const std::shared_ptr<QuitWait>& wait) {
     });
 }
 
-// The processes that make `app` an owner: the instances of its identifier
-// and, when it is named like a Linux executable of the catalogues (a program
-// started from a terminal), this user's processes of that program; each once.
+// The processes that make `app` an owner: the processes of the AppImage file
+// when it is one (a running AppImage is known by its file's path), else the
+// instances of its identifier and, when it is named like a Linux executable
+// of the catalogues (a program started from a terminal), this user's
+// processes of that program; each once.
 std::vector<platform::RunningApplication> ownerProcesses(const CleanActiveApp& app) {
+    if (app.id.startsWith(u'/')) return platform::runningAppImageProcesses(app.id);
     std::vector<platform::RunningApplication> processes = platform::runningApplicationsWithBundleIdentifier(app.id);
     if (!CleanScanner::isLinuxApplicationName(app.id)) return processes;
     for (platform::RunningApplication& process : platform::runningProgramProcesses(app.id)) {

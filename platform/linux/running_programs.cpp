@@ -5,6 +5,8 @@
 #include "platform/linux/kernel_file.h"
 #include "platform/linux/running_application_text.h"
 
+#include <QDir>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +72,64 @@ QString resolved(const QByteArray& path) {
     return platform::fileNameText(path);
 }
 
+// A process that runs what its caller looks for, as an owner to quit.
+struct OwnProcess {
+    RunningApplication application;
+    std::optional<int> parent;
+};
+
+// The process at `process` (its /proc folder), named `identifier`, with its
+// start time and parent as its stat shows them.
+OwnProcess ownProcess(int pid, const std::string& process, const QString& identifier) {
+    OwnProcess found{RunningApplication{pid, identifier, std::nullopt, std::nullopt}, std::nullopt};
+    if (const auto stat =
+            kernel::readKernelFile(platform::fileNameText(QByteArray::fromStdString(process + "/stat")), 1 << 16)) {
+        found.parent = proc::parentProcessId(*stat);
+        found.application.startTime = proc::startTime(*stat);
+    }
+    return found;
+}
+
+// The processes in pid order, less the helpers: a process whose parent is
+// among them was started by the program and ends with it.
+std::vector<RunningApplication> withoutHelpers(std::vector<OwnProcess> matched) {
+    std::sort(matched.begin(), matched.end(), [](const OwnProcess& lhs, const OwnProcess& rhs) {
+        return lhs.application.pid < rhs.application.pid;
+    });
+    std::vector<RunningApplication> processes;
+    for (OwnProcess& process : matched) {
+        const bool helper =
+            process.parent && std::any_of(matched.cbegin(), matched.cend(), [&](const OwnProcess& other) {
+                return other.application.pid == *process.parent;
+            });
+        if (!helper) processes.push_back(std::move(process.application));
+    }
+    return processes;
+}
+
+// The AppImage file that the process at `process` runs, if any: its
+// executable when that is an ".AppImage" file (any case), as for the image's
+// runtime or an image started directly; else the image its APPIMAGE variable
+// names when its executable lies inside the image's mount, the APPDIR that
+// the runtime sets beside it. Everything the program starts inherits both
+// variables, so a process whose executable lies outside the mount (a shell,
+// or a server started from the program's terminal) runs no image.
+std::optional<QString> appImageOf(const std::string& process) {
+    const std::optional<QByteArray> path = executable(process);
+    if (!path) return std::nullopt;
+    const QString program = resolved(*path);
+    if (path->toLower().endsWith(".appimage")) return program;
+    const QString folder = platform::fileNameText(QByteArray::fromStdString(process));
+    const auto environ = kernel::readKernelFile(folder + QStringLiteral("/environ"), proc::kEnvironmentBytes);
+    if (!environ) return std::nullopt;
+    const std::optional<QByteArray> image = proc::environmentValue(*environ, "APPIMAGE");
+    const std::optional<QByteArray> mount = proc::environmentValue(*environ, "APPDIR");
+    if (!image || !mount || !image->startsWith('/') || !mount->startsWith('/')) return std::nullopt;
+    // A mount at "/" holds no program: its prefix "//" matches none.
+    if (!program.startsWith(QDir::cleanPath(resolved(*mount)) + u'/')) return std::nullopt;
+    return resolved(*image);
+}
+
 std::mutex seamLock;
 
 testing::ProgramProcesses& programProcessesSeam() {
@@ -88,15 +148,7 @@ QSet<QString> runningProgramNames() {
 QSet<QString> runningAppImages() {
     QSet<QString> images;
     forEachOwnProcess([&images](int, const std::string& process) {
-        // The AppImage runtime runs the program from a mount of the image
-        // and names the image itself in the program's environment.
-        const QString folder = platform::fileNameText(QByteArray::fromStdString(process));
-        if (const auto environ = kernel::readKernelFile(folder + QStringLiteral("/environ"), proc::kEnvironmentBytes)) {
-            const std::optional<QByteArray> image = proc::environmentValue(*environ, "APPIMAGE");
-            if (image && image->startsWith('/')) images.insert(resolved(*image));
-        }
-        const std::optional<QByteArray> path = executable(process);
-        if (path && path->toLower().endsWith(".appimage")) images.insert(resolved(*path));
+        if (std::optional<QString> image = appImageOf(process)) images.insert(std::move(*image));
     });
     return images;
 }
@@ -108,31 +160,20 @@ std::vector<RunningApplication> runningProgramProcesses(const QString& name) {
         replaced = programProcessesSeam();
     }
     if (replaced) return replaced(name);
-    struct Process {
-        RunningApplication application;
-        std::optional<int> parent;
-    };
-    std::vector<Process> matched;
+    std::vector<OwnProcess> matched;
     forEachProgram([&](int pid, const std::string& process, const QString& program) {
-        if (program != name) return;
-        Process found{RunningApplication{pid, name, std::nullopt, std::nullopt}, std::nullopt};
-        if (const auto stat = kernel::readKernelFile(platform::fileNameText(QByteArray::fromStdString(process + "/stat")),
-                                                     1 << 16)) {
-            found.parent = proc::parentProcessId(*stat);
-            found.application.startTime = proc::startTime(*stat);
-        }
-        matched.push_back(std::move(found));
+        if (program == name) matched.push_back(ownProcess(pid, process, name));
     });
-    std::sort(matched.begin(), matched.end(),
-              [](const Process& lhs, const Process& rhs) { return lhs.application.pid < rhs.application.pid; });
-    std::vector<RunningApplication> processes;
-    for (Process& process : matched) {
-        const bool helper = process.parent && std::any_of(matched.cbegin(), matched.cend(), [&](const Process& other) {
-                                return other.application.pid == *process.parent;
-                            });
-        if (!helper) processes.push_back(std::move(process.application));
-    }
-    return processes;
+    return withoutHelpers(std::move(matched));
+}
+
+std::vector<RunningApplication> runningAppImageProcesses(const QString& image) {
+    const QString resolvedImage = resolved(platform::fileNameBytes(image));
+    std::vector<OwnProcess> matched;
+    forEachOwnProcess([&](int pid, const std::string& process) {
+        if (appImageOf(process) == resolvedImage) matched.push_back(ownProcess(pid, process, image));
+    });
+    return withoutHelpers(std::move(matched));
 }
 
 namespace testing {

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -290,6 +291,109 @@ TEST(RunningPrograms, AProgramIsFoundByItsNameWithoutItsOwnHelpers) {
     int status = 0;
     EXPECT_EQ(::waitpid(outer, &status, 0), outer);
     EXPECT_TRUE(WIFSIGNALED(status));
+}
+
+// Copies of sleep and sh in a fixture home play an AppImage and the
+// programs its runtime starts from the image's mount. Each runs in a process
+// group of its own with only the variables given, killed and reaped at the
+// end.
+class RunningAppImage : public ::testing::Test {
+protected:
+    ~RunningAppImage() override {
+        for (const pid_t group : groups) {
+            ::kill(-group, SIGKILL);
+            ::waitpid(group, nullptr, 0);
+        }
+    }
+
+    QString copy(const QString& from, const QString& relative) {
+        const QString to = home.file(relative);
+        testsupport::makeFolder(to.left(to.lastIndexOf(u'/')));
+        EXPECT_TRUE(QFile::copy(from, to));
+        QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        return to;
+    }
+
+    // Starts `program` and waits until the kernel names it as the
+    // process's executable; 0 when it never does.
+    pid_t start(const QString& program, const QByteArrayList& arguments, const QByteArrayList& variables) {
+        const QByteArray path = QFile::encodeName(program);
+        std::vector<char*> argv{const_cast<char*>(path.constData())};
+        for (const QByteArray& argument : arguments) argv.push_back(const_cast<char*>(argument.constData()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const QByteArray& variable : variables) envp.push_back(const_cast<char*>(variable.constData()));
+        envp.push_back(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setpgid(0, 0);
+            ::execve(path.constData(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+        if (child < 0) return 0;
+        groups.append(child);
+        return eventually([&] { return runs(child, program); }) ? child : 0;
+    }
+
+    static bool runs(int pid, const QString& program) {
+        return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == program;
+    }
+
+    template <typename Check>
+    static bool eventually(Check check) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!check() && clock.elapsed() < 5000) QThread::msleep(5);
+        return check();
+    }
+
+    static std::vector<int> pids(const std::vector<platform::RunningApplication>& processes) {
+        std::vector<int> found;
+        for (const auto& process : processes) found.push_back(process.pid);
+        return found;
+    }
+
+    testsupport::TempHome home;
+    QList<pid_t> groups;
+};
+
+TEST_F(RunningAppImage, TheImageRunsInItsOwnProcessesNotInThoseThatInheritedItsName) {
+    const QString image = copy(QStringLiteral("/bin/sleep"), QStringLiteral("Downloads/Tool.AppImage"));
+    const QString other = home.file(QStringLiteral("Downloads/Other.AppImage"));
+    const QString mount = home.file(QStringLiteral("mount_Tool"));
+    const QString appRun = copy(QStringLiteral("/bin/sh"), QStringLiteral("mount_Tool/AppRun"));
+    const QString inside = copy(QStringLiteral("/bin/sleep"), QStringLiteral("mount_Tool/usr/bin/tool"));
+    const QString server = copy(QStringLiteral("/bin/sleep"), QStringLiteral("bin/server"));
+    // The image named through a linked folder is the same image.
+    testsupport::makeSymlink(home.file(QStringLiteral("Downloads")), home.file(QStringLiteral("linked")));
+    const QByteArray mountVariable = "APPDIR=" + QFile::encodeName(mount);
+    const auto named = [](const QString& path) { return "APPIMAGE=" + QFile::encodeName(path); };
+
+    // The image started as a program.
+    const pid_t direct = start(image, {"60"}, {});
+    // The program in the mount, which starts the image once more: that one
+    // is its helper.
+    const pid_t program = start(appRun, {"-c", "'" + QFile::encodeName(image) + "' 60; :"},
+                                {named(home.file(QStringLiteral("linked/Tool.AppImage"))), mountVariable});
+    // Started from the program, with the variables it inherited.
+    const pid_t inherited = start(server, {"60"}, {named(image), mountVariable});
+    // Another image's program in a mount.
+    const pid_t another = start(inside, {"60"}, {named(other), mountVariable});
+    ASSERT_TRUE(direct && program && inherited && another);
+    ASSERT_TRUE(eventually([&] {
+        const QList<int> helpers = childrenOf(program);
+        return helpers.size() == 1 && runs(helpers.first(), image);
+    }));
+
+    const auto processes = platform::runningAppImageProcesses(image);
+    EXPECT_EQ(pids(processes), (std::vector<int>{std::min(direct, program), std::max(direct, program)}));
+    for (const auto& process : processes) {
+        EXPECT_EQ(process.bundleIdentifier, image);
+        EXPECT_FALSE(process.localizedName);
+        EXPECT_TRUE(process.startTime);
+    }
+    EXPECT_EQ(pids(platform::runningAppImageProcesses(other)), std::vector<int>{another});
+    EXPECT_TRUE(platform::runningAppImageProcesses(home.file(QStringLiteral("Downloads/Gone.AppImage"))).empty());
 }
 
 TEST(MachineFacts, ProcessorsLoginNameAndSystemVersion) {

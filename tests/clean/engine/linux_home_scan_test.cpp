@@ -156,7 +156,8 @@ TEST_F(LinuxHomeScan, OffersTheApplicationsDocumentedPlacesOnceUnderTheirRows) {
     };
     const Expected expected[] = {
         {".steam/debian-installation/appcache", "Steam App Cache", CleanGroup::app, CleanSafety::safe, "steam"},
-        {".steam/debian-installation/shadercache", "Steam Shader Cache", CleanGroup::app, CleanSafety::safe, "steam"},
+        {".steam/debian-installation/steamapps/shadercache", "Steam Shader Cache", CleanGroup::app, CleanSafety::safe,
+         "steam"},
         {".config/Code/CachedData", "Visual Studio Code Cached Data", CleanGroup::app, CleanSafety::safe, "code"},
         {"xdg/cache/spotify", "Spotify Cache", CleanGroup::app, CleanSafety::review, "spotify"},
         {"xdg/cache/zed", "Zed Cache", CleanGroup::app, CleanSafety::review, "zed-editor"},
@@ -203,9 +204,102 @@ TEST_F(LinuxHomeScan, OffersTheApplicationsDocumentedPlacesOnceUnderTheirRows) {
     EXPECT_FALSE(found.contains(kept));
 }
 
+// Both of Steam's installs, Valve's in the data folder and Debian's with
+// ~/.steam/steam and ~/.steam/root linking to it: each library's shader
+// caches are offered, never the games, their prefixes or the accounts'
+// data, nor a folder that holds them.
+TEST_F(LinuxHomeScan, SteamsShaderCachesAreTakenFromEachInstallsLibrary) {
+    const QStringList installs{QStringLiteral(".local/share/Steam"), QStringLiteral(".steam/debian-installation")};
+    QStringList kept;
+    for (const QString& install : installs) {
+        fill(install + QStringLiteral("/steamapps/shadercache/730/fozpipelinesv6"));
+        for (const char* inside : {"/steamapps/common/Game", "/steamapps/compatdata/730", "/userdata/1234"})
+            kept.append(fill(install + QString::fromUtf8(inside)));
+    }
+    for (const char* link : {".steam/steam", ".steam/root"})
+        testsupport::makeSymlink(home.file(installs.last()), home.file(QString::fromUtf8(link)));
+
+    const QHash<QString, CleanCandidate> found =
+        byPath(CleanScanner::scan({CleanActiveApp{QStringLiteral("steam"), QStringLiteral("steam")}}, false));
+
+    for (const QString& install : installs) {
+        const QByteArray shaders = (install + QStringLiteral("/steamapps/shadercache")).toUtf8();
+        if (const CleanCandidate* candidate =
+                offered(found, shaders.constData(), "Steam Shader Cache", CleanGroup::app, CleanSafety::safe)) {
+            EXPECT_EQ(candidate->bytes, testsupport::allocatedSize(home.file(
+                                            install + QStringLiteral("/steamapps/shadercache/730/fozpipelinesv6/data"))));
+            ASSERT_TRUE(candidate->owner);
+            EXPECT_EQ(candidate->owner->id, QStringLiteral("steam"));
+        }
+    }
+    for (const QString& path : found.keys()) {
+        for (const char* link : {".steam/steam", ".steam/root"})
+            EXPECT_FALSE(path.startsWith(home.file(QString::fromUtf8(link)))) << qPrintable(path);
+        for (const QString& folder : kept)
+            EXPECT_FALSE(path == folder || path.startsWith(folder + u'/') || folder.startsWith(path + u'/'))
+                << qPrintable(path);
+    }
+}
+
+// A snap keeps in its own cache folder, ~/snap/NAME/common/.cache, what the
+// application keeps in the platform's: each place there is offered under its
+// row and held by the running application, and nothing outside that folder,
+// such as the snap Firefox's profile.
+TEST_F(LinuxHomeScan, OffersTheCachesSnapsKeepInTheirOwnCacheFolder) {
+    struct Expected {
+        const char* path;
+        const char* title;
+        CleanSafety safety;
+        const char* owner;
+    };
+    const Expected expected[] = {
+        {"snap/firefox/common/.cache/mozilla/firefox/ab12.default/cache2", "Firefox cache2", CleanSafety::safe,
+         "firefox"},
+        {"snap/firefox/common/.cache/mozilla/firefox/ab12.default/startupCache", "Firefox startupCache",
+         CleanSafety::safe, "firefox"},
+        {"snap/firefox/common/.cache/mozilla/firefox/ab12.default/thumbnails", "Firefox thumbnails",
+         CleanSafety::safe, "firefox"},
+        {"snap/chromium/common/.cache/chromium/Default/Cache", "Chromium Cache", CleanSafety::safe, "chromium"},
+        {"snap/spotify/common/.cache/spotify", "Spotify Cache", CleanSafety::review, "spotify"},
+        {"snap/zed/common/.cache/zed", "Zed Cache", CleanSafety::review, "zed-editor"},
+        {"snap/ghostty/common/.cache/ghostty", "Ghostty Cache", CleanSafety::safe, "ghostty"},
+        {"snap/thunderbird/common/.cache/thunderbird", "Thunderbird Cache", CleanSafety::safe, "thunderbird"},
+    };
+    for (const Expected& place : expected) fill(QString::fromUtf8(place.path));
+    // The profile, the snap's data and its other folders stay.
+    const QStringList kept{
+        fill(QStringLiteral("snap/firefox/common/.mozilla/firefox/ab12.default/cache2")),
+        fill(QStringLiteral("snap/firefox/common/.mozilla/firefox/ab12.default/startupCache")),
+        fill(QStringLiteral("snap/firefox/4090/.cache/mozilla/firefox/ab12.default/cache2")),
+        fill(QStringLiteral("snap/chromium/common/chromium/Default/Code Cache")),
+    };
+    testsupport::makeSymlink(home.file(QStringLiteral("snap/firefox/4090")),
+                             home.file(QStringLiteral("snap/firefox/current")));
+
+    QList<CleanActiveApp> active;
+    for (const char* program : {"firefox", "chromium", "spotify", "zed-editor", "ghostty", "thunderbird"})
+        active.append(CleanActiveApp{QString::fromUtf8(program), QString::fromUtf8(program)});
+    const QHash<QString, CleanCandidate> found = byPath(CleanScanner::scan(active, false));
+
+    for (const Expected& place : expected) {
+        if (const CleanCandidate* candidate =
+                offered(found, place.path, place.title, CleanGroup::app, place.safety)) {
+            EXPECT_GT(candidate->bytes, 0) << place.path;
+            ASSERT_TRUE(candidate->owner) << place.path;
+            EXPECT_EQ(candidate->owner->id, QString::fromUtf8(place.owner)) << place.path;
+        }
+    }
+    for (const QString& path : found.keys()) {
+        for (const QString& folder : kept)
+            EXPECT_FALSE(path == folder || path.startsWith(folder + u'/') || folder.startsWith(path + u'/'))
+                << qPrintable(path);
+    }
+}
+
 // An AppImage in Downloads that this user runs is the running application
-// itself, whether its runtime names it in APPIMAGE or it is the program;
-// one that is not running is an installer file like any other.
+// itself, whether its runtime names it in APPIMAGE for the program in its
+// mount or it is the program; one that is not running is an installer file
+// like any other, even while a program it started still carries its name.
 TEST_F(LinuxHomeScan, ARunningAppImageIsInUseByItself) {
     const QString downloads = home.file(QStringLiteral("Downloads"));
     const QString mounted = downloads + QStringLiteral("/Editor-2.1-x86_64.AppImage");
@@ -221,9 +315,13 @@ TEST_F(LinuxHomeScan, ARunningAppImageIsInUseByItself) {
     };
     // The runtime starts the program from a mount of the image.
     process(40, QStringLiteral("/tmp/.mount_EditorAb12/usr/bin/editor"),
-            QByteArrayLiteral("HOME=/h\0APPIMAGE=") + QFile::encodeName(mounted) + '\0');
+            QByteArrayLiteral("HOME=/h\0APPIMAGE=") + QFile::encodeName(mounted) +
+                QByteArrayLiteral("\0APPDIR=/tmp/.mount_EditorAb12\0"));
     process(41, direct, QByteArrayLiteral("HOME=/h\0"));
     process(42, QStringLiteral("/usr/bin/sleep"), QByteArrayLiteral("OLD_APPIMAGE=") + QFile::encodeName(idle) + '\0');
+    // A server started from the old image's terminal, which has quit since.
+    process(43, QStringLiteral("/usr/bin/python3"),
+            QByteArrayLiteral("APPIMAGE=") + QFile::encodeName(idle) + QByteArrayLiteral("\0APPDIR=/tmp/.mount_OldCd34\0"));
     platform::testing::setProcessTableRoot(proc);
 
     const QList<CleanActiveApp> active = CleanActiveApp::current();

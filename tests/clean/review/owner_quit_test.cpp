@@ -268,4 +268,94 @@ TEST_F(ProgramByName, NoProcessOfTheProgramLeftRescansAtOnce) {
     EXPECT_EQ(scans, 1);
 }
 
+// A copy of sleep run as ~/Downloads/Tool.AppImage, the owner the scan
+// names by the image's path, and a copy of sleep started from it with the
+// variables it passes on. Processes are the real ones; each is killed and
+// reaped at the end.
+class AppImageOwner : public OwnerQuitTest {
+protected:
+    AppImageOwner() {
+        // Pauses long enough for a loaded machine to end a signalled
+        // process within the twenty checks.
+        CleanActions::testing::setQuitInterval(std::chrono::milliseconds(25));
+        platform::testing::setRunningApplications({});
+        platform::testing::setTerminate({});
+        platform::testing::setIsTerminated({});
+        for (const QString& program : {image, server}) {
+            QDir().mkpath(QFileInfo(program).path());
+            QFile::copy(QStringLiteral("/bin/sleep"), program);
+            QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+    }
+    ~AppImageOwner() override {
+        for (const pid_t child : children) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    }
+
+    // Starts `program` with `variables` only, the request to quit ignored
+    // when `ignoresQuit`, and waits until the table names the program.
+    pid_t start(const QString& program, const QByteArrayList& variables = {}, bool ignoresQuit = false) {
+        const QByteArray path = QFile::encodeName(program);
+        std::vector<char*> envp;
+        for (const QByteArray& variable : variables) envp.push_back(const_cast<char*>(variable.constData()));
+        envp.push_back(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // An ignored signal stays ignored across exec.
+            if (ignoresQuit) ::signal(SIGTERM, SIG_IGN);
+            char* const argv[] = {const_cast<char*>(path.constData()), const_cast<char*>("60"), nullptr};
+            ::execve(path.constData(), argv, envp.data());
+            ::_exit(127);
+        }
+        if (child < 0) return 0;
+        children.append(child);
+        const QString exe = QStringLiteral("/proc/%1/exe").arg(child);
+        return QTest::qWaitFor([&] { return QFileInfo(exe).symLinkTarget() == program; }, 5000) ? child : 0;
+    }
+
+    // How the child ended: the signal that ended it, 0 for another end, -1
+    // while it runs.
+    int ended(pid_t child) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) != child) return -1;
+        children.removeOne(child);
+        return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+
+    const QString image = home.file(QStringLiteral("Downloads/Tool.AppImage"));
+    const QString server = home.file(QStringLiteral("bin/server"));
+    const QByteArrayList inherited{"APPIMAGE=" + QFile::encodeName(image),
+                                   "APPDIR=" + QFile::encodeName(home.file(QStringLiteral("mount_Tool")))};
+    const CleanActiveApp tool{image, QStringLiteral("Tool.AppImage")};
+    QList<pid_t> children;
+};
+
+TEST_F(AppImageOwner, QuitEndsTheImageAndRescansButNeverWhatItStarted) {
+    const pid_t running = start(image);
+    const pid_t started = start(server, inherited);
+    ASSERT_TRUE(running && started);
+
+    quitConfirmed(tool);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(scans, 1);
+    EXPECT_EQ(workspace().cleanOutcome(), std::nullopt);
+    int end = -1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (end = ended(running)) != -1; }, 5000));
+    EXPECT_EQ(end, SIGTERM);
+    EXPECT_EQ(ended(started), -1);
+}
+
+TEST_F(AppImageOwner, AnImageThatIgnoresTheRequestIsStillRunning) {
+    const pid_t running = start(image, {}, true);
+    ASSERT_TRUE(running);
+
+    quitConfirmed(tool);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(workspace().cleanOutcome(), QStringLiteral("Tool.AppImage is still running."));
+    EXPECT_EQ(scans, 0);
+    EXPECT_EQ(ended(running), -1);
+}
+
 }  // namespace

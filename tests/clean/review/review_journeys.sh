@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Clean review from a shell, as a user goes through it: a scan, the
 # review, a selection and a removal, in both removal modes, with an open
-# app that holds a cache; the row menus; a location the scan may not read.
+# app that holds a cache; quitting a running AppImage; the row menus; a
+# location the scan may not read.
 # usage: review_journeys.sh PATH-OF-velmoret-drive PATH-OF-velmoret-probe
 set -u
 drive=$1
@@ -11,7 +12,7 @@ root=$(mktemp -d)
 mkdir -p "$root/sys"
 sleeper=
 cleanup() {
-  [ -n "$sleeper" ] && kill "$sleeper" 2>/dev/null
+  [ -n "$sleeper" ] && kill -9 $sleeper 2>/dev/null
   chmod -R u+rwx "$root" 2>/dev/null
   rm -rf "$root"
 }
@@ -157,6 +158,46 @@ for name in pip editor.log.1 com.example.editor; do
   [ -e "$trash/info/$name.trashinfo" ] || fail "$name has no .trashinfo"
 done
 [ "$(oplog | grep -c ' TRASHED ')" = 3 ] || fail "not three TRASHED lines"
+
+# A running AppImage holds itself. Quitting it ends the image and scans
+# again; a server started from it, which inherited its name, runs on. An
+# image that ignores the request is still running.
+fixture appimage
+image=$HOME/Downloads/Tool.AppImage
+cp /bin/sleep "$image"
+cp /bin/sleep "$HOME/server"
+"$image" 600 &
+running=$!
+APPIMAGE=$image APPDIR=/tmp/.mount_Tool1a2b "$HOME/server" 600 &
+server=$!
+sleeper="$running $server"
+sleep 0.3
+"$probe" --sysroot "$root/sys" clean-scan >"$root/scan"
+tool=$(label "$(bytes_of "~/Downloads/Tool.AppImage")")
+held="Tool.AppImage holds $tool"
+run click "Scan your Mac" wait-idle key Return click "Installer files" dump \
+  click-in "$held" "Quit Tool.AppImage · $tool" answer Quit wait-idle click "Installer files" dump
+control 1 "Select Tool.AppImage" | grep -qF '"value":"Unavailable"' || fail "the image's row is not unavailable"
+lacks 2 "\"name\":\"$held\""
+control 2 "Select Tool.AppImage" | grep -qF '"value":"Unselected"' || fail "the image's row cannot be chosen"
+ended=
+for _ in $(seq 50); do
+  kill -0 "$running" 2>/dev/null || { wait "$running"; ended=$?; break; }
+  sleep 0.1
+done
+[ "$ended" = 143 ] || fail "the image was not ended by SIGTERM"
+[ -n "$ended" ] && sleeper=$server
+kill -0 "$server" 2>/dev/null || fail "the server started from the image was ended"
+sh -c "trap '' TERM; exec '$image' 600" &
+running=$!
+sleeper="$sleeper $running"
+sleep 0.3
+run click "Scan your Mac" wait-idle key Return click-in "$held" "Quit Tool.AppImage · $tool" answer Quit \
+  wait-text "Tool.AppImage is still running." 10
+kill -0 "$running" 2>/dev/null || fail "the image that ignores the request has ended"
+kill -0 "$server" 2>/dev/null || fail "the server started from the image was ended"
+kill -9 $sleeper 2>/dev/null
+sleeper=
 
 # Row menus: copy a path, keep a type, keep one item.
 fixture menus
