@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 
 namespace {
 
@@ -150,6 +151,7 @@ private:
     void focusIn(QWidget* widget, const QFocusEvent* event) {
         const Qt::FocusReason reason = event->reason();
         if (fromKeyboard(widget, reason)) {
+            bringIntoView(widget);
             if (drawsNoRing(widget)) {
                 clear();
                 return;
@@ -161,6 +163,15 @@ private:
             showRing();
         } else {
             clear();
+        }
+    }
+
+    // A scroll area shows a control that Tab focuses only when the Tab
+    // started inside it; one coming from outside (the hero's button, the
+    // page's header) would stay out of view.
+    static void bringIntoView(QWidget* widget) {
+        for (QWidget* at = widget->parentWidget(); at && !at->isWindow(); at = at->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(at)) area->ensureWidgetVisible(widget);
         }
     }
 

@@ -169,6 +169,32 @@ TEST_F(FocusRing, EveryTabStopShowsTheRingFromTheKeyboardAndNoneAfterAClick) {
     }
 }
 
+TEST_F(FocusRing, TabIntoAScrollAreaFromOutsideBringsTheControlIntoView) {
+    // A hero's button above the list of what it covers, the list's link
+    // below the fold.
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    auto* outside = new QPushButton(QStringLiteral("Scan your Mac"));
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* rows = new QVBoxLayout(content);
+    auto* spacer = new QWidget;
+    spacer->setFixedHeight(600);
+    auto* link = new QPushButton(QStringLiteral("Check AI tool storage"));
+    rows->addWidget(spacer);
+    rows->addWidget(link);
+    area->setWidget(content);
+    area->setFocusPolicy(Qt::NoFocus);
+    column->addWidget(outside);
+    column->addWidget(area);
+    Host host(Appearance::light, holder, QSize(300, 200));
+
+    tabTo(host, outside, link);
+    const QRect shown(link->mapTo(area->viewport(), QPoint(0, 0)), link->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(shown));
+}
+
 TEST_F(FocusRing, AComboBoxChosenFromWithTheMouseKeepsItsPlainLine) {
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         SCOPED_TRACE(rawValue(appearance).toStdString());
