@@ -4,10 +4,8 @@
 #include "design/window_scheme.h"
 
 #include <QAbstractScrollArea>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFocusEvent>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -59,7 +57,6 @@ protected:
 };
 
 bool drawsNoRing(const QWidget* widget) {
-    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)) return true;
     for (const QWidget* at = widget; at; at = at->isWindow() ? nullptr : at->parentWidget()) {
         if (at->property(kHidesRingsProperty).toBool()) return true;
     }

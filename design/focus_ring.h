@@ -8,8 +8,8 @@ class QWidget;
 // shortcut) shows a ring of two tones, a dark and a light line side by side,
 // so that one of them stands out from whatever it lies on: the canvas, a
 // panel, the stage's blue, an orange or a red fill. A click shows none and
-// takes away a ring that shows. Text fields draw their own ring and get no
-// other; the sheets show none.
+// takes away a ring that shows; a text field then keeps only its caret. The
+// sheets show none.
 //
 // A control that is disabled or hidden while it holds the focus would have
 // Qt hand the focus on to the next control in the Tab order, and a scroll

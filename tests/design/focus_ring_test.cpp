@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -147,6 +148,7 @@ TEST_F(FocusRing, EveryTabStopShowsTheRingFromTheKeyboardAndNoneAfterAClick) {
              return area;
          },
          false},
+        {"a text field", [] { return new QLineEdit; }, false},
         {"a button in a sheet", [] { return new QPushButton(QStringLiteral("Done")); }, true},
     };
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
