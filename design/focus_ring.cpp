@@ -105,7 +105,7 @@ public:
         place->setFocus(Qt::OtherFocusReason);
         if (place->window()->focusWidget() != place) return true;
         // The keyboard was in use: its ring goes along, shown once the
-        // window is active (a confirmation may still be in front).
+        // window is active (another one may be in front of it).
         if (ringed && !drawsNoRing(place)) {
             target_ = place;
             if (place->isActiveWindow()) showRing();
