@@ -4,20 +4,37 @@
 #include "design/window_scheme.h"
 
 #include <QAbstractScrollArea>
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
 #include <QFocusEvent>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 
 namespace {
 
-constexpr int kRingWidth = 2;
+// Each tone's line; the ring is twice as wide.
+constexpr int kToneWidth = 2;
+constexpr char kHidesRingsProperty[] = "kestrinHidesFocusRings";
+
+void paintFrame(QPainter& painter, const QRect& r, const QColor& colour) {
+    if (r.width() <= 2 * kToneWidth || r.height() <= 2 * kToneWidth) {
+        painter.fillRect(r, colour);
+        return;
+    }
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), kToneWidth), colour);
+    painter.fillRect(QRect(r.left(), r.bottom() + 1 - kToneWidth, r.width(), kToneWidth), colour);
+    painter.fillRect(QRect(r.left(), r.top() + kToneWidth, kToneWidth, r.height() - 2 * kToneWidth), colour);
+    painter.fillRect(QRect(r.right() + 1 - kToneWidth, r.top() + kToneWidth, kToneWidth, r.height() - 2 * kToneWidth),
+                     colour);
+}
 
 // The ring: laid over the control it marks, inside its edges, so that it is
-// clipped wherever the control is, and passing every click through.
+// clipped wherever the control is, and passing every click through. No one
+// colour stands out from everything a control lies on or is filled with
+// (the link blue is the stage's own blue, and the orange and red fills sit
+// between light and dark), so the ring is a dark and a white line side by
+// side: against any colour one of the two has at least 4.4:1. The outer
+// line is the one that stands out from the scheme's canvas.
 class Ring : public QWidget {
 public:
     Ring() {
@@ -31,19 +48,19 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        const QColor link = Kestrin::link(Kestrin::schemeOf(this));
-        const QRect r = rect();
-        painter.fillRect(QRect(r.left(), r.top(), r.width(), kRingWidth), link);
-        painter.fillRect(QRect(r.left(), r.bottom() + 1 - kRingWidth, r.width(), kRingWidth), link);
-        painter.fillRect(QRect(r.left(), r.top() + kRingWidth, kRingWidth, r.height() - 2 * kRingWidth), link);
-        painter.fillRect(QRect(r.right() + 1 - kRingWidth, r.top() + kRingWidth, kRingWidth, r.height() - 2 * kRingWidth),
-                         link);
+        const bool dark = Kestrin::schemeOf(this) == Kestrin::Scheme::dark;
+        const QColor light(Qt::white);
+        paintFrame(painter, rect(), dark ? light : Kestrin::ink());
+        paintFrame(painter, rect().adjusted(kToneWidth, kToneWidth, -kToneWidth, -kToneWidth),
+                   dark ? Kestrin::ink() : light);
     }
 };
 
-bool drawsItsOwnRing(const QWidget* widget) {
-    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
-           qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QAbstractScrollArea*>(widget);
+bool drawsNoRing(const QWidget* widget) {
+    for (const QWidget* at = widget; at; at = at->isWindow() ? nullptr : at->parentWidget()) {
+        if (at->property(kHidesRingsProperty).toBool()) return true;
+    }
+    return false;
 }
 
 // Qt marks a window when a Tab key press or a shortcut moved its focus; a
@@ -55,9 +72,46 @@ bool fromKeyboard(const QWidget* widget, Qt::FocusReason reason) {
     return keyboardReason && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
+// Shown and enabled, with no container up to its window hidden: while a
+// container is being hidden its children still count as visible.
+bool canHoldFocus(const QWidget* widget) {
+    return widget->isEnabled() && widget->isVisible() && widget->isVisibleTo(widget->window());
+}
+
+// Where the focus stays when `leaving` gives it up: the nearest scroll area
+// around it that can hold the focus (nothing inside it is brought into view
+// then), else the nearest container that can; none when there is neither.
+QWidget* focusPlace(QWidget* leaving) {
+    QWidget* container = nullptr;
+    for (QWidget* at = leaving->parentWidget(); at; at = at->parentWidget()) {
+        if (canHoldFocus(at)) {
+            if (qobject_cast<QAbstractScrollArea*>(at)) return at;
+            if (!container) container = at;
+        }
+        if (at->isWindow()) break;
+    }
+    return container;
+}
+
 class FocusRingWatch : public QObject {
 public:
     QWidget* target() const { return ring_ && ring_->isVisible() ? target_.data() : nullptr; }
+
+    // Gives the focus that `leaving` holds to its place.
+    bool keepPlace(QWidget* leaving) {
+        QWidget* place = focusPlace(leaving);
+        if (!place) return false;
+        const bool ringed = leaving == target_;
+        place->setFocus(Qt::OtherFocusReason);
+        if (place->window()->focusWidget() != place) return true;
+        // The keyboard was in use: its ring goes along, shown once the
+        // window is active (another one may be in front of it).
+        if (ringed && !drawsNoRing(place)) {
+            target_ = place;
+            if (place->isActiveWindow()) showRing();
+        }
+        return true;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -66,11 +120,13 @@ protected:
             if (watched->isWidgetType()) focusIn(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event));
             break;
         case QEvent::FocusOut:
-            if (watched == target_ && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
-                static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
-                clear();
-            else if (watched == target_)
-                hideRing();
+            if (watched->isWidgetType())
+                focusOut(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
+            break;
+        case QEvent::Hide:
+            // Before Qt hands the focus on from a hidden control; a window
+            // that is minimised keeps its focus where it is.
+            if (watched->isWidgetType() && !event->spontaneous()) hidden(static_cast<QWidget*>(watched));
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -92,7 +148,8 @@ private:
     void focusIn(QWidget* widget, const QFocusEvent* event) {
         const Qt::FocusReason reason = event->reason();
         if (fromKeyboard(widget, reason)) {
-            if (drawsItsOwnRing(widget)) {
+            bringIntoView(widget);
+            if (drawsNoRing(widget)) {
                 clear();
                 return;
             }
@@ -104,6 +161,36 @@ private:
         } else {
             clear();
         }
+    }
+
+    // A scroll area shows a control that Tab focuses only when the Tab
+    // started inside it; one coming from outside (the hero's button, the
+    // page's header) would stay out of view.
+    static void bringIntoView(QWidget* widget) {
+        for (QWidget* at = widget->parentWidget(); at && !at->isWindow(); at = at->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(at)) area->ensureWidgetVisible(widget);
+        }
+    }
+
+    void focusOut(QWidget* widget, Qt::FocusReason reason) {
+        // Qt hands the focus of a control that was just disabled on to the
+        // next one as a Tab would; Qt has chosen that one but not yet told
+        // it, and the place given here takes the focus instead. (In a window
+        // that is not active no focus event comes: see keepFocusInPlace.)
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !canHoldFocus(widget) &&
+            keepPlace(widget))
+            return;
+        if (widget != target_) return;
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            hideRing();
+        else
+            clear();
+    }
+
+    void hidden(QWidget* widget) {
+        if (widget->isWindow() || !widget->window()->isVisible()) return;
+        QWidget* focus = widget->window()->focusWidget();
+        if (focus && (focus == widget || widget->isAncestorOf(focus))) keepPlace(focus);
     }
 
     void showRing() {
@@ -143,5 +230,13 @@ void installFocusRing() {
 }
 
 QWidget* focusRingTarget() { return watch ? watch->target() : nullptr; }
+
+void hideFocusRings(QWidget* area) { area->setProperty(kHidesRingsProperty, true); }
+
+bool keepFocusInPlace(QWidget* window) {
+    QWidget* focus = window->focusWidget();
+    if (!focus || canHoldFocus(focus) || !watch) return false;
+    return watch->keepPlace(focus);
+}
 
 }  // namespace Kestrin

@@ -2,10 +2,22 @@
 
 class QWidget;
 
-// Where the keyboard focus is. A control that the keyboard gave the focus
-// to (Tab, Shift+Tab, a shortcut) shows a ring in the link colour of its
-// scheme; a click shows none and takes away a ring that shows. Text fields
-// and combo boxes draw their own ring and get no other.
+// Where the keyboard focus is, and where it stays.
+//
+// A control that the keyboard gave the focus to (Tab, Shift+Tab, a
+// shortcut) shows a ring of two tones, a dark and a light line side by side,
+// so that one of them stands out from whatever it lies on: the canvas, a
+// panel, the stage's blue, an orange or a red fill. A click shows none and
+// takes away a ring that shows; a text field then keeps only its caret. The
+// sheets show none.
+//
+// A control that is disabled or hidden while it holds the focus would have
+// Qt hand the focus on to the next control in the Tab order, and a scroll
+// area around that one would scroll to show it: a click on a job's button
+// would carry the page away. The focus stays where the user was instead, on
+// the nearest scroll area around the control that is still shown (its page,
+// where Page Up and Page Down keep working), else on the nearest container
+// still shown, and nothing scrolls. A ring that showed moves with it.
 namespace Kestrin {
 
 // Starts watching the application's focus; once, after the application
@@ -14,5 +26,17 @@ void installFocusRing();
 
 // The control that shows the ring now, or none.
 QWidget* focusRingTarget();
+
+// No control inside `area` (a sheet, or what a sheet shows) shows the ring.
+void hideFocusRings(QWidget* area);
+
+// For a window's focusNextPrevChild(): when its focus widget is no longer
+// enabled or shown, Qt is handing the focus on from it; this keeps the focus
+// in place as above and answers true. False for a Tab or Shift+Tab, which
+// the window then carries out as usual. The application's watch covers
+// every active window and its sheets and alerts; a window that may lose a
+// focused control while another application's window is active calls
+// this as well.
+bool keepFocusInPlace(QWidget* window);
 
 }  // namespace Kestrin

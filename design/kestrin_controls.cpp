@@ -59,10 +59,11 @@ void setScrollTrack(QWidget* scrollArea, const Kestrin::DynamicColor& track) {
 void drawComboBox(const QStyleOptionComboBox& option, QPainter* painter, const QWidget* widget) {
     const Kestrin::Scheme scheme = Kestrin::schemeOf(widget);
     const bool enabled = (option.state & QStyle::State_Enabled) != 0;
-    const bool focused = (option.state & QStyle::State_HasFocus) != 0;
     painter->save();
     painter->fillRect(option.rect, Kestrin::surface(scheme));
-    Kestrin::paintInnerBorder(*painter, option.rect, focused ? Kestrin::link(scheme) : Kestrin::rule(scheme));
+    // Focused or not, the same line: the keyboard's focus shows as the ring
+    // every control has (focus_ring.h), which a click does not bring.
+    Kestrin::paintInnerBorder(*painter, option.rect, Kestrin::rule(scheme));
 
     // A chevron pointing down, drawn with the line token of the copy.
     const QRect arrow = comboBoxRect(option, QStyle::SC_ComboBoxArrow);

@@ -1,6 +1,7 @@
 #include "workspace/history_sheet.h"
 
 #include "clean/engine/clean_scanner.h"
+#include "design/focus_ring.h"
 #include "design/kestrin_controls.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_panel.h"
@@ -104,6 +105,7 @@ HistorySheet::HistorySheet(const QString& text, const QString& logPath, QWidget*
     setObjectName(QStringLiteral("historySheet"));
     setWindowTitle(QStringLiteral("History"));
     setFixedSize(sheetWidth, sheetHeight);
+    Kestrin::hideFocusRings(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(kSpacing);

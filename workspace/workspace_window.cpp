@@ -1,5 +1,6 @@
 #include "workspace/workspace_window.h"
 
+#include "design/focus_ring.h"
 #include "design/kestrin_fonts.h"
 #include "design/window_scheme.h"
 #include "workspace/navigation_bar.h"
@@ -78,6 +79,13 @@ QRect WorkspaceWindow::initialFrame(const QRect& available, const QMargins& deco
 bool WorkspaceWindow::showsCleanReview(const Workspace& workspace) {
     return workspace.page() == Page::clean && workspace.reviewingClean() && workspace.cleanReport().has_value() &&
            !workspace.cleanScanning();
+}
+
+bool WorkspaceWindow::focusNextPrevChild(bool next) {
+    // A page's control may be disabled while another application is in
+    // front (a job ends): the focus stays on the page then too, rather than
+    // moving on to the next control and scrolling the page to it.
+    return Kestrin::keepFocusInPlace(this) || QWidget::focusNextPrevChild(next);
 }
 
 PageArea* WorkspaceWindow::currentArea() const { return areas_.value(workspace_.page()); }

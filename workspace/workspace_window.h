@@ -61,6 +61,9 @@ public:
     StatePresentation* folderPanel() const { return folderPanel_; }
     StatePresentation* itemPanel() const { return itemPanel_; }
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void showPage();
     void refreshReview();

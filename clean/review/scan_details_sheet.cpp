@@ -2,6 +2,7 @@
 
 #include "clean/review/clean_palette.h"
 #include "clean/review/scan_details_content.h"
+#include "design/focus_ring.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_panel.h"
 #include "design/kestrin_text.h"
@@ -96,6 +97,7 @@ ScanDetailsSheet::ScanDetailsSheet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("scanDetails"));
     setWindowTitle(QStringLiteral("Scan details"));
     setFixedSize(sheetSize);
+    Kestrin::hideFocusRings(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(16);

@@ -205,7 +205,6 @@ void AiToolsPage::refreshControls() {
     age_->setEnabled(!busy);
     scanChats_->setEnabled(!busy);
     const bool chosen = !workspace_.chatSelection().isEmpty();
-    if (!chosen || busy) RowWidgets::keepPlaceAsFocusLeaves(this, selectionButtons_);
     for (QPushButton* button : selectionButtons_) button->setEnabled(chosen && !busy);
 }
 

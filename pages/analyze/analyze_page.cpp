@@ -305,12 +305,9 @@ void AnalyzePage::refreshOverview() {
 
 void AnalyzePage::refreshSelectionBar() {
     const QHash<QString, DiskEntry>& selection = workspace_.analysisSelection();
-    const bool shown = !selection.isEmpty();
-    const bool enabled = !workspace_.busy();
-    if (!shown || !enabled) RowWidgets::keepPlaceAsFocusLeaves(this, selectionButtons_);
-    selection_->setVisible(shown);
+    selection_->setVisible(!selection.isEmpty());
     selectionText_->setText(AnalyzeRules::selectionSummary(selection));
-    for (QPushButton* button : selectionButtons_) button->setEnabled(enabled);
+    for (QPushButton* button : selectionButtons_) button->setEnabled(!workspace_.busy());
 }
 
 void AnalyzePage::refreshAnalysis() {

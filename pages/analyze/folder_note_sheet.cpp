@@ -1,6 +1,7 @@
 #include "pages/analyze/folder_note_sheet.h"
 
 #include "clean/engine/clean_scanner.h"
+#include "design/focus_ring.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_text.h"
 #include "pages/analyze/folder_note.h"
@@ -15,6 +16,7 @@
 FolderNoteSheet::FolderNoteSheet(Workspace& workspace, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("folderNote"));
     setFixedWidth(width);
+    Kestrin::hideFocusRings(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(spacing);

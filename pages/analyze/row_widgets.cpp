@@ -159,16 +159,6 @@ QToolButton* menuButton(const QString& name, QMenu* menu) {
     return button;
 }
 
-void keepPlaceAsFocusLeaves(QWidget* page, const QList<QPushButton*>& buttons) {
-    const QWidget* focused = page->window()->focusWidget();
-    for (const QPushButton* button : buttons) {
-        if (button == focused) {
-            page->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-}
-
 }  // namespace RowWidgets
 
 DividedRow::DividedRow(QWidget* parent) : QWidget(parent) {}

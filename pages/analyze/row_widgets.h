@@ -29,12 +29,6 @@ QAbstractButton* segment(const QString& title, const QString& symbol);
 // The borderless "ellipsis.circle" menu button, named `name`, that opens `menu`.
 QToolButton* menuButton(const QString& name, QMenu* menu);
 
-// Called before `buttons` are disabled or hidden. A button that holds its
-// window's focus (also while a confirmation is in front) would hand it on to
-// the next control, and the page would scroll to bring that one into view:
-// `page` takes the focus instead and keeps its place.
-void keepPlaceAsFocusLeaves(QWidget* page, const QList<QPushButton*>& buttons);
-
 }  // namespace RowWidgets
 
 // A row with a 1-point line in the outline colour along its bottom edge.

@@ -2,6 +2,7 @@
 
 #include "clean/engine/clean_scanner.h"
 #include "design/button_styles.h"
+#include "design/focus_ring.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_text.h"
 #include "design/kestrin_tokens.h"
@@ -35,6 +36,7 @@ AppReviewSheet::AppReviewSheet(AppReview review, Remove remove, std::function<vo
     : QWidget(parent), review_(std::move(review)), remove_(std::move(remove)) {
     setObjectName(QStringLiteral("appReview"));
     setFixedWidth(sheetWidth);
+    Kestrin::hideFocusRings(this);
     for (const DiskEntry& entry : review_.entries) {
         if (entry.preselected) chosen_.insert(entry.url);
     }

@@ -1,5 +1,6 @@
 #include "pages/status/doctor_view.h"
 
+#include "design/focus_ring.h"
 #include "design/kestrin_controls.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_text.h"
@@ -76,6 +77,7 @@ DoctorInputs doctorInputs(const Workspace& workspace) {
 
 DoctorView::DoctorView(Workspace& workspace, QWidget* parent) : QWidget(parent), workspace_(workspace) {
     setObjectName(QStringLiteral("doctor"));
+    Kestrin::hideFocusRings(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);

@@ -217,10 +217,12 @@ TEST_F(ButtonStyles, AControlTheKeyboardFocusedShowsARingUntilAClick) {
     Host host(Appearance::dark, holder, QSize(200, 120));
     host.window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(host.window()));
-    const QColor link = Kestrin::link(Scheme::dark);
+    // In the dark scheme a white line outside a dark one.
     const auto ringed = [&](QPushButton* button) {
         const QImage image = Host::grab(button);
-        return pixel(image, 0, image.height() / 2) == link && pixel(image, image.width() / 2, 1) == link;
+        return pixel(image, 0, image.height() / 2) == QColor(Qt::white) &&
+               pixel(image, image.width() / 2, 1) == QColor(Qt::white) &&
+               pixel(image, 2, image.height() / 2) == Kestrin::ink();
     };
 
     // A click focuses the first button: no ring.
@@ -229,7 +231,7 @@ TEST_F(ButtonStyles, AControlTheKeyboardFocusedShowsARingUntilAClick) {
     EXPECT_EQ(Kestrin::focusRingTarget(), nullptr);
     EXPECT_FALSE(ringed(first));
 
-    // Tab moves on: the second shows the ring, in the link colour.
+    // Tab moves on: the second shows the ring.
     QTest::keyClick(host.window(), Qt::Key_Tab);
     ASSERT_TRUE(second->hasFocus());
     EXPECT_EQ(Kestrin::focusRingTarget(), second);

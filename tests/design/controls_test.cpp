@@ -23,7 +23,6 @@ TEST_F(ControlStyles, AComboBoxIsASquareSurfaceWithALineAsHighAsTheButtons) {
         const Kestrin::Scheme scheme = *preferredScheme(appearance);
         auto* combo = new QComboBox;
         combo->addItems({QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")});
-        combo->setFocusPolicy(Qt::NoFocus);  // focused, its line turns to the link colour
         Host host(appearance, combo);
         EXPECT_EQ(combo->sizeHint().height(), 38);
         const QImage image = Host::grab(combo);

@@ -41,6 +41,7 @@ QStringList dumpLines(const QList<QWidget*>& windows) {
                              field("text", jsonString(ownText(widget))),
                              field("enabled", jsonBool(widget->isEnabled())),
                              field("checked", jsonBool(isChecked(widget))),
+                             field("focused", jsonBool(widget->window()->focusWidget() == widget)),
                              field("geometry", geometry),
                          }
                              .join(u',') +

@@ -1,0 +1,195 @@
+#include "design/focus_ring.h"
+#include "tests/workspace/shell_test_support.h"
+#include "workspace/confirmation_alert.h"
+#include "workspace/page_area.h"
+#include "workspace/state_presentation.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+using shelltest::ShellTest;
+
+constexpr int kButtons = 60;
+
+// The Overview page as a column of buttons taller than the window, the
+// window on it, scrolled so that `shown` stands in view.
+class FocusPlaceTest : public ShellTest {
+protected:
+    void open(int shown) {
+        PageCatalog catalog = PageCatalog::standard();
+        catalog.setPage(Page::overview, [this](Workspace&) {
+            auto* column = new QWidget;
+            auto* layout = new QVBoxLayout(column);
+            for (int i = 0; i < kButtons; ++i) {
+                auto* button = new QPushButton(QStringLiteral("Button %1").arg(i));
+                button->setAutoDefault(false);
+                layout->addWidget(button);
+                buttons.append(button);
+            }
+            return column;
+        });
+        window(std::move(catalog));
+        workspace().navigate(Page::overview);
+        window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+        page = window().currentArea()->findChild<ScrollingPage*>();
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(buttons.size(), kButtons);
+        page->ensureWidgetVisible(buttons[shown], 0, 0);
+    }
+
+    int scrolled() const { return page->verticalScrollBar()->value(); }
+
+    // What stands in front of the window while a control leaves.
+    enum class Front { nothing, confirmation, anotherWindow };
+
+    // Puts `front` in front of the window and waits until it is active.
+    void bringForward(Front front) {
+        if (front == Front::confirmation) {
+            workspace().pending.set(Review::make(QStringLiteral("Remove?"), QString(), QStringLiteral("Remove"), [] {}));
+            auto* alert = qobject_cast<ConfirmationAlert*>(window().alert()->dialog());
+            ASSERT_NE(alert, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
+        } else if (front == Front::anotherWindow) {
+            other = std::make_unique<QWidget>();
+            other->resize(200, 100);
+            other->show();
+            other->activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == other.get(); }));
+            ASSERT_FALSE(window().isActiveWindow());
+        }
+    }
+
+    void sendBack(Front front) {
+        if (front == Front::confirmation) {
+            auto* alert = qobject_cast<ConfirmationAlert*>(window().alert()->dialog());
+            ASSERT_NE(alert, nullptr);
+            QTest::mouseClick(alert->cancelButton(), Qt::LeftButton);
+        } else if (front == Front::anotherWindow) {
+            other.reset();
+            window().activateWindow();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window(); }));
+    }
+
+    std::unique_ptr<QWidget> other;
+    QList<QPushButton*> buttons;
+    ScrollingPage* page = nullptr;
+};
+
+TEST_F(FocusPlaceTest, AControlThatLeavesWhileFocusedLeavesThePageWhereItWas) {
+    enum class Leave { disabled, hidden };
+    struct Case {
+        const char* what;
+        Leave leave;
+        Front front;
+    };
+    const Case cases[] = {
+        {"disabled by its own click", Leave::disabled, Front::nothing},
+        {"hidden by its own click", Leave::hidden, Front::nothing},
+        {"disabled while a confirmation is in front", Leave::disabled, Front::confirmation},
+        {"hidden while a confirmation is in front", Leave::hidden, Front::confirmation},
+        {"disabled while another window is active", Leave::disabled, Front::anotherWindow},
+        {"hidden while another window is active", Leave::hidden, Front::anotherWindow},
+    };
+    open(30);
+    int at = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case its own button, low in the view, with more below it.
+        QPushButton* button = buttons[at];
+        at += 3;
+        page->ensureWidgetVisible(button, 0, 0);
+        const auto leave = [&c, button] {
+            if (c.leave == Leave::disabled)
+                button->setEnabled(false);
+            else
+                button->hide();
+        };
+        if (c.front == Front::nothing) QObject::connect(button, &QPushButton::clicked, button, leave);
+        const int before = scrolled();
+        ASSERT_GT(before, 0);
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (c.front != Front::nothing) {
+            ASSERT_TRUE(button->hasFocus());
+            bringForward(c.front);
+            leave();
+            EXPECT_EQ(scrolled(), before);
+            sendBack(c.front);
+        }
+
+        EXPECT_EQ(scrolled(), before);
+        EXPECT_EQ(QApplication::focusWidget(), page);
+        EXPECT_EQ(Kestrin::focusRingTarget(), nullptr);
+        // The page holds the focus, so its keys still scroll it.
+        QTest::keyClick(page, Qt::Key_PageUp);
+        EXPECT_LT(scrolled(), before);
+    }
+}
+
+TEST_F(FocusPlaceTest, TheRingOfAControlTheKeyboardLeftGoesToThePage) {
+    open(30);
+    QPushButton* button = buttons[30];
+    QObject::connect(button, &QPushButton::clicked, button, [button] { button->setEnabled(false); });
+    QTest::mouseClick(buttons[29], Qt::LeftButton);
+    QTest::keyClick(buttons[29], Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    ASSERT_EQ(Kestrin::focusRingTarget(), button);
+    const int before = scrolled();
+
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(scrolled(), before);
+    EXPECT_EQ(QApplication::focusWidget(), page);
+    EXPECT_EQ(Kestrin::focusRingTarget(), page);
+}
+
+TEST_F(FocusPlaceTest, TabAndShiftTabStillBringTheirControlIntoView) {
+    open(0);
+    page->verticalScrollBar()->setValue(0);
+    // The last button wholly in view, then Tab to the one below it.
+    int last = 0;
+    while (last + 1 < kButtons &&
+           page->viewport()->rect().contains(
+               QRect(buttons[last + 1]->mapTo(page->viewport(), QPoint(0, 0)), buttons[last + 1]->size())))
+        ++last;
+    ASSERT_LT(last + 1, kButtons);
+    QTest::mouseClick(buttons[last], Qt::LeftButton);
+    QTest::keyClick(buttons[last], Qt::Key_Tab);
+    ASSERT_TRUE(buttons[last + 1]->hasFocus());
+    EXPECT_GT(scrolled(), 0);
+    const QRect inView = page->viewport()->rect();
+    EXPECT_TRUE(inView.contains(QRect(buttons[last + 1]->mapTo(page->viewport(), QPoint(0, 0)), buttons[last + 1]->size())));
+
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+    QTest::keyClick(buttons[last + 1], Qt::Key_Backtab);
+    ASSERT_TRUE(buttons[last]->hasFocus());
+    EXPECT_TRUE(inView.contains(QRect(buttons[last]->mapTo(page->viewport(), QPoint(0, 0)), buttons[last]->size())));
+}
+
+TEST_F(FocusPlaceTest, ASheetsControlThatIsDisabledLeavesTheFocusInTheSheet) {
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    QDialog sheet(&window());
+    auto* content = new QWidget;
+    (new QVBoxLayout(&sheet))->addWidget(content);
+    auto* column = new QVBoxLayout(content);
+    auto* clear = new QPushButton(QStringLiteral("Clear"));
+    auto* remove = new QPushButton(QStringLiteral("Remove"));
+    column->addWidget(clear);
+    column->addWidget(remove);
+    QObject::connect(clear, &QPushButton::clicked, clear, [clear] { clear->setEnabled(false); });
+    sheet.open();
+    ASSERT_TRUE(QTest::qWaitFor([&sheet] { return QApplication::activeWindow() == &sheet; }));
+
+    QTest::mouseClick(clear, Qt::LeftButton);
+    // Not handed on to Remove, which Return or Space would then press.
+    EXPECT_FALSE(remove->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), content);
+}
+
+}  // namespace
