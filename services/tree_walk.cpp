@@ -126,7 +126,7 @@ private:
                 stopLocked();
                 break;
             }
-            queueChanged_.wait(lock);
+            itemsReturned_.wait(lock);
         }
         --parked_;
         return false;
@@ -142,6 +142,7 @@ private:
         partial_.store(true, std::memory_order_relaxed);
         stopped_.store(true, std::memory_order_relaxed);
         queueChanged_.notify_all();
+        itemsReturned_.notify_all();
     }
 
     void walkOne(platform::DirectoryWalk& walk, Walker& self) {
@@ -254,7 +255,8 @@ private:
         std::lock_guard lock(queueLock_);
         files_.fetch_add(self.allowance, std::memory_order_relaxed);
         self.allowance = 0;
-        if ((--walking_ == 0 && queue_.empty()) || parked_ > 0) queueChanged_.notify_all();
+        if (--walking_ == 0 && queue_.empty()) queueChanged_.notify_all();
+        if (parked_ > 0) itemsReturned_.notify_all();
     }
 
     Budget& budget_;
@@ -276,6 +278,7 @@ private:
 
     std::mutex queueLock_;  // guards queue_, walking_, parked_, bytes_
     std::condition_variable queueChanged_;
+    std::condition_variable itemsReturned_;  // items given back, or a thread left its folder
     std::deque<platform::FolderRest> queue_;
     int walking_ = 1;  // threads inside a walk; the calling thread begins in one
     int parked_ = 0;   // of those, the threads waiting for a budget item
