@@ -1,14 +1,12 @@
 #include "platform/app_bundle.h"
 #include "platform/file_name.h"
 
+#include "platform/file_store.h"
 #include "platform/folder_listing.h"
 
 #include <QFile>
 #include <QHash>
 #include <QLocale>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -20,13 +18,6 @@ PlistLimits bundleFileLimits() {
     PlistLimits limits;
     limits.maxBytes = 4 * 1024 * 1024;
     return limits;
-}
-
-bool isFolder(const QString& path) {
-    const int fd = ::open(platform::fileNameBytes(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
 }
 
 std::optional<PlistValue> readDictionary(const QString& path) {

@@ -7,7 +7,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -28,13 +27,11 @@ std::string rawHome() {
 }  // namespace
 
 QString homePath() {
-    const std::string raw = rawHome();
-    char resolved[PATH_MAX];
     // A home that cannot be resolved (not yet created) is used as written.
     // Decoded as file names are: a home whose name is not UTF-8 is this
     // folder, not one named with a replacement character.
-    if (::realpath(raw.c_str(), resolved)) return fileNameText(resolved);
-    return fileNameText(raw);
+    const QString raw = fileNameText(rawHome());
+    return resolvedFileName(raw).value_or(raw);
 }
 
 QString givenHomePath() { return QDir::cleanPath(fileNameText(rawHome())); }

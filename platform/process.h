@@ -28,7 +28,10 @@ struct ProcessResult {
 // Runs a program to its end: standard input from /dev/null, standard output
 // and error into one pipe read to end of file, then the child reaped. A
 // time-out sends SIGTERM to the child's process group (so a grandchild that
-// holds the pipe ends too) and never signals a reaped pid. Blocks the caller.
+// holds the pipe ends too) and never signals a reaped pid; the call then
+// returns within a second, whatever still holds the pipe (a grandchild that
+// left the group), and a child not ended by then is killed and reaped.
+// Blocks the caller.
 ProcessResult runProcess(const ProcessRequest& request);
 
 // The Linux path of a tool that the system names by its macOS path, or none

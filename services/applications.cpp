@@ -18,7 +18,8 @@ struct Root {
     QString location;
 };
 
-bool isFolder(const platform::FolderChild& child) { return child.statError == 0 && S_ISDIR(child.st.st_mode); }
+// A folder itself, as the listing saw it: a link to one is not.
+bool listedAsFolder(const platform::FolderChild& child) { return child.statError == 0 && S_ISDIR(child.st.st_mode); }
 
 // The root's visible children, then the visible children of its folders
 // without an extension (such as Utilities), one level deep.
@@ -27,7 +28,7 @@ std::vector<platform::FolderChild> candidates(const QString& root) {
     std::vector<platform::FolderChild> nested;
     for (platform::FolderChild& child : platform::listFolder(root)) {
         if (child.name.startsWith(u'.')) continue;
-        if (child.extension().isEmpty() && isFolder(child)) {
+        if (child.extension().isEmpty() && listedAsFolder(child)) {
             for (platform::FolderChild& inner : platform::listFolder(child.path)) {
                 if (!inner.name.startsWith(u'.')) nested.push_back(std::move(inner));
             }
@@ -42,7 +43,7 @@ std::optional<AppRecord> record(const platform::FolderChild& candidate, const QS
                                 const QStringList& languages) {
     // A link to an application is not an installed application: only a
     // real folder counts.
-    if (candidate.extension().toLower() != u"app" || !isFolder(candidate)) return std::nullopt;
+    if (candidate.extension().toLower() != u"app" || !listedAsFolder(candidate)) return std::nullopt;
     const auto bundle = platform::AppBundle::open(candidate.path, languages);
     if (!bundle) return std::nullopt;
 

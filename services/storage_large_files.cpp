@@ -4,6 +4,7 @@
 #include "services/system_command.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <sys/stat.h>
 
@@ -35,6 +36,17 @@ QString uriPrefix(const QString& folder) {
         break;
     }
     return QStringLiteral("file://") + plain;
+}
+
+// Whether the absolute `path` names its file in one way only: no empty,
+// "." or ".." component. The index writes none, and one decoded from
+// "%2E%2E" would lead a path that begins like the folder's out of it.
+bool isPlainPath(const QByteArray& path) {
+    if (!path.startsWith('/')) return false;
+    for (const QByteArray& component : path.mid(1).split('/')) {
+        if (component.isEmpty() || component == "." || component == "..") return false;
+    }
+    return true;
 }
 
 // The paths the desktop's search index holds for files of at least
@@ -92,6 +104,7 @@ QString trackerLargeFilesQuery(const QString& folder) {
 QStringList trackerAnswerPaths(const QString& answer) {
     static const QString scheme = QStringLiteral("file:///");
     QStringList paths;
+    QSet<QString> listed;
     for (const QString& line : answer.split(u'\n', Qt::SkipEmptyParts)) {
         const QString row = line.trimmed();
         const qsizetype separator = row.indexOf(QStringLiteral(", "));
@@ -103,8 +116,11 @@ QStringList trackerAnswerPaths(const QString& answer) {
         // The URI escapes the path's bytes; they are the name, whatever
         // their encoding.
         const QByteArray bytes = QByteArray::fromPercentEncoding(url.mid(scheme.size() - 1).toUtf8());
-        if (bytes.contains('\0')) continue;
-        paths.append(platform::fileNameText(bytes));
+        if (bytes.contains('\0') || !isPlainPath(bytes)) continue;
+        QString path = platform::fileNameText(bytes);
+        if (listed.contains(path)) continue;
+        listed.insert(path);
+        paths.append(std::move(path));
     }
     return paths;
 }

@@ -6,9 +6,6 @@
 #include <QDateTime>
 #include <QFile>
 
-#include <climits>
-#include <cstdlib>
-
 namespace Storage {
 
 FolderChildren listChildren(const QString& folder, bool includeHidden) {
@@ -40,9 +37,8 @@ double modificationTime(const struct stat& st) {
 double wallClockNow() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
 bool passesThroughLink(const QString& path) {
-    char resolved[PATH_MAX];
-    if (!::realpath(platform::fileNameBytes(path).constData(), resolved)) return true;
-    return platform::fileNameText(resolved) != path;
+    const std::optional<QString> resolved = platform::resolvedFileName(path);
+    return !resolved || *resolved != path;
 }
 
 }  // namespace Storage

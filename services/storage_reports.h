@@ -46,8 +46,9 @@ QList<DiskEntry> largeFiles(const QString& folder);
 QString trackerLargeFilesQuery(const QString& folder);
 
 // The paths named by the rows of tracker3's answer ("  SIZE, URL" under a
-// heading): each file:/// URL decoded to the path's bytes. Rows of another
-// shape, other schemes and URLs that decode to a NUL are passed over.
+// heading): each file:/// URL decoded to the path's bytes, each path once.
+// Rows of another shape, other schemes, URLs that decode to a NUL and paths
+// with an empty, "." or ".." component are passed over.
 QStringList trackerAnswerPaths(const QString& answer);
 
 // A folder tree's disk usage from the system's du, and whether it is only a

@@ -52,7 +52,7 @@ public:
             if (handEagerly_) takeHelpers();
             walkOne(walk, self);
         }
-        finishFolder();
+        finishFolder(self);
         workOn(self);
         for (std::thread& helper : helpers_) helper.join();
         giveBackHelpers(static_cast<int>(helpers_.size()));
@@ -60,7 +60,8 @@ public:
         TreeSize size;
         size.bytes = bytes_ + self.bytes;
         size.partial = partial_.load(std::memory_order_relaxed) || outOfTimeOrCancelled();
-        budget_.files = files_.load(std::memory_order_relaxed) + leftover_ + self.allowance;
+        // Every thread gave back what it held at the end of its last folder.
+        budget_.files = files_.load(std::memory_order_relaxed);
         return size;
     }
 
@@ -92,11 +93,14 @@ private:
             --self.allowance;
             return true;
         }
+        return takeShared(self) || waitForItem(self);
+    }
+
+    bool takeShared(Walker& self) {
         std::int64_t left = files_.load(std::memory_order_relaxed);
         for (;;) {
             if (left <= 0) return false;
-            // Near the end, one at a time: no thread may hold back items
-            // another one runs out of.
+            // Near the end, one at a time, so that little is held back.
             const std::int64_t batch = left > kBudgetBatch * 16 ? kBudgetBatch : 1;
             if (files_.compare_exchange_weak(left, left - batch, std::memory_order_relaxed)) {
                 self.allowance = batch - 1;
@@ -105,12 +109,40 @@ private:
         }
     }
 
+    // The shared items are gone, but the budget is not spent while another
+    // thread still holds items of a batch, or the one it took to find the end
+    // of its folder: they come back when it ends that folder. The budget is
+    // spent only once every thread inside a folder waits here too.
+    bool waitForItem(Walker& self) {
+        std::unique_lock lock(queueLock_);
+        ++parked_;
+        for (;;) {
+            if (stopped_.load(std::memory_order_relaxed)) break;
+            if (takeShared(self)) {
+                --parked_;
+                return true;
+            }
+            if (parked_ == walking_) {
+                stopLocked();
+                break;
+            }
+            itemsReturned_.wait(lock);
+        }
+        --parked_;
+        return false;
+    }
+
     // Every thread ends at its next item; the folders not taken yet stay unread.
     void stop() {
+        std::lock_guard lock(queueLock_);
+        stopLocked();
+    }
+
+    void stopLocked() {
         partial_.store(true, std::memory_order_relaxed);
         stopped_.store(true, std::memory_order_relaxed);
-        std::lock_guard lock(queueLock_);
         queueChanged_.notify_all();
+        itemsReturned_.notify_all();
     }
 
     void walkOne(platform::DirectoryWalk& walk, Walker& self) {
@@ -185,7 +217,6 @@ private:
         workOn(self);
         std::lock_guard lock(queueLock_);
         bytes_ += self.bytes;
-        leftover_ += self.allowance;
     }
 
     // Walks the rests of folders handed off until the whole tree is walked
@@ -196,7 +227,7 @@ private:
                 platform::DirectoryWalk walk(std::move(*rest), errorHandler(), platform::WalkAttributes::regularFiles);
                 walkOne(walk, self);
             }
-            finishFolder();
+            finishFolder(self);
         }
     }
 
@@ -218,9 +249,14 @@ private:
         }
     }
 
-    void finishFolder() {
+    // Gives back the items this thread holds, for a thread that waits for
+    // one, and wakes the threads that wait for the walk's end or for items.
+    void finishFolder(Walker& self) {
         std::lock_guard lock(queueLock_);
+        files_.fetch_add(self.allowance, std::memory_order_relaxed);
+        self.allowance = 0;
         if (--walking_ == 0 && queue_.empty()) queueChanged_.notify_all();
+        if (parked_ > 0) itemsReturned_.notify_all();
     }
 
     Budget& budget_;
@@ -240,12 +276,13 @@ private:
     std::mutex seenLock_;
     std::unordered_set<FileIdentity> seen_;
 
-    std::mutex queueLock_;  // guards queue_, walking_, bytes_, leftover_
+    std::mutex queueLock_;  // guards queue_, walking_, parked_, bytes_
     std::condition_variable queueChanged_;
+    std::condition_variable itemsReturned_;  // items given back, or a thread left its folder
     std::deque<platform::FolderRest> queue_;
     int walking_ = 1;  // threads inside a walk; the calling thread begins in one
+    int parked_ = 0;   // of those, the threads waiting for a budget item
     std::int64_t bytes_ = 0;
-    std::int64_t leftover_ = 0;
 };
 
 }  // namespace

@@ -14,8 +14,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 
 namespace CleanScanner::Probes {
 
@@ -54,9 +52,7 @@ const QSet<QString>& neverEntered() {
 bool isRealFolder(const QString& path) {
     const auto identity = FileIdentity::read(path);
     if (!identity || identity->kind != S_IFDIR) return false;
-    char resolved[PATH_MAX];
-    if (!::realpath(platform::fileNameBytes(path).constData(), resolved)) return false;
-    return platform::fileNameText(resolved) == path;
+    return platform::resolvedFileName(path) == path;
 }
 
 QString decoded(std::string_view bytes) {

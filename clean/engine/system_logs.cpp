@@ -3,6 +3,7 @@
 
 #include "clean/engine/path_names.h"
 #include "platform/directory_walk.h"
+#include "platform/file_store.h"
 #include "platform/open_files.h"
 #include "platform/system_root.h"
 #include "services/admin_shell.h"
@@ -31,11 +32,6 @@ const QString kNotRemoved = QStringLiteral("A system log changed or could not be
 
 double nowSinceEpoch() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-bool isFolder(const QString& path) {
-    struct stat st {};
-    return ::stat(platform::fileNameBytes(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The same four numbers, in the same form, that GNU stat prints for
@@ -119,7 +115,7 @@ QString root() { return platform::systemPath(QStringLiteral("/private/var/log"))
 QStringList roots() { return {root(), platform::systemPath(QStringLiteral("/var/log"))}; }
 
 QString scannedFolderName() {
-    return isFolder(root()) ? QStringLiteral("/private/var/log") : QStringLiteral("/var/log");
+    return platform::isFolder(root()) ? QStringLiteral("/private/var/log") : QStringLiteral("/var/log");
 }
 
 QString rootOf(const QList<SystemLogFile>& files) {
@@ -132,7 +128,7 @@ QString rootOf(const QList<SystemLogFile>& files) {
 QList<SystemLogFile> scan() {
     // Every process's open files are read below: not for nothing.
     const QStringList folders = roots();
-    if (std::none_of(folders.cbegin(), folders.cend(), isFolder)) return {};
+    if (std::none_of(folders.cbegin(), folders.cend(), platform::isFolder)) return {};
     // A rotated log that a daemon still holds open is not done with.
     const QSet<QString> held = platform::heldOpenFiles();
     QList<SystemLogFile> files;

@@ -4,9 +4,6 @@
 
 #include <QDir>
 
-#include <climits>
-#include <cstdlib>
-
 namespace platform {
 
 namespace {
@@ -17,10 +14,8 @@ QString dataHome() {
     const QString configured = environmentPath("XDG_DATA_HOME");
     const QString folder =
         configured.startsWith(u'/') ? QDir::cleanPath(configured) : homePath() + QStringLiteral("/.local/share");
-    char resolved[PATH_MAX];
     // A data folder not made yet holds no trash; it is used as written.
-    if (::realpath(platform::fileNameBytes(folder).constData(), resolved)) return platform::fileNameText(resolved);
-    return folder;
+    return resolvedFileName(folder).value_or(folder);
 }
 
 }  // namespace

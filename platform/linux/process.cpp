@@ -103,6 +103,27 @@ bool exitsBefore(pid_t pid, double deadline) {
     return true;
 }
 
+// What the child gets, after its time-out, to end on the terminate request
+// before it is killed; well within the second the caller waits at most.
+constexpr double kEndingSeconds = 0.5;
+
+// Appends to `output` what `fd` holds now, without waiting for more, until
+// the uptime `until`: a child that still writes cannot keep it reading.
+void takeWaiting(int fd, char* buffer, std::size_t size, QByteArray& output, double until) {
+    while (uptime() < until) {
+        pollfd pfd{fd, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, 0);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || !(pfd.revents & POLLIN)) return;
+        const ssize_t count = ::read(fd, buffer, size);
+        if (count > 0) {
+            output.append(buffer, static_cast<qsizetype>(count));
+        } else if (count == 0 || errno != EINTR) {
+            return;
+        }
+    }
+}
+
 ProcessResult spawnAndCollect(const ProcessRequest& request) {
     const std::optional<QString> resolved = resolveToolPath(request.program);
     if (!resolved) return launchFailure(request.program, ENOENT);
@@ -156,17 +177,14 @@ ProcessResult spawnAndCollect(const ProcessRequest& request) {
     ProcessResult result;
     const bool timed = request.timeout.has_value();
     const double deadline = timed ? uptime() + std::max(0.0, *request.timeout) : 0.0;
-    bool terminated = false;
+    bool timedOut = false;
     char buffer[65536];
     for (;;) {
-        if (timed && !terminated) {
+        if (timed) {
             const double left = deadline - uptime();
             if (left <= 0) {
-                // The child is not reaped yet, so its pid and group still
-                // belong to it.
-                ::kill(-pid, SIGTERM);
-                terminated = true;
-                continue;
+                timedOut = true;
+                break;
             }
             pollfd pfd{readEnd, POLLIN, 0};
             const int waitMs = static_cast<int>(std::ceil(std::min(left, 3600.0) * 1000.0));
@@ -183,15 +201,22 @@ ProcessResult spawnAndCollect(const ProcessRequest& request) {
             break;
         }
     }
-    ::close(readEnd);
 
     // The time-out covers the whole run: a child that closed its output and
     // goes on running is waited for only until the deadline.
-    if (timed && !terminated && !exitsBefore(pid, deadline)) {
+    if (timed && !timedOut && !exitsBefore(pid, deadline)) timedOut = true;
+    if (timedOut) {
+        // The child is not reaped yet, so its pid and group still belong to
+        // it. Whatever else holds the pipe (a grandchild that left the group)
+        // no longer holds up the caller: what was written in time is taken,
+        // the rest left unread.
+        const double graceEnd = uptime() + kEndingSeconds;
         ::kill(-pid, SIGTERM);
-        terminated = true;
+        takeWaiting(readEnd, buffer, sizeof buffer, result.output, graceEnd);
+        if (!exitsBefore(pid, graceEnd)) ::kill(-pid, SIGKILL);
     }
-    result.timedOut = terminated;
+    ::close(readEnd);
+    result.timedOut = timedOut;
 
     int waitStatus = 0;
     pid_t waited;

@@ -67,9 +67,8 @@ void forEachProgram(const std::function<void(int pid, const std::string& process
 // A path as the rest of the system spells it: links resolved where it can
 // be, since an image may have been started through a linked folder.
 QString resolved(const QByteArray& path) {
-    char target[PATH_MAX];
-    if (::realpath(path.constData(), target)) return platform::fileNameText(target);
-    return platform::fileNameText(path);
+    const QString text = platform::fileNameText(path);
+    return platform::resolvedFileName(text).value_or(text);
 }
 
 // A process that runs what its caller looks for, as an owner to quit.

@@ -261,6 +261,9 @@ TEST_F(LargeFilesTest, WithoutSpotlightTheDesktopIndexNamesTheFilesByTheirUrls) 
                       "  209715200, " + uri + "/caf%E9.mkv\n"
                       "  104857600, " + uri + "/link.iso\n"
                       "  104857600, file://" + QFile::encodeName(home.file(QStringLiteral("Other/big.iso"))) + "\n"
+                      // Begins like the folder, but leads out of it.
+                      "  104857600, " + uri + "/%2E%2E/Other/big.iso\n"
+                      "  314572800, " + uri + "/a,%20b%20%5B1%5D.iso\n"
                       "  104857600, " + uri + "/%00.iso\n"
                       "  104857600, https://example.com" + QFile::encodeName(spaced).toPercentEncoding("/") + "\n"
                       "  104857600, file:///proc/version\n"
@@ -282,6 +285,33 @@ TEST_F(LargeFilesTest, WithoutSpotlightTheDesktopIndexNamesTheFilesByTheirUrls) 
                            QStringLiteral("org.freedesktop.Tracker3.Miner.Files"), QStringLiteral("--query")}));
     EXPECT_EQ(requests[1].arguments[4], Storage::trackerLargeFilesQuery(folder));
     EXPECT_EQ(requests[1].timeout, 5.0);
+}
+
+TEST(TrackerAnswer, TakesEachPlainPathOnce) {
+    struct Case {
+        const char* url;
+        const char* path;  // none: passed over
+    };
+    const Case cases[] = {
+        {"file:///home/ann/Videos/a.iso", "/home/ann/Videos/a.iso"},
+        {"file:///home/ann/Videos/..%20x/.a..iso", "/home/ann/Videos/.. x/.a..iso"},
+        {"file:///home/ann/Videos/%2E%2E/Documents/secret.iso", nullptr},
+        {"file:///home/ann/Videos/%2e%2e/secret.iso", nullptr},
+        {"file:///home/ann/Videos/../secret.iso", nullptr},
+        {"file:///home/ann/Videos/%2E/a.iso", nullptr},
+        {"file:///home/ann/Videos//a.iso", nullptr},
+        {"file:///home/ann/Videos%2F/a.iso", nullptr},
+        {"file:///home/ann/Videos/a.iso/", nullptr},
+        {"file:///", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QStringList paths =
+            Storage::trackerAnswerPaths(QStringLiteral("Results:\n  104857600, ") + QString::fromUtf8(c.url));
+        EXPECT_EQ(paths, c.path ? QStringList{QString::fromUtf8(c.path)} : QStringList{}) << c.url;
+    }
+    // One file named twice, once escaped, is one path.
+    EXPECT_EQ(Storage::trackerAnswerPaths(QStringLiteral("  1, file:///a/b.iso\n  1, file:///a/%62.iso\n  1, file:///a/c\n")),
+              (QStringList{QStringLiteral("/a/b.iso"), QStringLiteral("/a/c")}));
 }
 
 TEST(TrackerQuery, AsksForLargeFilesWhoseUrlBeginsLikeTheFolders) {

@@ -7,6 +7,9 @@
 #include "tests/support/temp_home.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <signal.h>
 
 #include <thread>
 #include <vector>
@@ -107,6 +110,42 @@ TEST(SystemCommand, TimeOutCoversAChildThatClosedItsOutput) {
     EXPECT_EQ(output.status, 15);
     EXPECT_EQ(output.text, QStringLiteral("before"));
     EXPECT_LT(platform::uptime() - start, 30.0);  // bounded by the time-out, not by the sleep
+}
+
+TEST(SystemCommand, TimeOutReturnsWithinASecondWhateverHoldsThePipe) {
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString escapedPid = scratch.filePath(QStringLiteral("escaped.pid"));
+    struct Case {
+        const char* name;
+        QString script;
+        int status;
+    };
+    const Case cases[] = {
+        // A grandchild in a session of its own is out of the group's reach
+        // and keeps the pipe open after its parents have ended.
+        {"a grandchild that left the group",
+         QStringLiteral("echo before; setsid sh -c 'echo $$ > \"%1\"; exec /bin/sleep 60' & /bin/sleep 60").arg(escapedPid),
+         15},
+        {"a child that ignores the terminate request", QStringLiteral("trap '' TERM; echo before; /bin/sleep 60"), 9},
+        {"one that also closed its output",
+         QStringLiteral("trap '' TERM; echo before; exec >/dev/null 2>&1; /bin/sleep 60"), 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double start = platform::uptime();
+        const auto output = shell(c.script, 1.0);
+        const double elapsed = platform::uptime() - start;
+        EXPECT_EQ(output.status, c.status) << "the child was reaped as the signal ended it";
+        EXPECT_EQ(output.text, QStringLiteral("before"));
+        EXPECT_TRUE(output.timedOut);
+        EXPECT_LT(elapsed, 10.0);  // bounded by the time-out, not by the 60 s sleeps
+    }
+    QFile pidFile(escapedPid);
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const int escaped = pidFile.readAll().trimmed().toInt();
+    ASSERT_GT(escaped, 0);
+    ::kill(escaped, SIGKILL);
 }
 
 TEST(SystemCommand, ChildThatEndsInTimeIsNotSignalled) {

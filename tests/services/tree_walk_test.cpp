@@ -188,4 +188,30 @@ TEST_F(TreeWalkTest, ThreadsSharingOneTreeKeepEveryRuleOfOneWalk) {
     }
 }
 
+TEST_F(TreeWalkTest, ABudgetAboveTheItemCountNeverEndsPartial) {
+    // Large enough that the threads take the budget in batches while plenty
+    // is left: 40 folders of 75 files, and one file six folders down.
+    constexpr int kFolders = 40;
+    constexpr int kFiles = 75;
+    for (int folder = 0; folder < kFolders; ++folder)
+        for (int f = 0; f < kFiles; ++f)
+            testsupport::writeFile(home.file(QStringLiteral("wide/%1/%2.txt").arg(folder).arg(f)));
+    testsupport::writeFile(home.file(QStringLiteral("wide/a/b/c/d/e/f/deep.txt")));
+    const std::int64_t items = kFolders * (kFiles + 1) + 6 + 1;
+
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        Storage::Budget roomy{items + 1, std::numeric_limits<double>::infinity()};
+        const auto measured = Storage::measure(home.file(QStringLiteral("wide")), QStringLiteral("Group"), roomy, false);
+        ASSERT_TRUE(measured);
+        EXPECT_FALSE(measured->partial);
+        EXPECT_EQ(roomy.files, 1);
+
+        Storage::Budget exact{items, std::numeric_limits<double>::infinity()};
+        EXPECT_TRUE(Storage::measure(home.file(QStringLiteral("wide")), QStringLiteral("Group"), exact, false)->partial)
+            << "the budget runs out before the end of the walk is seen";
+        EXPECT_EQ(exact.files, 0);
+    }
+}
+
 }  // namespace

@@ -27,7 +27,13 @@ QByteArray native(const QString& path) {
     return platform::fileNameBytes(path);
 }
 
-void makeParent(const QString& path) { platform::makeFolders(QFileInfo(path).absolutePath()); }
+// The path's bytes, once its parent folders are made: the guard comes
+// first, so a path outside the temporary directory makes no folder either.
+QByteArray nativeWithParent(const QString& path) {
+    QByteArray bytes = native(path);
+    platform::makeFolders(QFileInfo(path).absolutePath());
+    return bytes;
+}
 
 }  // namespace
 
@@ -37,8 +43,7 @@ void makeFolder(const QString& path) {
 }
 
 void writeFile(const QString& path, const QByteArray& contents) {
-    makeParent(path);
-    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(nativeWithParent(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     ASSERT_GE(fd, 0) << qPrintable(path) << ": " << std::strerror(errno);
     const ssize_t written = ::write(fd, contents.constData(), static_cast<std::size_t>(contents.size()));
     ::close(fd);
@@ -46,16 +51,14 @@ void writeFile(const QString& path, const QByteArray& contents) {
 }
 
 void writeSparseFile(const QString& path, std::int64_t length) {
-    makeParent(path);
-    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(nativeWithParent(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0) << std::strerror(errno);
     ASSERT_EQ(::ftruncate(fd, length), 0) << std::strerror(errno);
     ::close(fd);
 }
 
 void writeAllocatedFile(const QString& path, std::int64_t length) {
-    makeParent(path);
-    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(nativeWithParent(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0) << std::strerror(errno);
     const int error = ::posix_fallocate(fd, 0, length);
     ::close(fd);
@@ -63,13 +66,13 @@ void writeAllocatedFile(const QString& path, std::int64_t length) {
 }
 
 void makeHardLink(const QString& target, const QString& link) {
-    makeParent(link);
-    ASSERT_EQ(::link(native(target).constData(), native(link).constData()), 0) << std::strerror(errno);
+    const QByteArray from = native(target);
+    ASSERT_EQ(::link(from.constData(), nativeWithParent(link).constData()), 0) << std::strerror(errno);
 }
 
 void makeSymlink(const QString& target, const QString& link) {
-    makeParent(link);
-    ASSERT_EQ(::symlink(platform::fileNameBytes(target).constData(), native(link).constData()), 0) << std::strerror(errno);
+    ASSERT_EQ(::symlink(platform::fileNameBytes(target).constData(), nativeWithParent(link).constData()), 0)
+        << std::strerror(errno);
 }
 
 void setTimes(const QString& path, std::int64_t secondsSinceEpoch) {

@@ -24,7 +24,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -39,9 +38,7 @@ int usage(const char* message) {
 // The path with links resolved as far as it exists.
 QString resolved(const QString& path) {
     const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(path));
-    char canonical[PATH_MAX];
-    if (::realpath(platform::fileNameBytes(absolute).constData(), canonical)) return platform::fileNameText(canonical);
-    return absolute;
+    return platform::resolvedFileName(absolute).value_or(absolute);
 }
 
 // Why the environment is refused: a HOME or a set XDG folder that does not
