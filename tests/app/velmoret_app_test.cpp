@@ -92,7 +92,7 @@ TEST_F(VelmoretAppTest, ADamagedSettingsFileIsKeptAndTheStatusLineSaysWhereOnce)
     file.close();
 
     VelmoretApp& velmoret = start();
-    const QString kept = UserDefaults::standard().damagedFile()->kept;
+    const QString kept = UserDefaults::standard().startTrouble()->kept;
     QFile copy(kept);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), damaged);

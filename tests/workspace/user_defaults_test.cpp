@@ -83,7 +83,7 @@ TEST_F(UserDefaultsTest, StringsReadBackAsQtsOwnWriterWouldHaveStoredThem) {
 TEST_F(UserDefaultsTest, ReadsAFileBackWithTheTypesItHolds) {
     writeFile(UserDefaults::fileOf(QStringLiteral("written.by.hand")),
               R"({"flag": false, "count": 30, "big": 5000000000, "ratio": 1.5, "name": "30"})");
-    const std::unique_ptr<UserDefaults> defaults = UserDefaults::open(QStringLiteral("written.by.hand"));
+    const std::unique_ptr<UserDefaults> defaults = UserDefaults::open(QStringLiteral("written.by.hand")).defaults;
     ASSERT_NE(defaults, nullptr);
     EXPECT_EQ(defaults->value(QStringLiteral("flag")).typeId(), QMetaType::Bool);
     EXPECT_EQ(defaults->value(QStringLiteral("count")).typeId(), QMetaType::Int);
@@ -96,14 +96,14 @@ TEST_F(UserDefaultsTest, ReadsAFileBackWithTheTypesItHolds) {
 }
 
 TEST_F(UserDefaultsTest, AMissingDomainOpensEmptyAndAnUnreadableOneDoesNotOpen) {
-    const std::unique_ptr<UserDefaults> missing = UserDefaults::open(QStringLiteral("never.written"));
+    const std::unique_ptr<UserDefaults> missing = UserDefaults::open(QStringLiteral("never.written")).defaults;
     ASSERT_NE(missing, nullptr);
     EXPECT_FALSE(missing->contains(QStringLiteral("appearance")));
 
     writeFile(UserDefaults::fileOf(QStringLiteral("damaged")), "{\"appearance\": ");
-    EXPECT_EQ(UserDefaults::open(QStringLiteral("damaged")), nullptr);
+    EXPECT_EQ(UserDefaults::open(QStringLiteral("damaged")).defaults, nullptr);
     writeFile(UserDefaults::fileOf(QStringLiteral("a.list")), "[1, 2]");
-    EXPECT_EQ(UserDefaults::open(QStringLiteral("a.list")), nullptr);
+    EXPECT_EQ(UserDefaults::open(QStringLiteral("a.list")).defaults, nullptr);
 }
 
 TEST_F(UserDefaultsTest, TheStandardDomainAnnouncesEveryWrite) {
@@ -138,9 +138,9 @@ TEST_F(UserDefaultsTest, ADamagedFileIsKeptBesideItBeforeAnythingIsWrittenAndThe
     for (const auto& c : cases) {
         writeFile(settingsFile(), c.content);
         UserDefaults& defaults = restart(configFolder());
-        ASSERT_TRUE(defaults.damagedFile()) << c.what;
-        EXPECT_EQ(defaults.damagedFile()->file, settingsFile());
-        const QString copy = defaults.damagedFile()->kept;
+        ASSERT_TRUE(defaults.startTrouble()) << c.what;
+        EXPECT_EQ(defaults.startTrouble()->file, settingsFile());
+        const QString copy = defaults.startTrouble()->kept;
         EXPECT_EQ(QFileInfo(copy).absolutePath(), configFolder()) << c.what;
         EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("Velmoret.json.damaged-"))) << c.what;
         EXPECT_FALSE(kept.contains(copy)) << c.what << ": an earlier copy was written over";
@@ -154,9 +154,9 @@ TEST_F(UserDefaultsTest, ADamagedFileIsKeptBesideItBeforeAnythingIsWrittenAndThe
 
     // The file written since is sound; an empty one is what some writers
     // leave for a fresh domain.
-    EXPECT_FALSE(restart(configFolder()).damagedFile());
+    EXPECT_FALSE(restart(configFolder()).startTrouble());
     writeFile(settingsFile(), "");
-    EXPECT_FALSE(restart(configFolder()).damagedFile());
+    EXPECT_FALSE(restart(configFolder()).startTrouble());
     EXPECT_TRUE(QFile::exists(settingsFile()));
 }
 
@@ -170,8 +170,8 @@ TEST_F(UserDefaultsTest, ADamagedFileThatCannotBeKeptIsNeverWrittenOver) {
     writeFile(settingsFile(), damaged);
 
     UserDefaults& defaults = restart(configFolder());
-    ASSERT_TRUE(defaults.damagedFile());
-    EXPECT_TRUE(defaults.damagedFile()->kept.isEmpty());
+    ASSERT_TRUE(defaults.startTrouble());
+    EXPECT_TRUE(defaults.startTrouble()->kept.isEmpty());
     defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
     EXPECT_EQ(defaults.value(QStringLiteral("appearance")), QVariant(QStringLiteral("Dark")));
     EXPECT_FALSE(defaults.contains(QStringLiteral("cleanRemoval")));
@@ -191,7 +191,7 @@ TEST_F(UserDefaultsTest, AHomeWhoseNameIsNotUtf8KeepsTheSettingsFile) {
     struct stat st {};
     ASSERT_EQ(::stat((homeBytes + "/.config/Velmoret.json").constData(), &st), 0);
     EXPECT_GT(st.st_size, 0);
-    const std::unique_ptr<UserDefaults> reopened = UserDefaults::open(UserDefaults::standardDomain());
+    const std::unique_ptr<UserDefaults> reopened = UserDefaults::open(UserDefaults::standardDomain()).defaults;
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->value(QStringLiteral("appearance")).toString(), QStringLiteral("Dark"));
 
