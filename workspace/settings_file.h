@@ -35,6 +35,9 @@ struct Look {
     platform::FileRefusal refusal;
 };
 
+// What `file` holds now (links followed). Nothing but a regular file of at
+// most maxBytes is read, so a pipe or a device there never holds the
+// program up.
 Look look(const QString& file);
 
 // The values a file's bytes hold; none when they are not one JSON object.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/small_file.h"
 #include "workspace/settings_file.h"
 #include "workspace/settings_notice.h"
 
@@ -16,9 +15,10 @@
 // One domain of stored settings: a JSON file named after the domain in the
 // settings folder (see SettingsFile). Lives on the GUI thread.
 //
-// Nothing is kept from one read to the next but what tells the file's
-// state apart (SettingsFile's stamp): every read sees the file as it is
-// now, another window's changes included. Every change reads the file's
+// The values read are held only with the stamp of the file they came from:
+// every read looks at the file's stamp first and reads the file again when
+// it differs, so that every read sees the file as it is now, another
+// window's changes included. Every change reads the file's
 // current content, applies the change to it and replaces the file in one
 // step, under an exclusive lock on "NAME.lock" beside it (a lock left by a
 // process that died is broken), so that two windows never lose each
