@@ -102,6 +102,11 @@ std::optional<FileStamp> replaceFileThroughLinks(const QString& path, const QByt
     return replaceWith(*target, bytes, mode);
 }
 
+QString fileBehindLinks(const QString& path) {
+    const std::optional<QByteArray> end = linkEnd(fileNameBytes(path));
+    return end ? fileNameText(std::string_view(end->constData(), static_cast<std::size_t>(end->size()))) : path;
+}
+
 std::optional<FileStamp> fileStamp(const QString& path) {
     struct stat st {};
     if (::stat(fileNameBytes(path).constData(), &st) != 0) return std::nullopt;

@@ -42,6 +42,11 @@ bool replaceFile(const QString& path, const QByteArray& bytes);
 // untouched.
 std::optional<FileStamp> replaceFileThroughLinks(const QString& path, const QByteArray& bytes);
 
+// The place the links starting at `path` lead to: `path` itself when it is
+// no link, else the first name along them that is none (which need not
+// exist). `path` itself for a loop or a chain too long.
+QString fileBehindLinks(const QString& path);
+
 // The stamp of the file at `path` (links followed); none when nothing can
 // be found there.
 std::optional<FileStamp> fileStamp(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "workspace/exclusion_text.h"
 
+#include "platform/file_store.h"
 #include "platform/item_renaming.h"
 
 #include <QDate>
@@ -100,7 +101,9 @@ QByteArray encode(const QVariantMap& values) {
     return text.toUtf8();
 }
 
-QString setAside(const QString& file) {
+QString setAside(const QString& path) {
+    // A link stays where it is, to lead to the file written in its place.
+    const QString file = platform::fileBehindLinks(path);
     const QString stem = file + QStringLiteral(".damaged-") + QDate::currentDate().toString(Qt::ISODate);
     for (int copy = 1; copy <= kKeptCopiesADay; ++copy) {
         const QString kept = copy == 1 ? stem : stem + u'-' + QString::number(copy);

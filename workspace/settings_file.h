@@ -46,7 +46,8 @@ QByteArray encode(const QVariantMap& values);
 
 // Moves a damaged `file` aside in its own folder, as
 // "NAME.damaged-2025-01-31", then "-2" and so on, never over an earlier
-// copy. Where it went; empty when it could not be moved.
+// copy; through a link, the file it leads to is moved aside in its folder
+// and the link kept. Where it went; empty when it could not be moved.
 QString setAside(const QString& file);
 
 // Why a file was not read, in words that follow "could not be read: ".

@@ -111,8 +111,9 @@ TEST_F(SettingsMigrationTest, ALegacyFileThatCannotBeReadIsNotOpenedAndIsNamed) 
     EXPECT_FALSE(migrated());
     EXPECT_EQ(startSettingsNotice(trouble),
               QStringLiteral("The old settings file ") + legacy +
-                  QStringLiteral(" could not be read: it is not a regular file. Its settings were not copied, so its "
-                                 "\u201cNever clean\u201d list is not applied; Velmoret tries again at the next start."));
+                  QStringLiteral(" could not be read: it is not a regular file. Its settings were not copied, so "
+                                 "its \u201cNever clean\u201d list is not applied; Velmoret tries again at the next "
+                                 "start."));
     standard().setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
     EXPECT_TRUE(standard().saves());
 

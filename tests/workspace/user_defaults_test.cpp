@@ -255,6 +255,28 @@ TEST_F(UserDefaultsTest, AFileDamagedWhileTheWindowIsOpenIsWrittenAgainFromTheVa
     EXPECT_EQ(readBytes(stem), QByteArray("an earlier copy"));
 }
 
+// Settings kept in a folder of dotfiles through a link: the link stays, the
+// file it leads to is written, and a damaged one is kept beside that file.
+TEST_F(UserDefaultsTest, ASettingsFileBehindALinkStaysBehindIt) {
+    const QString dotfiles = home.root() + QStringLiteral("/dotfiles");
+    testsupport::makeFolder(dotfiles);
+    const QString kept = dotfiles + QStringLiteral("/velmoret.json");
+    testsupport::writeFile(kept, R"({"cleanRemoval": "trash"})");
+    testsupport::makeSymlink(kept, settingsFile());
+
+    Workspace& ws = workspace();
+    ASSERT_EQ(ws.cleanRemoval(), CleanRemoval::trash);
+    writeFile(kept, R"({"cleanRemoval": "trash",})");
+    ws.appearance.set(Appearance::dark);
+
+    EXPECT_TRUE(QFileInfo(settingsFile()).isSymLink());
+    EXPECT_EQ(readJson(kept), (QJsonObject{{QStringLiteral("cleanRemoval"), QStringLiteral("trash")},
+                                           {QStringLiteral("appearance"), QStringLiteral("Dark")}}));
+    const QStringList copies = QDir(dotfiles).entryList({QStringLiteral("velmoret.json.damaged-*")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(readBytes(dotfiles + u'/' + copies.first()), QByteArray(R"({"cleanRemoval": "trash",})"));
+}
+
 // Another window, or another copy of the program, writes the file whole
 // and renames it in, as this one does.
 void storeAsAnotherWindow(const QString& file, const QJsonObject& values) {
