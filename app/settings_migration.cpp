@@ -1,6 +1,5 @@
 #include "app/settings_migration.h"
 
-#include "clean/engine/clean_scanner.h"
 #include "workspace/user_defaults.h"
 
 namespace {
@@ -18,28 +17,31 @@ const QStringList& legacySettingsKeys() {
     return keys;
 }
 
-void migrateSettings() {
+std::optional<SettingsTrouble> migrateSettings() {
     UserDefaults& standard = UserDefaults::standard();
+    // Copied values would be lost at the end of the run, with the mark.
+    if (!standard.saves()) return std::nullopt;
     const QVariant migrated = standard.value(kMigratedKey);
-    if (migrated.typeId() == QMetaType::Bool && migrated.toBool()) return;
+    if (migrated.typeId() == QMetaType::Bool && migrated.toBool()) return std::nullopt;
 
-    const std::unique_ptr<UserDefaults> legacy = UserDefaults::open(UserDefaults::legacyDomain());
-    if (!legacy) return;
+    const UserDefaults::Opening legacy = UserDefaults::open(UserDefaults::legacyDomain());
+    if (!legacy.defaults) {
+        if (!legacy.trouble) return std::nullopt;
+        SettingsTrouble trouble = *legacy.trouble;
+        trouble.kind = SettingsTrouble::Kind::legacyRefused;
+        return trouble;
+    }
     for (const QString& key : legacySettingsKeys()) {
-        if (standard.contains(key) || !legacy->contains(key)) continue;
-        standard.setValue(key, legacy->value(key));
+        if (standard.contains(key) || !legacy.defaults->contains(key)) continue;
+        standard.setValue(key, legacy.defaults->value(key));
     }
     standard.setValue(kMigratedKey, true);
+    return std::nullopt;
 }
 
-std::optional<QString> damagedSettingsNotice() {
-    const std::optional<UserDefaults::DamagedFile>& damaged = UserDefaults::standard().damagedFile();
-    if (!damaged) return std::nullopt;
-    if (damaged->kept.isEmpty())
-        return QStringLiteral("The settings file %1 could not be read, so Velmoret started with the defaults. "
-                              "The file was left as it is, and changes to settings will not be saved.")
-            .arg(CleanScanner::displayPath(damaged->file));
-    return QStringLiteral("The settings file could not be read, so Velmoret started with the defaults. "
-                          "The old file was kept as %1.")
-        .arg(CleanScanner::displayPath(damaged->kept));
+std::optional<QString> startSettingsNotice(const std::optional<SettingsTrouble>& legacy) {
+    if (const std::optional<SettingsTrouble>& trouble = UserDefaults::standard().startTrouble())
+        return settingsNotice(*trouble);
+    if (legacy) return settingsNotice(*legacy);
+    return std::nullopt;
 }

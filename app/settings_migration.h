@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workspace/settings_notice.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,10 +13,13 @@ const QStringList& legacySettingsKeys();
 // Copies, once, every legacy setting the standard domain has no value for,
 // unchanged in type and content, then marks the migration done with
 // "migratedLegacySettings". The legacy domain is only read. When it cannot
-// be read the mark stays unset, so the next start tries again.
-void migrateSettings();
+// be read the mark stays unset, so the next start tries again; the trouble
+// is given back when the file is not a regular file, cannot be read or is
+// too large (one that holds no settings is passed over in silence). Nothing
+// is copied while the standard domain saves nothing.
+std::optional<SettingsTrouble> migrateSettings();
 
-// What the status line tells once at start when the settings file could
-// not be read: where it was kept, or that it was left alone and nothing
-// will be saved. None when the file was sound.
-std::optional<QString> damagedSettingsNotice();
+// What the status line tells once at start: what was wrong with the
+// settings file, else with the legacy file (`legacy`, as migrateSettings
+// gave it). None when both were sound.
+std::optional<QString> startSettingsNotice(const std::optional<SettingsTrouble>& legacy);

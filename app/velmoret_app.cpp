@@ -31,7 +31,7 @@ VelmoretApp::VelmoretApp(Options options)
     // One font for everything the application shows, the desktop's own
     // dialogs and menus included.
     QApplication::setFont(Kestrin::font(Kestrin::Family::geist, 13));
-    migrateSettings();
+    legacyTrouble_ = migrateSettings();
 }
 
 VelmoretApp::~VelmoretApp() {
@@ -55,7 +55,7 @@ Monitor& VelmoretApp::monitor() {
 void VelmoretApp::start() {
     if (window_) return;
     workspace_ = std::make_unique<Workspace>(tools(), monitor(), showMenuBar_.binding());
-    if (const std::optional<QString> notice = damagedSettingsNotice()) workspace_->statusLine.set(*notice);
+    if (const std::optional<QString> notice = startSettingsNotice(legacyTrouble_)) workspace_->statusLine.set(*notice);
     window_ = std::make_unique<WorkspaceWindow>(*workspace_, options_.pages);
     new WindowPlacement(*window_);
 

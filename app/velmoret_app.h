@@ -3,12 +3,14 @@
 #include "app/menu_bar_extra.h"
 #include "services/monitor.h"
 #include "workspace/page_catalog.h"
+#include "workspace/settings_notice.h"
 #include "workspace/stored_setting.h"
 
 #include <QObject>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DeviceTools;
 class Workspace;
@@ -63,6 +65,8 @@ private:
 
     Options options_;
     StoredSetting<bool> showMenuBar_;
+    // Why the legacy settings could not be copied at start, if so.
+    std::optional<SettingsTrouble> legacyTrouble_;
     std::unique_ptr<DeviceTools> tools_;
     std::unique_ptr<Monitor> monitor_;
     std::unique_ptr<Workspace> workspace_;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 namespace platform {
 
@@ -46,20 +47,70 @@ bool appendToFile(const QString& path, const QByteArray& bytes) {
     return ::close(fd) == 0 && written;
 }
 
-bool replaceFile(const QString& path, const QByteArray& bytes) {
-    const QByteArray target = fileNameBytes(path);
+namespace {
+
+// Writes `bytes` to a new file beside `target` and renames it over
+// `target`; `mode`, when given, is the new file's permissions. The new
+// file's stamp, which the rename leaves as it is.
+std::optional<FileStamp> replaceWith(const QByteArray& target, const QByteArray& bytes, std::optional<mode_t> mode) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray temporary =
             target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".new";
         const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return false;
-        const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-        if (::close(fd) == 0 && written && ::rename(temporary.constData(), target.constData()) == 0) return true;
+        if (fd < 0) return std::nullopt;
+        struct stat st {};
+        const bool written = writeAll(fd, bytes) && (!mode || ::fchmod(fd, *mode) == 0) && ::fsync(fd) == 0 &&
+                             ::fstat(fd, &st) == 0;
+        if (::close(fd) == 0 && written && ::rename(temporary.constData(), target.constData()) == 0)
+            return fileStampOf(st);
         ::unlink(temporary.constData());
-        return false;
+        return std::nullopt;
     }
-    return false;
+    return std::nullopt;
+}
+
+// Where the links starting at `path` lead: the first name that is not a
+// link (which need not exist). None for a loop or a chain too long.
+std::optional<QByteArray> linkEnd(QByteArray path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(path.constData(), target.data(), static_cast<std::size_t>(target.size()));
+        if (length <= 0 || length >= target.size()) return std::nullopt;
+        target.truncate(length);
+        // A relative target is read from the link's own folder.
+        if (!target.startsWith('/')) target = path.left(path.lastIndexOf('/') + 1) + target;
+        path = target;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool replaceFile(const QString& path, const QByteArray& bytes) {
+    return replaceWith(fileNameBytes(path), bytes, std::nullopt).has_value();
+}
+
+std::optional<FileStamp> replaceFileThroughLinks(const QString& path, const QByteArray& bytes) {
+    const std::optional<QByteArray> target = linkEnd(fileNameBytes(path));
+    if (!target) return std::nullopt;
+    struct stat st {};
+    std::optional<mode_t> mode;
+    if (::stat(target->constData(), &st) == 0) mode = st.st_mode & 07777;
+    return replaceWith(*target, bytes, mode);
+}
+
+QString fileBehindLinks(const QString& path) {
+    const std::optional<QByteArray> end = linkEnd(fileNameBytes(path));
+    return end ? fileNameText(std::string_view(end->constData(), static_cast<std::size_t>(end->size()))) : path;
+}
+
+std::optional<FileStamp> fileStamp(const QString& path) {
+    struct stat st {};
+    if (::stat(fileNameBytes(path).constData(), &st) != 0) return std::nullopt;
+    return fileStampOf(st);
 }
 
 std::optional<std::int64_t> fileSize(const QString& path) {

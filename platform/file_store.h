@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/small_file.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -32,6 +34,22 @@ bool appendToFile(const QString& path, const QByteArray& bytes);
 // stood in its place (a link, a pipe) is replaced, never written through.
 // True when the new file is in place; on failure the old one is untouched.
 bool replaceFile(const QString& path, const QByteArray& bytes);
+
+// Replaces the file that `path` names with one that holds `bytes`, as
+// replaceFile does, but through links: a link to a file stays a link, and
+// the file it leads to is replaced, keeping its permissions. The stamp of
+// the new file when it is in place; none on failure, with the old one
+// untouched.
+std::optional<FileStamp> replaceFileThroughLinks(const QString& path, const QByteArray& bytes);
+
+// The place the links starting at `path` lead to: `path` itself when it is
+// no link, else the first name along them that is none (which need not
+// exist). `path` itself for a loop or a chain too long.
+QString fileBehindLinks(const QString& path);
+
+// The stamp of the file at `path` (links followed); none when nothing can
+// be found there.
+std::optional<FileStamp> fileStamp(const QString& path);
 
 // The size of the file at `path` (links followed); none when it cannot be read.
 std::optional<std::int64_t> fileSize(const QString& path);

@@ -9,17 +9,22 @@ void Workspace::setExclusions(const QSet<QString>& entries) {
 }
 
 // One entry in or out of a list in order: found by halving, the list read
-// once and written once, never sorted again.
+// once and written once, never sorted again. The list is the one stored at
+// the moment of the change, so an entry another window added stays.
 void Workspace::addExclusion(const QString& entry) {
-    ExclusionText::Entries entries = exclusionEntries();
-    const qsizetype at = entries.lowerBound(entry);
-    if (at == entries.size() || entries[at] != entry) entries.insert(at, entry);
-    exclusionJSON.set(ExclusionText::encode(entries));
+    exclusionJSON.update([&entry](const QString& stored) {
+        ExclusionText::Entries entries = exclusionEntriesFromJSON(stored);
+        const qsizetype at = entries.lowerBound(entry);
+        if (at == entries.size() || entries[at] != entry) entries.insert(at, entry);
+        return ExclusionText::encode(entries);
+    });
 }
 
 void Workspace::removeExclusion(const QString& entry) {
-    ExclusionText::Entries entries = exclusionEntries();
-    const qsizetype at = entries.lowerBound(entry);
-    if (at < entries.size() && entries[at] == entry) entries.erase(at);
-    exclusionJSON.set(ExclusionText::encode(entries));
+    exclusionJSON.update([&entry](const QString& stored) {
+        ExclusionText::Entries entries = exclusionEntriesFromJSON(stored);
+        const qsizetype at = entries.lowerBound(entry);
+        if (at < entries.size() && entries[at] == entry) entries.erase(at);
+        return ExclusionText::encode(entries);
+    });
 }

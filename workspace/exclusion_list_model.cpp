@@ -5,22 +5,20 @@
 ExclusionListModel::ExclusionListModel(Workspace& workspace, QObject* parent)
     : QAbstractListModel(parent), workspace_(workspace) {
     connect(&workspace_, &Workspace::changed, this, [this](WorkspaceField field) {
-        if (field != WorkspaceField::exclusionJSON) return;
-        if (following_)
-            reload();
-        else
-            stale_ = true;
+        if (field == WorkspaceField::exclusionJSON && following_) reload();
     });
     reload();
 }
 
 void ExclusionListModel::setFollowing(bool following) {
+    // Another window may have changed the stored list meanwhile, unheard:
+    // it is read again whenever the panel comes back into sight.
+    const bool resumed = following && !following_;
     following_ = following;
-    if (following_ && stale_) reload();
+    if (resumed) reload();
 }
 
 void ExclusionListModel::reload() {
-    stale_ = false;
     beginResetModel();
     entries_ = workspace_.exclusionEntries();
     endResetModel();

@@ -8,9 +8,10 @@ class Workspace;
 
 // The "Never clean" entries as the panel lists them: the stored list in its
 // order, one row per entry, read again whenever the stored list changes.
-// While paused (its panel out of sight) a change is only noted, and the list
-// is read once when the model follows again: the Clean page can add entry
-// after entry without a hidden panel reading a long list each time.
+// While paused (its panel out of sight) changes are not followed, and the
+// list is read once when the model follows again, whatever changed it, this
+// window or another: the Clean page can add entry after entry without a
+// hidden panel reading a long list each time.
 class ExclusionListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -32,5 +33,4 @@ private:
     Workspace& workspace_;
     ExclusionText::Entries entries_;
     bool following_ = true;
-    bool stale_ = false;
 };

@@ -1,122 +1,40 @@
 #include "workspace/user_defaults.h"
 
-#include "workspace/exclusion_text.h"
-
 #include "platform/file_name.h"
 #include "platform/file_store.h"
-#include "platform/item_renaming.h"
 #include "platform/standard_folders.h"
 
-#include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QIODevice>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
-#include <QSettings>
-
-#include <cerrno>
-#include <limits>
+#include <QLockFile>
 
 namespace {
+
+// How long a change waits for another window's write to end. A write takes
+// moments; a lock whose process has died is broken at once.
+constexpr int kLockWaitMilliseconds = 5000;
 
 QString& folderOverride() {
     static QString folder;
     return folder;
 }
 
+SettingsTrouble trouble(SettingsTrouble::Kind kind, const QString& file, const QString& kept = QString()) {
+    SettingsTrouble result;
+    result.kind = kind;
+    result.file = file;
+    result.kept = kept;
+    return result;
+}
+
+SettingsTrouble refused(const QString& file, const platform::FileRefusal& refusal, bool atStart) {
+    SettingsTrouble result = trouble(SettingsTrouble::Kind::refused, file);
+    result.refusal = refusal;
+    result.atStart = atStart;
+    return result;
+}
+
 std::unique_ptr<UserDefaults>& standardInstance() {
     static std::unique_ptr<UserDefaults> instance;
     return instance;
-}
-
-// JSON numbers come back as doubles or 64-bit integers; a whole number that
-// fits is an int again, as it was when it was stored.
-QVariant fromJson(const QJsonValue& value) {
-    if (value.isDouble()) {
-        const QVariant number = value.toVariant();
-        if (number.typeId() == QMetaType::LongLong) {
-            const qlonglong whole = number.toLongLong();
-            if (whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max())
-                return static_cast<int>(whole);
-        }
-        return number;
-    }
-    return value.toVariant();
-}
-
-bool readJson(QIODevice& device, QSettings::SettingsMap& map) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(device.readAll(), &error);
-    // An empty file is what a fresh domain looks like to some writers.
-    if (error.error != QJsonParseError::NoError) return device.size() == 0;
-    if (!document.isObject()) return false;
-    const QJsonObject object = document.object();
-    for (auto it = object.begin(); it != object.end(); ++it) map.insert(it.key(), fromJson(it.value()));
-    return true;
-}
-
-// The file as QJsonDocument indents an object, written here rather than
-// through a QJsonObject: a value as long as a stored list of a million
-// exclusions would be copied and converted several times on its way
-// through Qt's JSON values, at every write. Strings are written directly;
-// any other value as Qt writes it.
-bool writeJson(QIODevice& device, const QSettings::SettingsMap& map) {
-    QString text = QStringLiteral("{\n");
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        if (it != map.begin()) text += QStringLiteral(",\n");
-        text += QStringLiteral("    \"");
-        ExclusionText::appendEscapedText(text, it.key());
-        text += QStringLiteral("\": ");
-        if (it.value().typeId() == QMetaType::QString) {
-            const QString value = it.value().toString();
-            // Room for an escape every eight characters, as a stored list's quotes need.
-            text.reserve(text.size() + value.size() + value.size() / 8 + 16);
-            text += u'"';
-            ExclusionText::appendEscapedText(text, value);
-            text += u'"';
-        } else {
-            const QByteArray one = QJsonDocument(QJsonArray{QJsonValue::fromVariant(it.value())}).toJson(QJsonDocument::Compact);
-            text += QString::fromUtf8(one.sliced(1, one.size() - 2));
-        }
-    }
-    text += map.isEmpty() ? QStringLiteral("}\n") : QStringLiteral("\n}\n");
-    return device.write(text.toUtf8()) >= 0;
-}
-
-QSettings::Format jsonFormat() {
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
-    return format;
-}
-
-// More damaged copies of one day than anyone keeps; past them the file is
-// left in place and nothing is written.
-constexpr int kKeptCopiesADay = 100;
-
-// Whether `file` exists, can be read, and holds no settings. A file that
-// cannot be opened is not judged: it is never written over either, since
-// the settings cannot read it before they write.
-bool isDamaged(const QString& file) {
-    QFile device(platform::qtFilePath(file));
-    if (!device.open(QIODevice::ReadOnly)) return false;
-    QSettings::SettingsMap map;
-    return !readJson(device, map);
-}
-
-// Moves a damaged `file` aside in its own folder, under a name no earlier
-// copy holds.
-UserDefaults::DamagedFile setAside(const QString& file) {
-    const QString stem = file + QStringLiteral(".damaged-") + QDate::currentDate().toString(Qt::ISODate);
-    for (int copy = 1; copy <= kKeptCopiesADay; ++copy) {
-        const QString kept = copy == 1 ? stem : stem + u'-' + QString::number(copy);
-        const int error = platform::renameWithoutReplacing(file, kept);
-        if (error == 0) return {file, kept};
-        if (error != EEXIST) break;
-    }
-    return {file, QString()};
 }
 
 }  // namespace
@@ -141,58 +59,151 @@ QString UserDefaults::fileOf(const QString& domain) { return folder() + u'/' + d
 UserDefaults& UserDefaults::standard() {
     std::unique_ptr<UserDefaults>& instance = standardInstance();
     if (instance) return *instance;
-    const QString file = fileOf(standardDomain());
-    std::optional<DamagedFile> damaged;
-    if (isDamaged(file)) damaged = setAside(file);
     instance.reset(new UserDefaults(standardDomain()));
-    instance->damaged_ = damaged;
-    // Left in place, the file would be written over by the first write.
-    if (damaged && damaged->kept.isEmpty()) instance->settings_.reset();
-    return *instance;
-}
-
-std::unique_ptr<UserDefaults> UserDefaults::open(const QString& domain) {
-    std::unique_ptr<UserDefaults> defaults(new UserDefaults(domain));
-    if (defaults->settings_->status() != QSettings::NoError) return nullptr;
+    UserDefaults& defaults = *instance;
+    SettingsFile::Look look = SettingsFile::look(defaults.file_);
+    switch (look.state) {
+    case SettingsFile::Look::State::damaged: {
+        // Moved aside before anything is written; left in place, it would
+        // be written over by the first change, so then nothing is saved.
+        const QString kept = SettingsFile::setAside(defaults.file_);
+        defaults.startTrouble_ = trouble(SettingsTrouble::Kind::damagedAtStart, defaults.file_, kept);
+        defaults.memoryOnly_ = kept.isEmpty();
+        break;
+    }
+    case SettingsFile::Look::State::refused:
+        defaults.startTrouble_ = refused(defaults.file_, look.refusal, true);
+        defaults.memoryOnly_ = true;
+        break;
+    default:
+        defaults.takeLook(std::move(look));
+        break;
+    }
     return defaults;
 }
 
-UserDefaults::UserDefaults(const QString& domain) {
-    // QSettings writes its file lazily; the folder must exist by then. It
-    // takes the path as text, which it would spell lossily for a home whose
-    // name is not UTF-8.
+UserDefaults::Opening UserDefaults::open(const QString& domain) {
+    std::unique_ptr<UserDefaults> defaults(new UserDefaults(domain));
+    SettingsFile::Look look = SettingsFile::look(defaults->file_);
+    if (look.state == SettingsFile::Look::State::damaged) return {};
+    if (look.state == SettingsFile::Look::State::refused)
+        return {nullptr, refused(defaults->file_, look.refusal, true)};
+    defaults->takeLook(std::move(look));
+    return {std::move(defaults), std::nullopt};
+}
+
+UserDefaults::UserDefaults(const QString& domain) : file_(fileOf(domain)) {
+    // The lock and the new file are made beside the file: the folder must exist.
     platform::makeFolders(folder());
-    settings_ = std::make_unique<QSettings>(platform::qtFilePath(fileOf(domain)), jsonFormat());
 }
 
 UserDefaults::~UserDefaults() = default;
 
-bool UserDefaults::contains(const QString& key) const {
-    return settings_ ? settings_->contains(key) : unsaved_.contains(key);
+bool UserDefaults::contains(const QString& key) {
+    refresh();
+    return values_.contains(key);
 }
 
-QVariant UserDefaults::value(const QString& key) const {
-    return settings_ ? settings_->value(key) : unsaved_.value(key);
+QVariant UserDefaults::value(const QString& key) {
+    refresh();
+    return values_.value(key);
 }
 
 void UserDefaults::setValue(const QString& key, const QVariant& value) {
-    if (settings_) {
-        settings_->setValue(key, value);
-        settings_->sync();
-    } else {
-        unsaved_.insert(key, value);
-    }
-    emit changed(key);
+    update(key, [&value](const QVariant&) { return value; });
 }
 
 void UserDefaults::remove(const QString& key) {
-    if (settings_) {
-        settings_->remove(key);
-        settings_->sync();
-    } else {
-        unsaved_.remove(key);
-    }
+    update(key, [](const QVariant&) { return QVariant(); });
+}
+
+void UserDefaults::update(const QString& key, const std::function<QVariant(const QVariant& current)>& change) {
+    apply([&](QVariantMap& values) {
+        const QVariant next = change(values.value(key));
+        if (next.isValid())
+            values.insert(key, next);
+        else
+            values.remove(key);
+    });
     emit changed(key);
+}
+
+void UserDefaults::refresh() {
+    if (memoryOnly_) return;
+    if (stamp_ && platform::fileStamp(file_) == stamp_) return;
+    takeLook(SettingsFile::look(file_));
+}
+
+void UserDefaults::takeLook(SettingsFile::Look look) {
+    switch (look.state) {
+    case SettingsFile::Look::State::values:
+        values_ = std::move(look.values);
+        break;
+    case SettingsFile::Look::State::missing:
+        values_.clear();
+        break;
+    case SettingsFile::Look::State::empty:
+    case SettingsFile::Look::State::damaged:
+        // Half written, or mistyped by hand: the values read last hold until
+        // a change writes them again.
+        break;
+    case SettingsFile::Look::State::refused:
+        memoryOnly_ = true;
+        tell(refused(file_, look.refusal, false));
+        break;
+    }
+    seen_ = look.state;
+    stamp_ = look.stamp;
+}
+
+void UserDefaults::apply(const std::function<void(QVariantMap&)>& change) {
+    if (memoryOnly_) {
+        change(values_);
+        return;
+    }
+    QLockFile lock(platform::qtFilePath(file_ + QStringLiteral(".lock")));
+    if (!lock.tryLock(kLockWaitMilliseconds)) {
+        keepInMemory(change, trouble(SettingsTrouble::Kind::notSaved, file_));
+        return;
+    }
+    // What the file holds now, under the lock: another window's last write included.
+    refresh();
+    if (memoryOnly_) {
+        change(values_);
+        return;
+    }
+    std::optional<SettingsTrouble> notice;
+    if (seen_ == SettingsFile::Look::State::empty && !values_.isEmpty())
+        notice = trouble(SettingsTrouble::Kind::rewritten, file_);
+    if (seen_ == SettingsFile::Look::State::damaged) {
+        const QString kept = SettingsFile::setAside(file_);
+        if (kept.isEmpty()) {
+            keepInMemory(change, trouble(SettingsTrouble::Kind::notKept, file_));
+            return;
+        }
+        notice = trouble(SettingsTrouble::Kind::rewritten, file_, kept);
+    }
+    change(values_);
+    const std::optional<platform::FileStamp> stamp =
+        platform::replaceFileThroughLinks(file_, SettingsFile::encode(values_));
+    if (!stamp) {
+        keepInMemory([](QVariantMap&) {}, trouble(SettingsTrouble::Kind::notSaved, file_));
+        return;
+    }
+    seen_ = SettingsFile::Look::State::values;
+    stamp_ = stamp;
+    if (notice) tell(*notice);
+}
+
+void UserDefaults::keepInMemory(const std::function<void(QVariantMap&)>& change, const SettingsTrouble& trouble) {
+    memoryOnly_ = true;
+    change(values_);
+    tell(trouble);
+}
+
+void UserDefaults::tell(const SettingsTrouble& trouble) {
+    QMetaObject::invokeMethod(
+        this, [this, text = settingsNotice(trouble)] { emit noticed(text); }, Qt::QueuedConnection);
 }
 
 namespace UserDefaultsTesting {

@@ -102,4 +102,6 @@ void Workspace::followSettings(UserDefaults& defaults) {
         const auto field = fields.constFind(key);
         if (field != fields.constEnd()) emit changed(*field);
     });
+    // What went wrong with the settings file while the window is open.
+    connect(&defaults, &UserDefaults::noticed, this, [this](const QString& text) { statusLine.set(text); });
 }

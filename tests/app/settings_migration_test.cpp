@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +95,39 @@ TEST_F(SettingsMigrationTest, AnUnreadableLegacyDomainLeavesTheMigrationForTheNe
     migrateSettings();
     EXPECT_TRUE(migrated());
     EXPECT_EQ(standard().value(QStringLiteral("cleanRemoval")), QVariant(QStringLiteral("trash")));
+}
+
+// A pipe in the legacy file's place would hold the first start for ever.
+// It is not opened: nothing is copied, the mark stays unset, and what was
+// wrong is given back for the status line. The settings of this run are
+// still saved.
+TEST_F(SettingsMigrationTest, ALegacyFileThatCannotBeReadIsNotOpenedAndIsNamed) {
+    const QString legacy = UserDefaults::fileOf(UserDefaults::legacyDomain());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(legacy).constData(), 0600), 0);
+    const std::optional<SettingsTrouble> trouble = migrateSettings();
+    ASSERT_TRUE(trouble.has_value());
+    EXPECT_EQ(trouble->kind, SettingsTrouble::Kind::legacyRefused);
+    EXPECT_EQ(trouble->file, legacy);
+    EXPECT_FALSE(migrated());
+    EXPECT_EQ(startSettingsNotice(trouble),
+              QStringLiteral("The old settings file ") + legacy +
+                  QStringLiteral(" could not be read: it is not a regular file. Its settings were not copied, so "
+                                 "its \u201cNever clean\u201d list is not applied; Velmoret tries again at the next "
+                                 "start."));
+    standard().setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+    EXPECT_TRUE(standard().saves());
+
+    // A settings file that cannot be read keeps nothing it is given: the
+    // legacy settings wait for a start that can save them.
+    QFile::remove(legacy);
+    writeLegacy(R"({"cleanRemoval": "trash"})");
+    const QString settings = UserDefaults::fileOf(UserDefaults::standardDomain());
+    QFile::remove(settings);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+    UserDefaultsTesting::setFolder(home.root() + QStringLiteral("/config"));
+    EXPECT_FALSE(migrateSettings().has_value());
+    EXPECT_FALSE(standard().contains(QStringLiteral("cleanRemoval")));
+    EXPECT_FALSE(migrated());
 }
 
 }  // namespace

@@ -14,11 +14,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -98,7 +101,7 @@ TEST_F(VelmoretAppTest, ADamagedSettingsFileIsKeptAndTheStatusLineSaysWhereOnce)
     file.close();
 
     VelmoretApp& velmoret = start();
-    const QString kept = UserDefaults::standard().damagedFile()->kept;
+    const QString kept = UserDefaults::standard().startTrouble()->kept;
     QFile copy(kept);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), damaged);
@@ -113,6 +116,26 @@ TEST_F(VelmoretAppTest, ADamagedSettingsFileIsKeptAndTheStatusLineSaysWhereOnce)
     app.reset();
     UserDefaultsTesting::setFolder(home.root() + QStringLiteral("/config"));
     EXPECT_FALSE(start().workspace()->statusLine());
+}
+
+// A pipe in the settings file's place: the window opens (the first read
+// would have waited for a writer for ever), says why the settings were not
+// read, and leaves the pipe as it is when a setting changes.
+TEST_F(VelmoretAppTest, ASettingsFileThatIsNotAFileIsNamedAndLeftAsItIs) {
+    const QString settings = UserDefaults::fileOf(UserDefaults::standardDomain());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+
+    VelmoretApp& velmoret = start();
+    EXPECT_EQ(velmoret.workspace()->statusLine(),
+              QStringLiteral("The settings file ") + settings +
+                  QStringLiteral(" could not be read: it is not a regular file. Velmoret started with the defaults, "
+                                 "so the \u201cNever clean\u201d list is not applied. The file was left as it is, and "
+                                 "changes to settings will not be saved."));
+    velmoret.workspace()->appearance.set(Appearance::dark);
+    EXPECT_EQ(velmoret.workspace()->appearance(), Appearance::dark);
+    QFileInfo after(settings);
+    EXPECT_FALSE(after.isFile());
+    EXPECT_TRUE(after.exists());
 }
 
 TEST_F(VelmoretAppTest, TheMenuBarSettingInsertsAndRemovesTheExtraWhileTheWindowStays) {

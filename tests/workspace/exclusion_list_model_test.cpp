@@ -1,5 +1,6 @@
 #include "workspace/exclusion_list_model.h"
 
+#include "platform/file_store.h"
 #include "tests/workspace/shell_test_support.h"
 #include "workspace/user_defaults.h"
 
@@ -43,6 +44,18 @@ TEST_F(ExclusionListModelTest, TheModelListsTheStoredListInOrderAndFollowsItWhil
 
     store(QStringLiteral(R"(["/a", 3])"));
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+// Another copy of the program stores its own list while the panel is out
+// of sight; no signal tells this window of it. The panel shows the stored
+// list when it comes back.
+TEST_F(ExclusionListModelTest, ThePanelShowsTheStoredListEachTimeItComesBackIntoSight) {
+    store(QStringLiteral(R"(["/a"])"));
+    ExclusionListModel model(workspace());
+    model.setFollowing(false);
+    ASSERT_TRUE(platform::replaceFile(settingsFile(), R"({"excludedPaths": "[\"/a\",\"/elsewhere\"]"})"));
+    model.setFollowing(true);
+    EXPECT_EQ(model.entries().toList(), (QStringList{"/a", "/elsewhere"}));
 }
 
 }  // namespace

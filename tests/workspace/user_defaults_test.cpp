@@ -1,18 +1,24 @@
 #include "workspace/user_defaults.h"
 #include "platform/file_name.h"
+#include "platform/file_store.h"
 #include "platform/folder_listing.h"
+#include "tests/support/fixture_tree.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/workspace/shell_test_support.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,7 +89,7 @@ TEST_F(UserDefaultsTest, StringsReadBackAsQtsOwnWriterWouldHaveStoredThem) {
 TEST_F(UserDefaultsTest, ReadsAFileBackWithTheTypesItHolds) {
     writeFile(UserDefaults::fileOf(QStringLiteral("written.by.hand")),
               R"({"flag": false, "count": 30, "big": 5000000000, "ratio": 1.5, "name": "30"})");
-    const std::unique_ptr<UserDefaults> defaults = UserDefaults::open(QStringLiteral("written.by.hand"));
+    const std::unique_ptr<UserDefaults> defaults = UserDefaults::open(QStringLiteral("written.by.hand")).defaults;
     ASSERT_NE(defaults, nullptr);
     EXPECT_EQ(defaults->value(QStringLiteral("flag")).typeId(), QMetaType::Bool);
     EXPECT_EQ(defaults->value(QStringLiteral("count")).typeId(), QMetaType::Int);
@@ -96,14 +102,14 @@ TEST_F(UserDefaultsTest, ReadsAFileBackWithTheTypesItHolds) {
 }
 
 TEST_F(UserDefaultsTest, AMissingDomainOpensEmptyAndAnUnreadableOneDoesNotOpen) {
-    const std::unique_ptr<UserDefaults> missing = UserDefaults::open(QStringLiteral("never.written"));
+    const std::unique_ptr<UserDefaults> missing = UserDefaults::open(QStringLiteral("never.written")).defaults;
     ASSERT_NE(missing, nullptr);
     EXPECT_FALSE(missing->contains(QStringLiteral("appearance")));
 
     writeFile(UserDefaults::fileOf(QStringLiteral("damaged")), "{\"appearance\": ");
-    EXPECT_EQ(UserDefaults::open(QStringLiteral("damaged")), nullptr);
+    EXPECT_EQ(UserDefaults::open(QStringLiteral("damaged")).defaults, nullptr);
     writeFile(UserDefaults::fileOf(QStringLiteral("a.list")), "[1, 2]");
-    EXPECT_EQ(UserDefaults::open(QStringLiteral("a.list")), nullptr);
+    EXPECT_EQ(UserDefaults::open(QStringLiteral("a.list")).defaults, nullptr);
 }
 
 TEST_F(UserDefaultsTest, TheStandardDomainAnnouncesEveryWrite) {
@@ -138,9 +144,9 @@ TEST_F(UserDefaultsTest, ADamagedFileIsKeptBesideItBeforeAnythingIsWrittenAndThe
     for (const auto& c : cases) {
         writeFile(settingsFile(), c.content);
         UserDefaults& defaults = restart(configFolder());
-        ASSERT_TRUE(defaults.damagedFile()) << c.what;
-        EXPECT_EQ(defaults.damagedFile()->file, settingsFile());
-        const QString copy = defaults.damagedFile()->kept;
+        ASSERT_TRUE(defaults.startTrouble()) << c.what;
+        EXPECT_EQ(defaults.startTrouble()->file, settingsFile());
+        const QString copy = defaults.startTrouble()->kept;
         EXPECT_EQ(QFileInfo(copy).absolutePath(), configFolder()) << c.what;
         EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("Velmoret.json.damaged-"))) << c.what;
         EXPECT_FALSE(kept.contains(copy)) << c.what << ": an earlier copy was written over";
@@ -154,9 +160,9 @@ TEST_F(UserDefaultsTest, ADamagedFileIsKeptBesideItBeforeAnythingIsWrittenAndThe
 
     // The file written since is sound; an empty one is what some writers
     // leave for a fresh domain.
-    EXPECT_FALSE(restart(configFolder()).damagedFile());
+    EXPECT_FALSE(restart(configFolder()).startTrouble());
     writeFile(settingsFile(), "");
-    EXPECT_FALSE(restart(configFolder()).damagedFile());
+    EXPECT_FALSE(restart(configFolder()).startTrouble());
     EXPECT_TRUE(QFile::exists(settingsFile()));
 }
 
@@ -170,13 +176,213 @@ TEST_F(UserDefaultsTest, ADamagedFileThatCannotBeKeptIsNeverWrittenOver) {
     writeFile(settingsFile(), damaged);
 
     UserDefaults& defaults = restart(configFolder());
-    ASSERT_TRUE(defaults.damagedFile());
-    EXPECT_TRUE(defaults.damagedFile()->kept.isEmpty());
+    ASSERT_TRUE(defaults.startTrouble());
+    EXPECT_TRUE(defaults.startTrouble()->kept.isEmpty());
     defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
     EXPECT_EQ(defaults.value(QStringLiteral("appearance")), QVariant(QStringLiteral("Dark")));
     EXPECT_FALSE(defaults.contains(QStringLiteral("cleanRemoval")));
     EXPECT_EQ(readBytes(settingsFile()), damaged);
     EXPECT_EQ(readBytes(stem), QByteArray("earlier"));
+}
+
+// The copies of the settings file kept beside it, by name.
+QStringList keptCopies(const QString& folder) {
+    QStringList copies = QDir(folder).entryList({QStringLiteral("Velmoret.json.damaged-*")}, QDir::Files);
+    copies.sort();
+    return copies;
+}
+
+// A hand edit that leaves a stray comma, or an editor that has cut the file
+// short while saving, while the window is open: a change made then must not
+// write the file with that one change alone, losing the list and the
+// removal choice.
+TEST_F(UserDefaultsTest, AFileDamagedWhileTheWindowIsOpenIsWrittenAgainFromTheValuesReadLast) {
+    Workspace& ws = workspace();
+    const QString stem =
+        settingsFile() + QStringLiteral(".damaged-") + QDate::currentDate().toString(Qt::ISODate);
+    writeFile(stem, "an earlier copy");
+    const struct {
+        const char* what;
+        QByteArray (*damage)(const QByteArray& sound);
+        bool kept;
+    } cases[] = {
+        {"a stray comma", [](const QByteArray& sound) { return sound.left(sound.lastIndexOf('}')) + ",}"; }, true},
+        {"cut to zero bytes", [](const QByteArray&) { return QByteArray(); }, false},
+        {"cut short", [](const QByteArray& sound) { return sound.left(sound.size() / 2); }, true},
+        {"a list", [](const QByteArray& sound) { return '[' + sound + ']'; }, true},
+    };
+    for (const auto& c : cases) {
+        ws.setExclusions({QStringLiteral("/srv/keep")});
+        ws.cleanRemoval.set(CleanRemoval::trash);
+        UserDefaults::standard().setValue(QStringLiteral("migratedLegacySettings"), true);
+        ws.appearance.set(Appearance::light);
+        QCoreApplication::processEvents();
+        ws.statusLine.set(std::nullopt);
+        const QStringList copiesBefore = keptCopies(configFolder());
+        const QByteArray damaged = c.damage(readBytes(settingsFile()));
+        writeFile(settingsFile(), damaged);
+
+        // Read meanwhile, the values read last hold.
+        EXPECT_EQ(ws.exclusions(), QSet<QString>{QStringLiteral("/srv/keep")}) << c.what;
+        EXPECT_EQ(ws.cleanRemoval(), CleanRemoval::trash) << c.what;
+
+        ws.appearance.set(Appearance::dark);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(readJson(settingsFile()), (QJsonObject{{QStringLiteral("excludedPaths"), R"(["/srv/keep"])"},
+                                                         {QStringLiteral("cleanRemoval"), QStringLiteral("trash")},
+                                                         {QStringLiteral("migratedLegacySettings"), true},
+                                                         {QStringLiteral("appearance"), QStringLiteral("Dark")}}))
+            << c.what;
+        QStringList added = keptCopies(configFolder());
+        for (const QString& copy : copiesBefore) added.removeOne(copy);
+        ASSERT_EQ(added.size(), c.kept ? 1 : 0) << c.what;
+        ASSERT_TRUE(ws.statusLine().has_value()) << c.what;
+        if (c.kept) {
+            const QString copy = configFolder() + u'/' + added.first();
+            EXPECT_EQ(readBytes(copy), damaged) << c.what;
+            EXPECT_TRUE(ws.statusLine()->endsWith(QStringLiteral("The damaged file was kept as ") + copy + u'.'))
+                << c.what << ": " << ws.statusLine()->toStdString();
+        } else {
+            EXPECT_TRUE(ws.statusLine()->contains(QStringLiteral("was empty"))) << ws.statusLine()->toStdString();
+        }
+
+        // Said once: the file is sound again.
+        ws.statusLine.set(std::nullopt);
+        ws.appearance.set(Appearance::system);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ws.statusLine().has_value()) << c.what;
+    }
+    EXPECT_EQ(readBytes(stem), QByteArray("an earlier copy"));
+}
+
+// Settings kept in a folder of dotfiles through a link: the link stays, the
+// file it leads to is written, and a damaged one is kept beside that file.
+TEST_F(UserDefaultsTest, ASettingsFileBehindALinkStaysBehindIt) {
+    const QString dotfiles = home.root() + QStringLiteral("/dotfiles");
+    testsupport::makeFolder(dotfiles);
+    const QString kept = dotfiles + QStringLiteral("/velmoret.json");
+    testsupport::writeFile(kept, R"({"cleanRemoval": "trash"})");
+    testsupport::makeSymlink(kept, settingsFile());
+
+    Workspace& ws = workspace();
+    ASSERT_EQ(ws.cleanRemoval(), CleanRemoval::trash);
+    writeFile(kept, R"({"cleanRemoval": "trash",})");
+    ws.appearance.set(Appearance::dark);
+
+    EXPECT_TRUE(QFileInfo(settingsFile()).isSymLink());
+    EXPECT_EQ(readJson(kept), (QJsonObject{{QStringLiteral("cleanRemoval"), QStringLiteral("trash")},
+                                           {QStringLiteral("appearance"), QStringLiteral("Dark")}}));
+    const QStringList copies = QDir(dotfiles).entryList({QStringLiteral("velmoret.json.damaged-*")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(readBytes(dotfiles + u'/' + copies.first()), QByteArray(R"({"cleanRemoval": "trash",})"));
+}
+
+// Another window, or another copy of the program, writes the file whole
+// and renames it in, as this one does.
+void storeAsAnotherWindow(const QString& file, const QJsonObject& values) {
+    ASSERT_TRUE(platform::replaceFile(file, QJsonDocument(values).toJson()));
+}
+
+// What another window stored is what the next read gives and what the next
+// change starts from: an entry added here keeps the one added there, and a
+// removal choice made there holds here.
+TEST_F(UserDefaultsTest, EveryReadAndChangeStartsFromWhatTheFileHoldsNow) {
+    Workspace& ws = workspace();
+    ws.setExclusions({QStringLiteral("/old")});
+    ASSERT_EQ(ws.cleanRemoval(), CleanRemoval::permanent);
+
+    storeAsAnotherWindow(settingsFile(), QJsonObject{{QStringLiteral("excludedPaths"), R"(["/old","/there"])"},
+                                                     {QStringLiteral("cleanRemoval"), QStringLiteral("trash")}});
+    EXPECT_EQ(ws.cleanRemoval(), CleanRemoval::trash);
+    ws.addExclusion(QStringLiteral("/here"));
+    EXPECT_EQ(readJson(settingsFile()).value(QStringLiteral("excludedPaths")).toString(),
+              QStringLiteral(R"(["/here","/old","/there"])"));
+
+    storeAsAnotherWindow(settingsFile(), QJsonObject{{QStringLiteral("excludedPaths"), R"(["/here","/there"])"}});
+    ws.removeExclusion(QStringLiteral("/there"));
+    EXPECT_EQ(ws.exclusions(), QSet<QString>{QStringLiteral("/here")});
+    EXPECT_EQ(ws.cleanRemoval(), CleanRemoval::permanent);
+}
+
+// A lock left by a program that died while it wrote is no reason to stop
+// saving.
+TEST_F(UserDefaultsTest, ALockLeftByADeadProcessIsBroken) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    writeFile(settingsFile() + QStringLiteral(".lock"),
+              QByteArray::number(child) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
+                  QSysInfo::machineHostName().toUtf8() + '\n');
+
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+    EXPECT_TRUE(defaults.saves());
+    EXPECT_EQ(readJson(settingsFile()).value(QStringLiteral("appearance")).toString(), QStringLiteral("Dark"));
+}
+
+// A pipe (which would hold the program at its first read), a device behind
+// a link (which would never end), a folder or a file past the limit in the
+// settings file's place: left as it is, at start or while the window is
+// open, with the values read last in memory and the reason said once.
+TEST_F(UserDefaultsTest, ASettingsFileThatCannotBeReadIsLeftAsItIsAndSaid) {
+    const QString file = settingsFile();
+    const struct {
+        const char* what;
+        void (*make)(const QString& file);
+        const char* reason;
+    } cases[] = {
+        {"a pipe", [](const QString& f) { ASSERT_EQ(::mkfifo(QFile::encodeName(f).constData(), 0600), 0); },
+         "it is not a regular file"},
+        {"a link to a device", [](const QString& f) { testsupport::makeSymlink(QStringLiteral("/dev/zero"), f); },
+         "it is not a regular file"},
+        {"a folder", [](const QString& f) { testsupport::makeFolder(f); }, "it is not a regular file"},
+        {"a file past the limit",
+         [](const QString& f) { testsupport::writeSparseFile(f, SettingsFile::maxBytes + 1); },
+         "it is larger than 256 MB"},
+    };
+    const auto place = [&file] {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(file).constData(), &st) == 0 ? std::optional(platform::fileStampOf(st))
+                                                                       : std::nullopt;
+    };
+    for (const auto& c : cases) {
+        // At start: the defaults, kept in memory.
+        QFile::remove(file);
+        QDir(file).removeRecursively();
+        c.make(file);
+        const std::optional<platform::FileStamp> before = place();
+        UserDefaults& defaults = restart(configFolder());
+        ASSERT_TRUE(defaults.startTrouble()) << c.what;
+        EXPECT_EQ(defaults.startTrouble()->kind, SettingsTrouble::Kind::refused) << c.what;
+        const QString notice = settingsNotice(*defaults.startTrouble());
+        EXPECT_TRUE(notice.contains(QStringLiteral(": ") + QLatin1String(c.reason) + u'.')) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QStringLiteral("\u201cNever clean\u201d list is not applied")))
+            << notice.toStdString();
+        EXPECT_FALSE(defaults.contains(QStringLiteral("excludedPaths"))) << c.what;
+        defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+        EXPECT_EQ(defaults.value(QStringLiteral("appearance")), QVariant(QStringLiteral("Dark"))) << c.what;
+        EXPECT_FALSE(defaults.saves()) << c.what;
+        EXPECT_EQ(place(), before) << c.what;
+
+        // While the window is open: the values read last.
+        QFile::remove(file);
+        QDir(file).removeRecursively();
+        UserDefaults& open = restart(configFolder());
+        open.setValue(QStringLiteral("excludedPaths"), QStringLiteral(R"(["/srv/keep"])"));
+        QFile::remove(file);
+        c.make(file);
+        const std::optional<platform::FileStamp> replaced = place();
+        QSignalSpy notices(&open, &UserDefaults::noticed);
+        EXPECT_EQ(open.value(QStringLiteral("excludedPaths")), QVariant(QStringLiteral(R"(["/srv/keep"])"))) << c.what;
+        open.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+        open.setValue(QStringLiteral("appearance"), QStringLiteral("Light"));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(notices.size(), 1) << c.what;
+        EXPECT_TRUE(notices[0][0].toString().contains(QLatin1String(c.reason))) << c.what;
+        EXPECT_EQ(open.value(QStringLiteral("appearance")), QVariant(QStringLiteral("Light"))) << c.what;
+        EXPECT_EQ(place(), replaced) << c.what;
+    }
 }
 
 TEST_F(UserDefaultsTest, AHomeWhoseNameIsNotUtf8KeepsTheSettingsFile) {
@@ -191,7 +397,7 @@ TEST_F(UserDefaultsTest, AHomeWhoseNameIsNotUtf8KeepsTheSettingsFile) {
     struct stat st {};
     ASSERT_EQ(::stat((homeBytes + "/.config/Velmoret.json").constData(), &st), 0);
     EXPECT_GT(st.st_size, 0);
-    const std::unique_ptr<UserDefaults> reopened = UserDefaults::open(UserDefaults::standardDomain());
+    const std::unique_ptr<UserDefaults> reopened = UserDefaults::open(UserDefaults::standardDomain()).defaults;
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->value(QStringLiteral("appearance")).toString(), QStringLiteral("Dark"));
 

@@ -1,6 +1,7 @@
 #include "clean/review/clean_actions.h"
 
 #include "platform/application_bundles.h"
+#include "platform/file_store.h"
 #include "platform/system_root.h"
 #include "tests/clean/engine/removal_fixtures.h"
 #include "tests/support/fixture_tree.h"
@@ -8,6 +9,9 @@
 #include "tests/workspace/shell_test_support.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 namespace {
@@ -114,6 +118,35 @@ TEST_F(CleanRemovalActions, TrashModeIsTheOneReadWhenConfirmingAndExclusionsAreR
     EXPECT_EQ(ws.cleanReport()->candidates.size(), 1);
     EXPECT_EQ(ws.selected(), QSet<QString>{second.rule.url});
     EXPECT_FALSE(ws.busy());
+}
+
+// Two windows on one home: what the other stored, "Never clean" for an item
+// and the removal choice, is what this one acts on, not what it read when
+// it opened.
+TEST_F(CleanRemovalActions, WhatAnotherWindowStoredIsWhatTheRemovalActsOn) {
+    Workspace& ws = workspace();
+    const CleanCandidate first = cache(QStringLiteral("Library/Caches/First"), QStringLiteral("First"));
+    const CleanCandidate kept = cache(QStringLiteral("Library/Caches/Kept"), QStringLiteral("Kept"));
+    CleanReport report;
+    report.candidates = {first, kept};
+    ws.cleanReport.set(report);
+    ws.selected.set({first.rule.url, kept.rule.url});
+    ASSERT_EQ(ws.cleanRemoval(), CleanRemoval::permanent);
+    const auto storeElsewhere = [this](const QJsonObject& values) {
+        ASSERT_TRUE(platform::replaceFile(settingsFile(), QJsonDocument(values).toJson()));
+    };
+    storeElsewhere({{QStringLiteral("cleanRemoval"), QStringLiteral("trash")}});
+
+    removeConfirmed({first, kept}, [&] {
+        EXPECT_EQ(ws.pending()->actionTitle, QStringLiteral("Move to Trash"));
+        const QString list = QJsonDocument(QJsonArray{kept.rule.url}).toJson(QJsonDocument::Compact);
+        storeElsewhere({{QStringLiteral("cleanRemoval"), QStringLiteral("trash")},
+                        {QStringLiteral("excludedPaths"), list}});
+    });
+
+    EXPECT_TRUE(exists(home.file(QStringLiteral(".local/share/Trash/files/First/data.bin"))));
+    EXPECT_TRUE(exists(kept.rule.url + QStringLiteral("/data.bin")));
+    EXPECT_EQ(ws.selected(), QSet<QString>{kept.rule.url});
 }
 
 TEST_F(CleanRemovalActions, ARemovalWhoseItemsAreAllRefusedLeavesReportAndSelection) {

@@ -101,6 +101,9 @@ run wait-text "No such words" 0.2
 code_is 2
 run wait-sample 1 wait-idle 5
 code_is 0
+run wait-file "$root/nothing here" 0.2
+code_is 2
+error_is "velmoret-drive: step 1 (wait-file \"$root/nothing here\" 0.2): nothing is at $root/nothing here after 0.2 s"
 
 fresh quit
 run key Ctrl+Q

@@ -5,7 +5,7 @@
 // XDG folders, and runs the steps in order, as a user would: page NAME,
 // click TEXT, click-in SCOPE TEXT, type TEXT, key NAME, wait-idle [S], answer
 // TEXT, shot FILE, dump, clipboard, wait-sample N, panel, menu-in SCOPE ITEM,
-// choose LABEL ITEM, wait-text TEXT [S]. Exit 0 when every step succeeded,
+// choose LABEL ITEM, wait-text TEXT [S], wait-file PATH [S]. Exit 0 when every step succeeded,
 // else 2 with the failed step on standard error. Its steps can delete files,
 // so it refuses a HOME or XDG folder outside the temporary folder.
 

@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -102,6 +103,7 @@ std::optional<QString> Session::runStep(const QString& verb) {
     if (verb == QLatin1String("menu-in")) return menuIn();
     if (verb == QLatin1String("choose")) return choose();
     if (verb == QLatin1String("wait-text")) return waitText();
+    if (verb == QLatin1String("wait-file")) return waitFile();
     return QStringLiteral("unknown verb");
 }
 
@@ -482,6 +484,16 @@ std::optional<QString> Session::waitText() {
     const double seconds = takeSeconds().value_or(60);
     if (waitFor(seconds, [&] { return showsText(visibleWindows(), *text); }) || quitting_) return std::nullopt;
     return QStringLiteral("no visible text holds \"%1\" after %2 s").arg(*text).arg(seconds);
+}
+
+// Waits, with the window running, until something is at PATH: another
+// process made there tells this one that its turn has come.
+std::optional<QString> Session::waitFile() {
+    const auto path = take();
+    if (!path) return QStringLiteral("missing PATH");
+    const double seconds = takeSeconds().value_or(60);
+    if (waitFor(seconds, [&] { return QFileInfo::exists(*path); }) || quitting_) return std::nullopt;
+    return QStringLiteral("nothing is at %1 after %2 s").arg(*path).arg(seconds);
 }
 
 }  // namespace drive

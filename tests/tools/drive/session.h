@@ -70,6 +70,7 @@ private:
     std::optional<QString> menuIn();
     std::optional<QString> choose();
     std::optional<QString> waitText();
+    std::optional<QString> waitFile();
 
     VelmoretApp& app_;
     QStringList arguments_;

@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# The settings file from a shell, while windows are open on it: damaged by
+# hand or cut short under an open window, two windows (two processes) on one
+# home, and files the settings cannot be read from.
+# usage: settings_journeys.sh PATH-OF-velmoret-drive PATH-OF-velmoret-probe
+set -u
+drive=$1
+probe=$2
+root=$(mktemp -d)
+mkdir -p "$root/sys"
+waiting=()
+cleanup() {
+  for pid in "${waiting[@]}"; do kill "$pid" 2>/dev/null; done
+  chmod -R u+rwx "$root" 2>/dev/null
+  rm -rf "$root"
+}
+trap cleanup EXIT
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+export QT_QPA_PLATFORM=offscreen TI_NO_OPLOG=
+failures=0
+
+fail() {
+  echo "FAIL ($case): $*" >&2
+  failures=$((failures + 1))
+}
+fixture() {
+  case=$1
+  export HOME=$root/$1
+  mkdir -p "$HOME/.config"
+  settings=$HOME/.config/Velmoret.json
+}
+# The user the drive runs as; empty: this one.
+as_user=()
+# run NAME STEP...: a window, to its end; its output in $root/NAME.out.
+run() {
+  local name=$1
+  shift
+  "${as_user[@]}" "$drive" --sysroot "$root/sys" "$@" >"$root/$name.out" 2>"$root/$name.err"
+  local code=$?
+  [ "$code" = 0 ] || fail "$name: exit $code; stderr: $(cat "$root/$name.err")"
+}
+# start NAME STEP...: a window left running (its pid in $last), whose
+# steps should reach `shot $root/NAME.ready` and then wait for $root/NAME.go.
+start() {
+  local name=$1
+  shift
+  rm -f "$root/$name.ready" "$root/$name.go"
+  "$drive" --sysroot "$root/sys" "$@" >"$root/$name.out" 2>"$root/$name.err" &
+  last=$!
+  waiting+=("$last")
+}
+ready() {
+  for _ in $(seq 300); do
+    [ -e "$root/$1.ready" ] && return 0
+    kill -0 "$2" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "$1 never got ready; stderr: $(cat "$root/$1.err")"
+}
+finish() {
+  touch "$root/$1.go"
+  wait "$2"
+  local code=$?
+  [ "$code" = 0 ] || fail "$1: exit $code; stderr: $(cat "$root/$1.err")"
+}
+# The status line the window NAME showed in its last dump (with "first":
+# its first).
+status_of() {
+  grep -F '"objectName":"statusText"' "$root/$1.out" | if [ "${2:-}" = first ]; then head -1; else tail -1; fi |
+    sed 's/.*"text":"\([^"]*\)".*/\1/'
+}
+# The stored "Never clean" list, one entry a line.
+excluded() {
+  python3 -c 'import json,sys; print("\n".join(sorted(json.loads(json.load(open(sys.argv[1])).get("excludedPaths", "[]")))))' \
+    "$settings"
+}
+stored() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get(sys.argv[2]))' "$settings" "$1"; }
+sound_settings() {
+  printf '{"appearance": "Light", "cleanRemoval": "trash", "excludedPaths": "[\\"%s/keep\\"]", "migratedLegacySettings": true}\n' \
+    "$HOME" >"$settings"
+}
+
+# A window is open; the file is damaged under it, then Appearance changes.
+for damage in comma empty; do
+  fixture "damaged-$damage"
+  sound_settings
+  start window page Settings shot "$root/window.ready" wait-file "$root/window.go" \
+    choose Appearance Dark wait-idle dump
+  window=$last
+  ready window "$window"
+  if [ "$damage" = comma ]; then
+    sed -i 's/}$/,}/' "$settings"
+  else
+    : >"$settings"
+  fi
+  cp "$settings" "$root/damaged"
+  finish window "$window"
+  [ "$(stored appearance)" = Dark ] || fail "the appearance was not stored"
+  [ "$(stored cleanRemoval)" = trash ] || fail "the removal choice was lost"
+  [ "$(stored migratedLegacySettings)" = True ] || fail "the migration mark was lost"
+  [ "$(excluded)" = "$HOME/keep" ] || fail "the Never clean list was lost: $(excluded)"
+  copies=("$settings".damaged-*)
+  if [ "$damage" = comma ]; then
+    [ "${#copies[@]}" = 1 ] && cmp -s "${copies[0]}" "$root/damaged" || fail "the damaged file was not kept as it was"
+    status_of window | grep -qF "The damaged file was kept as ~/.config/Velmoret.json.damaged-" ||
+      fail "the status line said: $(status_of window)"
+  else
+    [ ! -e "${copies[0]}" ] || fail "an empty file was kept"
+    status_of window | grep -qF "was empty, so it was written again" || fail "the status line said: $(status_of window)"
+  fi
+done
+
+# Two windows on one home: the second opens first and adds its entry after
+# the first has stored its own.
+fixture two-windows
+sound_settings
+start second page Settings shot "$root/second.ready" wait-file "$root/second.go" \
+  click "Add exclusion" type "$HOME/two" key Return wait-idle dump
+second=$last
+ready second "$second"
+mkdir "$HOME/one" "$HOME/two"
+run first page Settings click "Add exclusion" type "$HOME/one" key Return wait-idle
+finish second "$second"
+[ "$(excluded)" = "$(printf '%s\n' "$HOME/keep" "$HOME/one" "$HOME/two")" ] || fail "the stored list is $(excluded)"
+for entry in keep one two; do
+  grep -qF "\"text\":\"$HOME/$entry\"" "$root/second.out" || fail "the second window does not list $entry"
+done
+
+# A removal confirmed in one window after the other stored "Never clean"
+# for the item refuses it.
+fixture removal
+mkdir -p "$HOME/.cache/pip"
+head -c 3000000 /dev/zero >"$HOME/.cache/pip/data.bin"
+"$probe" --sysroot "$root/sys" clean-scan >"$root/scan"
+title=$(grep -F '"path":"~/.cache/pip"' "$root/scan" | sed 's/.*"title":"\([^"]*\)".*/\1/')
+size=$(grep -F '"path":"~/.cache/pip"' "$root/scan" | sed 's/.*"bytes":\([0-9]*\).*/\1/')
+start remover click "Scan your Mac" wait-idle key Return click "Delete $("$probe" bytes "$size")" \
+  shot "$root/remover.ready" wait-file "$root/remover.go" answer "Permanently delete" wait-idle
+remover=$last
+ready remover "$remover"
+run keeper click "Scan your Mac" wait-idle key Return click-in "Actions for $title" "Always keep this"
+finish remover "$remover"
+[ -e "$HOME/.cache/pip/data.bin" ] || fail "the kept item was removed"
+log=$HOME/Library/Logs/Velmoret/operations.log
+grep -qF "SKIPPED $HOME/.cache/pip" "$log" || fail "the removal did not skip the kept item"
+! grep -qF " REMOVED " "$log" || fail "the removal removed something"
+
+# Settings that cannot be read: the window opens, says why (until another
+# page clears the status line), and leaves the file as it is when a setting
+# changes.
+check_unread() {
+  local why=$1 before=$2
+  run window dump page Settings choose Appearance Dark wait-idle dump
+  as_user=()
+  status_of window first | grep -qF "could not be read: $why." || fail "the status line said: $(status_of window first)"
+  [ "$(stat -c '%F %s %Y' "$settings")" = "$before" ] || fail "the file changed"
+  [ ! -e "$settings.lock" ] || fail "a lock was taken on a file that is not written"
+}
+fixture fifo
+mkfifo "$settings"
+check_unread "it is not a regular file" "$(stat -c '%F %s %Y' "$settings")"
+fixture device
+ln -s /dev/zero "$settings"
+check_unread "it is not a regular file" "$(stat -c '%F %s %Y' "$settings")"
+fixture unreadable
+sound_settings
+chmod 000 "$settings"
+if [ "$(id -u)" = 0 ]; then
+  # Root reads it anyway: the window runs as nobody, in a home nobody owns,
+  # from a copy of the drive that nobody can reach.
+  chmod 755 "$root"
+  chown -R 65534:65534 "$HOME" "$root/sys"
+  mkdir -m 755 "$root/bin"
+  cp "$drive" "$root/bin/"
+  cp -R "$(dirname "$drive")/Velmoret_Velmoret.bundle" "$root/bin/"
+  chmod -R a+rX "$root/bin"
+  drive_as_root=$drive
+  drive="$root/bin/$(basename "$drive")"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env -u XDG_RUNTIME_DIR)
+fi
+check_unread "permission denied" "$(stat -c '%F %s %Y' "$settings")"
+drive=${drive_as_root:-$drive}
+fixture legacy
+mkfifo "$HOME/.config/local.tirnclone.TirnClone.json"
+run window dump page Settings choose Appearance Dark wait-idle dump
+status_of window first |
+  grep -qF "The old settings file ~/.config/local.tirnclone.TirnClone.json could not be read: it is not a regular file." ||
+  fail "the status line said: $(status_of window first)"
+[ -p "$HOME/.config/local.tirnclone.TirnClone.json" ] || fail "the legacy file changed"
+[ "$(stored appearance)" = Dark ] || fail "the appearance was not stored"
+[ "$(stored migratedLegacySettings)" = None ] || fail "the migration was marked done"
+
+[ "$failures" = 0 ]
