@@ -154,12 +154,22 @@ TEST_F(OwnerQuitTest, TheRescanStillRefusesWhileBusy) {
 // these (a Firefox the user runs is never asked to quit); the signal and the
 // checks are the real ones. Not reaped until the test says so, so that once
 // one has ended the process table shows it as a zombie.
-class ProgramByName : public OwnerQuitTest {
+// Owners played by real processes: the table, the request and the checks
+// are the system's own, with pauses long enough for a loaded machine to end
+// a signalled process within the twenty checks.
+class RealProcessOwner : public OwnerQuitTest {
 protected:
-    ProgramByName() {
+    RealProcessOwner() {
+        CleanActions::testing::setQuitInterval(std::chrono::milliseconds(25));
         platform::testing::setRunningApplications({});
         platform::testing::setTerminate({});
         platform::testing::setIsTerminated({});
+    }
+};
+
+class ProgramByName : public RealProcessOwner {
+protected:
+    ProgramByName() {
         platform::testing::setRunningProgramProcesses([this](const QString& name) {
             std::vector<RunningApplication> found;
             if (name != firefox.id) return found;
@@ -272,15 +282,9 @@ TEST_F(ProgramByName, NoProcessOfTheProgramLeftRescansAtOnce) {
 // names by the image's path, and a copy of sleep started from it with the
 // variables it passes on. Processes are the real ones; each is killed and
 // reaped at the end.
-class AppImageOwner : public OwnerQuitTest {
+class AppImageOwner : public RealProcessOwner {
 protected:
     AppImageOwner() {
-        // Pauses long enough for a loaded machine to end a signalled
-        // process within the twenty checks.
-        CleanActions::testing::setQuitInterval(std::chrono::milliseconds(25));
-        platform::testing::setRunningApplications({});
-        platform::testing::setTerminate({});
-        platform::testing::setIsTerminated({});
         for (const QString& program : {image, server}) {
             QDir().mkpath(QFileInfo(program).path());
             QFile::copy(QStringLiteral("/bin/sleep"), program);
