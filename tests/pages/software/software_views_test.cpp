@@ -42,6 +42,17 @@ protected:
     }
     AppsPage* appsPage() { return softwareWindow().pageArea(Page::apps)->findChild<AppsPage*>(); }
 
+    // The review sheet of the first app listed on the Apps page, opened as
+    // its row's button opens it; none when it did not open.
+    QDialog* openFirstAppsReview() {
+        softwareWindow();
+        workspace().navigate(Page::apps);
+        if (!waitUntilIdle()) return nullptr;
+        actions().reviewApp(workspace().applications().value(0), false);
+        if (!waitUntilIdle()) return nullptr;
+        return softwareWindow().appReviewSheet()->dialog();
+    }
+
     static QStringList texts(QWidget* root) {
         QStringList shown;
         for (KestrinText* text : root->findChildren<KestrinText*>()) {
@@ -202,12 +213,7 @@ TEST_F(SoftwareViewsTest, TheReviewSheetWritesOutANameThatWouldReorderItself) {
     // "Obs" U+202E "ppa.exe" would read "Obsexe.app".
     const QString name = QStringLiteral("Obs\u202Eppa.exe");
     writeApp(home.file(QStringLiteral("Applications")), name, QStringLiteral("com.example.obs"));
-    softwareWindow();
-    workspace().navigate(Page::apps);
-    ASSERT_TRUE(waitUntilIdle());
-    actions().reviewApp(workspace().applications().value(0), false);
-    ASSERT_TRUE(waitUntilIdle());
-    QDialog* dialog = softwareWindow().appReviewSheet()->dialog();
+    QDialog* dialog = openFirstAppsReview();
     ASSERT_NE(dialog, nullptr);
     const QStringList shown = texts(dialog->findChild<AppReviewSheet*>());
     EXPECT_TRUE(shown.contains(QStringLiteral("Remove Obs\\u202eppa.exe?"))) << shown.join(u'|').toStdString();
@@ -220,12 +226,7 @@ TEST_F(SoftwareViewsTest, TheReviewSheetStartsFromThePreselectedEntries) {
     writeApp(home.file(QStringLiteral("Applications")), QStringLiteral("Foo"), QStringLiteral("com.example.foo"));
     writeHomeFile(QStringLiteral("Library/Caches/com.example.foo/c"));
     writeHomeFile(QStringLiteral("Library/Application Support/Foo/s"));
-    softwareWindow();
-    workspace().navigate(Page::apps);
-    ASSERT_TRUE(waitUntilIdle());
-    actions().reviewApp(workspace().applications().value(0), false);
-    ASSERT_TRUE(waitUntilIdle());
-    QDialog* dialog = softwareWindow().appReviewSheet()->dialog();
+    QDialog* dialog = openFirstAppsReview();
     ASSERT_NE(dialog, nullptr);
     auto* sheet = dialog->findChild<AppReviewSheet*>();
     ASSERT_NE(sheet, nullptr);
