@@ -30,7 +30,8 @@ struct ProcessResult {
 // time-out sends SIGTERM to the child's process group (so a grandchild that
 // holds the pipe ends too) and never signals a reaped pid; the call then
 // returns within a second, whatever still holds the pipe (a grandchild that
-// left the group), and a child not ended by then is killed and reaped.
+// left the group). Before it returns, the group is killed (nothing of it that
+// ignored the request runs on) and the child is reaped.
 // Blocks the caller.
 ProcessResult runProcess(const ProcessRequest& request);
 

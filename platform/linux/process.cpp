@@ -213,7 +213,12 @@ ProcessResult spawnAndCollect(const ProcessRequest& request) {
         const double graceEnd = uptime() + kEndingSeconds;
         ::kill(-pid, SIGTERM);
         takeWaiting(readEnd, buffer, sizeof buffer, result.output, graceEnd);
-        if (!exitsBefore(pid, graceEnd)) ::kill(-pid, SIGKILL);
+        exitsBefore(pid, graceEnd);
+        // Once the child has ended, or its grace is over, the rest of its
+        // group goes too: a member that ignored the terminate request would
+        // otherwise run on after the call returned. The child, still
+        // unreaped, keeps the group's id from being given to another.
+        ::kill(-pid, SIGKILL);
     }
     ::close(readEnd);
     result.timedOut = timedOut;

@@ -6,22 +6,11 @@
 set -u
 drive=$1
 probe=$2
-root=$(mktemp -d)
+. "$(dirname "$0")/../support/journey.sh"
 mkdir -p "$root/sys"
 waiting=()
-cleanup() {
+journey_cleanup() {
   for pid in "${waiting[@]}"; do kill "$pid" 2>/dev/null; done
-  chmod -R u+rwx "$root" 2>/dev/null
-  rm -rf "$root"
-}
-trap cleanup EXIT
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-export QT_QPA_PLATFORM=offscreen TI_NO_OPLOG=
-failures=0
-
-fail() {
-  echo "FAIL ($case): $*" >&2
-  failures=$((failures + 1))
 }
 fixture() {
   case=$1

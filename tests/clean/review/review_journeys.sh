@@ -7,23 +7,12 @@
 set -u
 drive=$1
 probe=$2
-root=$(mktemp -d)
+. "$(dirname "$0")/../../support/journey.sh"
 # An empty system root: the machine's own /var/log is no part of the fixture.
 mkdir -p "$root/sys"
 sleeper=
-cleanup() {
+journey_cleanup() {
   [ -n "$sleeper" ] && kill -9 $sleeper 2>/dev/null
-  chmod -R u+rwx "$root" 2>/dev/null
-  rm -rf "$root"
-}
-trap cleanup EXIT
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-export QT_QPA_PLATFORM=offscreen TI_NO_OPLOG=
-failures=0
-
-fail() {
-  echo "FAIL ($case): $*" >&2
-  failures=$((failures + 1))
 }
 # The user the drive runs as; empty: this one.
 as_user=()
@@ -249,4 +238,4 @@ grep -qxF '{"clipboard":"~/Library/Caches/com.example.locked  Permission denied"
   fail "Copy List did not copy the blocked location"
 lacks 3 '"window":"scanDetails"'
 
-[ "$failures" = 0 ]
+journey_end "review journeys"

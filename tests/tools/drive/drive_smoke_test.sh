@@ -4,17 +4,9 @@
 # usage: drive_smoke_test.sh PATH-OF-velmoret-drive
 set -u
 drive=$1
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-export QT_QPA_PLATFORM=offscreen TI_NO_OPLOG= XDG_RUNTIME_DIR=$root/runtime
+. "$(dirname "$0")/../../support/journey.sh"
+export XDG_RUNTIME_DIR=$root/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-failures=0
-
-fail() {
-  echo "FAIL ($case): $*" >&2
-  failures=$((failures + 1))
-}
 # A fresh fixture home for each case.
 fresh() {
   case=$1
@@ -125,8 +117,4 @@ run panel
 code_is 2
 error_is 'velmoret-drive: step 1 (panel): the menu-bar extra is off ("showMenuBar")'
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures checks failed" >&2
-  exit 1
-fi
-echo "velmoret-drive smoke checks passed"
+journey_end "velmoret-drive smoke checks"

@@ -5,16 +5,7 @@
 # usage: software_journeys.sh PATH-OF-velmoret-drive
 set -u
 drive=$1
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-export QT_QPA_PLATFORM=offscreen TI_NO_OPLOG=
-failures=0
-
-fail() {
-  echo "FAIL ($case): $*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/../../../support/journey.sh"
 fresh() {
   case=$1
   export HOME=$root/$1/home
@@ -125,8 +116,4 @@ dump_holds 2 '"name":"Foo"'
 dump_holds 3 '"name":"Open Login Items"'
 dump_holds 3 '"name":"Find a launch item"'
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures checks failed" >&2
-  exit 1
-fi
-echo "software journeys passed"
+journey_end "software journeys"

@@ -5,16 +5,7 @@
 # usage: startup_journeys.sh PATH-OF-velmoret-drive
 set -u
 drive=$1
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-export QT_QPA_PLATFORM=offscreen TI_NO_OPLOG=
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/../../../support/journey.sh"
 # The lines of dump N.
 dump() { sed -n "/^{\"dump\":$1}\$/,/^{\"dump\":$(($1 + 1))}\$/p" "$root/out"; }
 dump_holds() { dump "$1" | grep -qF -- "$2" || fail "dump $1 lacks $2"; }
@@ -96,8 +87,4 @@ grep -qx "Path=$agents/com.example.updater.plist" "$trash/info/com.example.updat
 # The search looks at labels, case ignored.
 [ "$(rows 3)" = "org.example.shell " ] || fail "rows for SHELL: $(rows 3)"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures checks failed" >&2
-  exit 1
-fi
-echo "startup journeys passed"
+journey_end "startup journeys"
