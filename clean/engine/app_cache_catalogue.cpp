@@ -92,7 +92,8 @@ struct ElectronApp {
     const char* bundle;
     CleanGroup group;
     // Under the Linux config folder, for the applications made for Linux
-    // (Electron keeps its data in the config folder there).
+    // (Electron keeps its data in the config folder there), and under the
+    // config folders of their Flatpak and snap (applicationConfigHomes).
     const char* linuxFolder;
 };
 
@@ -214,17 +215,21 @@ void addElectronApps(Discovery& discovery) {
             if (electron.group == CleanGroup::ai || !isExtensionCache(cache)) cacheFolders.append(cache);
         }
         cacheFolders.append(kServiceWorkerCache);
+        const QString bundle = QString::fromUtf8(electron.bundle);
         QStringList folders{home() + QStringLiteral("/Library/Application Support/") +
                             QString::fromUtf8(electron.folder)};
+        // As a Flatpak or a snap the application keeps the same folder in the
+        // config folder its sandbox gives it; only the cache folders are
+        // taken from there, as from the home's own.
         if (electron.linuxFolder) {
-            if (const std::optional<QString> config = linuxFolder(platform::StandardFolder::config))
-                folders.append(*config + u'/' + QString::fromUtf8(electron.linuxFolder));
+            for (const QString& config : applicationConfigHomes(bundle))
+                folders.append(config + u'/' + QString::fromUtf8(electron.linuxFolder));
         }
         const QString title = QString::fromUtf8(electron.title);
         for (const QString& folder : folders) {
             for (const QString& cache : cacheFolders) {
                 discovery.add(FileURL{folder + u'/' + cache}, title + u' ' + cacheDisplayName(cache), electron.group,
-                              CleanSafety::safe, QString::fromUtf8(electron.bundle));
+                              CleanSafety::safe, bundle);
             }
         }
     }
@@ -266,7 +271,8 @@ void addBundleNamedCaches(Discovery& discovery) {
 // Linux form of a cache folder named after its application's identifier,
 // passed through the same tests. One whose id is that of a catalogued
 // application is that application's cache and is shown under its row's
-// title and group; being the whole cache folder, it stays for review.
+// title and group, when that row names the application's cache folder;
+// being the whole cache folder, it stays for review.
 void addFlatpakCaches(Discovery& discovery) {
     for (const QString& entry : discovery.children(QStringLiteral(".var/app"))) {
         const QString name = Storage::lastPathComponent(entry);

@@ -22,7 +22,7 @@ bool isDirectory(const QString& path) {
     return identity && identity->kind == S_IFDIR;
 }
 
-using LinuxPlaces = std::array<LinuxPlace, 2>;
+using LinuxPlaces = std::array<LinuxPlace, 4>;
 
 constexpr std::optional<platform::StandardFolder> cacheFolder = platform::StandardFolder::cache;
 constexpr std::optional<platform::StandardFolder> configFolder = platform::StandardFolder::config;
@@ -140,14 +140,23 @@ constexpr std::array<OtherEntry, 31> kOtherApplicationCaches{{
     {"Library/Application Support/Adobe/Common/Media Cache Files", "Adobe Media Cache", nullptr, app, review},
     // Valve's package keeps Steam in the data folder, Debian's in
     // ~/.steam/debian-installation; ~/.steam/steam and ~/.steam/root are
-    // links to it, never followed. On Linux each install keeps the shader
-    // caches in its library, steamapps/shadercache, beside the games
-    // (common) and their prefixes (compatdata), which are never offered.
+    // links to it, never followed. Flathub's Steam and the snap keep theirs
+    // in the data folder of the home each is given: ~/.var/app/ID, and the
+    // folder all of the snap's revisions share. On Linux each install keeps
+    // the shader caches in its library, steamapps/shadercache, beside the
+    // games (common), their prefixes (compatdata) and the workshop's
+    // downloads, which like the accounts' userdata are never offered.
     {"Library/Application Support/Steam/appcache", "Steam App Cache", "com.valvesoftware.steam", app, safe,
-     {{{dataFolder, "Steam/appcache"}, {homeFolder, ".steam/debian-installation/appcache"}}}},
+     {{{dataFolder, "Steam/appcache"},
+       {homeFolder, ".steam/debian-installation/appcache"},
+       {homeFolder, ".var/app/com.valvesoftware.Steam/.local/share/Steam/appcache"},
+       {homeFolder, "snap/steam/common/.local/share/Steam/appcache"}}}},
     {"Library/Application Support/Steam/shadercache", "Steam Shader Cache", "com.valvesoftware.steam", app, safe,
      {{{dataFolder, "Steam/steamapps/shadercache"},
-       {homeFolder, ".steam/debian-installation/steamapps/shadercache"}}}},
+       {homeFolder, ".steam/debian-installation/steamapps/shadercache"},
+       {homeFolder, ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/shadercache"},
+       {homeFolder, "snap/steam/common/.local/share/Steam/steamapps/shadercache"}}}},
+    // Looked for in the config folders of VS Code's sandboxes as well.
     {"Library/Application Support/Code/CachedData", "Visual Studio Code Cached Data", "com.microsoft.VSCode", app,
      safe, {{{configFolder, "Code/CachedData"}}}},
     {"Library/Caches/claude-cli-nodejs", "Claude Code Downloads", nullptr, ai, review},
@@ -165,6 +174,16 @@ constexpr std::array<OtherEntry, 31> kOtherApplicationCaches{{
     {".cache/github-copilot/project-index", "GitHub Copilot Project Index", nullptr, ai, safe},
     {".cache/opencode", "OpenCode Cache", nullptr, ai, review},
 }};
+
+// Whether a row's place is a cache folder of its application's own, one in
+// ~/Library/Caches or in its container's Library/Caches: the kind of folder
+// a Flatpak's cache folder is. A row naming a folder of the application's
+// data, such as Steam's appcache, does not describe what a Flatpak keeps
+// there.
+bool namesCacheFolder(const char* path) {
+    const QString place = QString::fromUtf8(path);
+    return place.startsWith(QStringLiteral("Library/Caches/")) || place.endsWith(QStringLiteral("/Library/Caches"));
+}
 
 // An archive entry holds a Python installation when it has a real "bin"
 // folder and a real folder named python... in "lib".
@@ -185,7 +204,8 @@ void addOfficeMailCloudAndBrowser(Discovery& discovery, const QStringList& cache
         const CleanSafety safety =
             path.contains(QStringLiteral("Mail Downloads")) ? CleanSafety::review : CleanSafety::safe;
         discovery.add(path, QString::fromUtf8(entry.title), CleanGroup::app, safety, bundleOf(entry.bundle));
-        for (const QString& onLinux : linuxPaths(entry.onLinux, cacheHomes))
+        for (const QString& onLinux :
+             linuxPaths(entry.onLinux, cacheHomes, applicationConfigHomes(bundleOf(entry.bundle))))
             discovery.add(FileURL{onLinux}, QString::fromUtf8(entry.title), CleanGroup::app, safety,
                           bundleOf(entry.bundle));
     }
@@ -246,8 +266,9 @@ void addOtherApplicationCaches(Discovery& discovery, const QStringList& cacheHom
     for (const OtherEntry& entry : kOtherApplicationCaches) {
         discovery.add(QString::fromUtf8(entry.path), QString::fromUtf8(entry.title), entry.group, entry.safety,
                       bundleOf(entry.bundle));
+        const QStringList configHomes = applicationConfigHomes(bundleOf(entry.bundle));
         for (const LinuxPlace& place : entry.onLinux) {
-            for (const QString& onLinux : linuxPaths(place, cacheHomes))
+            for (const QString& onLinux : linuxPaths(place, cacheHomes, configHomes))
                 discovery.add(FileURL{onLinux}, QString::fromUtf8(entry.title), entry.group, entry.safety,
                               bundleOf(entry.bundle));
         }
@@ -259,13 +280,16 @@ std::optional<TitledRow> rowOfApplication(const QString& bundleID) {
         return bundle && bundleID.compare(QLatin1String(bundle), Qt::CaseInsensitive) == 0;
     };
     for (const TitledEntry& entry : kOfficeMailCloudAndBrowser) {
-        if (names(entry.bundle)) return TitledRow{QString::fromUtf8(entry.title), CleanGroup::app};
+        if (names(entry.bundle) && namesCacheFolder(entry.path))
+            return TitledRow{QString::fromUtf8(entry.title), CleanGroup::app};
     }
+    // A pair's first folder is the application's folder in ~/Library/Caches.
     for (const CachePair& pair : kApplicationCachePairs) {
         if (names(pair.name)) return TitledRow{QString::fromUtf8(pair.title), pair.group};
     }
     for (const OtherEntry& entry : kOtherApplicationCaches) {
-        if (names(entry.bundle)) return TitledRow{QString::fromUtf8(entry.title), entry.group};
+        if (names(entry.bundle) && namesCacheFolder(entry.path))
+            return TitledRow{QString::fromUtf8(entry.title), entry.group};
     }
     return std::nullopt;
 }

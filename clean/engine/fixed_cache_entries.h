@@ -17,7 +17,8 @@ namespace CleanScanner::FixedCacheEntries {
 
 // Office, mail, cloud-drive and browser caches; the mail attachments
 // folder is left for review. A row's place in the platform's cache folder is
-// looked for in each of `cacheHomes` (applicationCacheHomes), as with
+// looked for in each of `cacheHomes` (applicationCacheHomes), and one in the
+// config folder in each of the row's applicationConfigHomes, as with
 // addOtherApplicationCaches.
 void addOfficeMailCloudAndBrowser(Discovery& discovery, const QStringList& cacheHomes);
 
@@ -41,7 +42,9 @@ void addSafariCaches(Discovery& discovery);
 // container.
 void addApplicationCachePairs(Discovery& discovery);
 
-// The caches of other applications and tools.
+// The caches of other applications and tools; a row's place in the cache
+// folder is looked for in each of `cacheHomes`, one in the config folder in
+// each of the row's applicationConfigHomes.
 void addOtherApplicationCaches(Discovery& discovery, const QStringList& cacheHomes);
 
 // The title and group of a row of the tables above.
@@ -51,8 +54,10 @@ struct TitledRow {
 };
 
 // The first row, in the order the tables are recorded, whose application has
-// the bundle identifier `bundleID` (compared without regard to case); none
-// when no row names that application.
+// the bundle identifier `bundleID` (compared without regard to case) and
+// whose place is that application's own cache folder, in ~/Library/Caches or
+// in its container; none when no such row names that application (Steam's
+// rows name folders inside its install, not its cache folder).
 std::optional<TitledRow> rowOfApplication(const QString& bundleID);
 
 }  // namespace CleanScanner::FixedCacheEntries

@@ -36,10 +36,24 @@ std::optional<QString> linuxPath(const LinuxPlace& place);
 // NAME/common/.cache, which a snap is given as its XDG_CACHE_HOME.
 QStringList applicationCacheHomes(Discovery& discovery);
 
+// The config folders that the sandboxed installs of the application whose
+// bundle identifier is `bundleID` are given in place of the platform's: its
+// Flatpak's ~/.var/app/ID/config, then the .config of the revision folder
+// that its snap's ~/snap/NAME/current leads to, named by that folder's own
+// path (discovery refuses paths through a link) and never another revision,
+// which snapd keeps to go back to. Empty for an application with neither.
+QStringList sandboxConfigHomes(const QString& bundleID);
+
+// The folders where the application keeps what it would keep in the
+// platform's config folder: that folder when it lies inside the home, then,
+// with a bundle identifier, sandboxConfigHomes.
+QStringList applicationConfigHomes(const std::optional<QString>& bundleID);
+
 // The place's absolute paths: for a place in the cache folder, one under
-// each of `cacheHomes` (applicationCacheHomes); for any other, the one
-// linuxPath gives, if any.
-QStringList linuxPaths(const LinuxPlace& place, const QStringList& cacheHomes);
+// each of `cacheHomes` (applicationCacheHomes); for one in the config
+// folder, one under each of `configHomes` (applicationConfigHomes); for any
+// other, the one linuxPath gives, if any.
+QStringList linuxPaths(const LinuxPlace& place, const QStringList& cacheHomes, const QStringList& configHomes);
 
 // A cache that the developer catalogue names by its macOS folder, and the
 // place where Linux keeps the same cache.
@@ -53,9 +67,10 @@ struct LinuxTwin {
 // so a place that lies outside the home is left out.
 QList<LinuxTwin> developerLinuxTwins();
 
-// The Linux desktop-file ids and executable names of the application whose
-// bundle identifier is `bundleID` (compared without regard to case), for the
-// applications that have a Linux folder in the catalogues; empty for others.
+// The Linux desktop-file ids, executable names and Flatpak id of the
+// application whose bundle identifier is `bundleID` (compared without regard
+// to case), for the applications that have a Linux folder in the catalogues;
+// empty for others.
 QStringList linuxApplicationNames(const QString& bundleID);
 
 // Whether `name` is one of the Linux names of some application above.

@@ -379,13 +379,15 @@ TEST_F(AppCacheCatalogueTest, LinuxFoldersFollowTheEnvironmentInsideTheHomeOnly)
 }
 
 // A Flatpak whose id is a catalogued application's bundle id, whatever its
-// case, is that application and takes its row's title and group; any other
-// is shown by its id.
+// case, is that application and takes the title and group of its row that
+// names the application's cache folder; any other is shown by its id.
 TEST_F(AppCacheCatalogueTest, FlatpakCachesAreLeftForReviewUnderTheirRowsTitleElseTheirId) {
     const QString spotify = make(QStringLiteral(".var/app/com.spotify.Client/cache"));
     make(QStringLiteral(".var/app/com.spotify.Client/data"));
     const QString chat = make(QStringLiteral(".var/app/com.openai.Chat/cache"));
     const QString gimp = make(QStringLiteral(".var/app/org.gimp.GIMP/cache"));
+    // Steam's rows name folders of its install, not the Flatpak's cache.
+    const QString steam = make(QStringLiteral(".var/app/com.valvesoftware.Steam/cache"));
     make(QStringLiteral(".var/app/NotAnId/cache"));
     make(QStringLiteral(".var/app/com.apple.Thing/cache"));
     make(QStringLiteral(".var/app/org.example.Holder/cache/Tool.app"));
@@ -393,7 +395,7 @@ TEST_F(AppCacheCatalogueTest, FlatpakCachesAreLeftForReviewUnderTheirRowsTitleEl
 
     const Discovery discovery = appCachesScan();
 
-    ASSERT_EQ(discovery.rules.size(), 3);
+    ASSERT_EQ(discovery.rules.size(), 4);
     struct Expected {
         QString url;
         const char* title;
@@ -404,6 +406,7 @@ TEST_F(AppCacheCatalogueTest, FlatpakCachesAreLeftForReviewUnderTheirRowsTitleEl
         {spotify, "Spotify Cache", CleanGroup::app, "com.spotify.Client"},
         {chat, "ChatGPT Cache", CleanGroup::ai, "com.openai.Chat"},
         {gimp, "org.gimp.GIMP", CleanGroup::app, "org.gimp.GIMP"},
+        {steam, "com.valvesoftware.Steam", CleanGroup::app, "com.valvesoftware.Steam"},
     };
     for (const Expected& place : expected) {
         const auto rule = std::find_if(discovery.rules.cbegin(), discovery.rules.cend(),

@@ -204,34 +204,54 @@ TEST_F(LinuxHomeScan, OffersTheApplicationsDocumentedPlacesOnceUnderTheirRows) {
     EXPECT_FALSE(found.contains(kept));
 }
 
-// Both of Steam's installs, Valve's in the data folder and Debian's with
-// ~/.steam/steam and ~/.steam/root linking to it: each library's shader
-// caches are offered, never the games, their prefixes or the accounts'
-// data, nor a folder that holds them.
-TEST_F(LinuxHomeScan, SteamsShaderCachesAreTakenFromEachInstallsLibrary) {
-    const QStringList installs{QStringLiteral(".local/share/Steam"), QStringLiteral(".steam/debian-installation")};
+// Each of Steam's installs: Valve's in the data folder, Debian's with
+// ~/.steam/steam and ~/.steam/root linking to it, Flathub's in the home it
+// gives its sandbox and the snap's in the folder its revisions share. Each
+// library's shader caches and each install's appcache are offered under
+// their rows, never the games, their prefixes, the workshop's downloads or
+// the accounts' data, nor a folder that holds them; the Flatpak's own cache
+// folder holds none of Steam's appcache and goes by its id.
+TEST_F(LinuxHomeScan, SteamsCachesAreTakenFromEachInstall) {
+    const QStringList installs{QStringLiteral(".local/share/Steam"), QStringLiteral(".steam/debian-installation"),
+                               QStringLiteral(".var/app/com.valvesoftware.Steam/.local/share/Steam"),
+                               QStringLiteral("snap/steam/common/.local/share/Steam")};
     QStringList kept;
     for (const QString& install : installs) {
         fill(install + QStringLiteral("/steamapps/shadercache/730/fozpipelinesv6"));
-        for (const char* inside : {"/steamapps/common/Game", "/steamapps/compatdata/730", "/userdata/1234"})
+        fill(install + QStringLiteral("/appcache/httpcache"), 8192);
+        for (const char* inside : {"/steamapps/common/Game", "/steamapps/compatdata/730", "/steamapps/workshop/content",
+                                   "/userdata/1234"})
             kept.append(fill(install + QString::fromUtf8(inside)));
     }
     for (const char* link : {".steam/steam", ".steam/root"})
-        testsupport::makeSymlink(home.file(installs.last()), home.file(QString::fromUtf8(link)));
+        testsupport::makeSymlink(home.file(installs.at(1)), home.file(QString::fromUtf8(link)));
+    fill(QStringLiteral(".var/app/com.valvesoftware.Steam/cache/fontconfig"));
 
     const QHash<QString, CleanCandidate> found =
         byPath(CleanScanner::scan({CleanActiveApp{QStringLiteral("steam"), QStringLiteral("steam")}}, false));
 
     for (const QString& install : installs) {
-        const QByteArray shaders = (install + QStringLiteral("/steamapps/shadercache")).toUtf8();
-        if (const CleanCandidate* candidate =
-                offered(found, shaders.constData(), "Steam Shader Cache", CleanGroup::app, CleanSafety::safe)) {
-            EXPECT_EQ(candidate->bytes, testsupport::allocatedSize(home.file(
-                                            install + QStringLiteral("/steamapps/shadercache/730/fozpipelinesv6/data"))));
-            ASSERT_TRUE(candidate->owner);
-            EXPECT_EQ(candidate->owner->id, QStringLiteral("steam"));
+        SCOPED_TRACE(qPrintable(install));
+        struct Expected {
+            const char* folder;
+            const char* title;
+            const char* data;
+        };
+        const Expected places[] = {{"/steamapps/shadercache", "Steam Shader Cache", "/730/fozpipelinesv6/data"},
+                                   {"/appcache", "Steam App Cache", "/httpcache/data"}};
+        for (const Expected& place : places) {
+            const QByteArray path = (install + QString::fromUtf8(place.folder)).toUtf8();
+            if (const CleanCandidate* candidate =
+                    offered(found, path.constData(), place.title, CleanGroup::app, CleanSafety::safe)) {
+                EXPECT_EQ(candidate->bytes,
+                          testsupport::allocatedSize(home.file(QString::fromUtf8(path + place.data))));
+                ASSERT_TRUE(candidate->owner);
+                EXPECT_EQ(candidate->owner->id, QStringLiteral("steam"));
+            }
         }
     }
+    offered(found, ".var/app/com.valvesoftware.Steam/cache", "com.valvesoftware.Steam", CleanGroup::app,
+            CleanSafety::review);
     for (const QString& path : found.keys()) {
         for (const char* link : {".steam/steam", ".steam/root"})
             EXPECT_FALSE(path.startsWith(home.file(QString::fromUtf8(link)))) << qPrintable(path);
@@ -284,6 +304,69 @@ TEST_F(LinuxHomeScan, OffersTheCachesSnapsKeepInTheirOwnCacheFolder) {
     for (const Expected& place : expected) {
         if (const CleanCandidate* candidate =
                 offered(found, place.path, place.title, CleanGroup::app, place.safety)) {
+            EXPECT_GT(candidate->bytes, 0) << place.path;
+            ASSERT_TRUE(candidate->owner) << place.path;
+            EXPECT_EQ(candidate->owner->id, QString::fromUtf8(place.owner)) << place.path;
+        }
+    }
+    for (const QString& path : found.keys()) {
+        for (const QString& folder : kept)
+            EXPECT_FALSE(path == folder || path.startsWith(folder + u'/') || folder.startsWith(path + u'/'))
+                << qPrintable(path);
+    }
+}
+
+// An Electron application installed as a Flatpak keeps its folder in
+// ~/.var/app/ID/config, as a snap in the .config of the revision that
+// ~/snap/NAME/current leads to: the cache folders its row names are offered
+// there under the row, held by the running application, the snap's by the
+// revision's own path; never the data beside them, another revision, nor a
+// revision the link would find outside the snap's folder.
+TEST_F(LinuxHomeScan, ElectronCachesAreTakenFromTheConfigFolderOfEachSandbox) {
+    struct Expected {
+        const char* path;
+        const char* title;
+        const char* owner;
+    };
+    const Expected expected[] = {
+        {".var/app/com.discordapp.Discord/config/discord/Cache", "discord Cache", "com.discordapp.Discord"},
+        {".var/app/com.discordapp.Discord/config/discord/Code Cache", "discord Code Cache", "com.discordapp.Discord"},
+        {".var/app/com.discordapp.Discord/config/discord/GPUCache", "discord GPU Cache", "com.discordapp.Discord"},
+        {"snap/discord/212/.config/discord/Cache", "discord Cache", "com.discordapp.Discord"},
+        {"snap/discord/212/.config/discord/Code Cache", "discord Code Cache", "com.discordapp.Discord"},
+        {"snap/discord/212/.config/discord/GPUCache", "discord GPU Cache", "com.discordapp.Discord"},
+        {".var/app/com.visualstudio.code/config/Code/Cache", "Visual Studio Code Cache", "code"},
+        {".var/app/com.visualstudio.code/config/Code/CachedData", "Visual Studio Code Cached Data", "code"},
+        {".var/app/com.visualstudio.code/config/Code/GPUCache", "Visual Studio Code GPU Cache", "code"},
+        {".var/app/com.slack.Slack/config/Slack/Service Worker/CacheStorage", "Slack Service Worker Cache", "slack"},
+    };
+    for (const Expected& place : expected) fill(QString::fromUtf8(place.path));
+    QStringList kept;
+    for (const char* folder :
+         {".var/app/com.discordapp.Discord/config/discord/Local Storage/leveldb",
+          ".var/app/com.discordapp.Discord/config/discord/IndexedDB/https_discord.com_0.indexeddb.leveldb",
+          "snap/discord/212/.config/discord/Local Storage", "snap/discord/212/.config/discord/IndexedDB",
+          "snap/discord/198/.config/discord/Cache", "snap/discord/198/.config/discord/GPUCache",
+          "snap/discord/common/.config/discord/Cache", ".var/app/com.visualstudio.code/config/Code/User/globalStorage",
+          ".var/app/com.visualstudio.code/config/Code/Local Storage", "elsewhere/9/.config/Slack/Cache"})
+        kept.append(fill(QString::fromUtf8(folder)));
+    for (const char* file : {".var/app/com.discordapp.Discord/config/discord/settings.json",
+                             ".var/app/com.visualstudio.code/config/Code/User/settings.json"}) {
+        testsupport::writeAllocatedFile(home.file(QString::fromUtf8(file)), 4096);
+        kept.append(home.file(QString::fromUtf8(file)));
+    }
+    testsupport::makeSymlink(QStringLiteral("212"), home.file(QStringLiteral("snap/discord/current")));
+    testsupport::makeSymlink(QStringLiteral("../../elsewhere/9"), home.file(QStringLiteral("snap/slack/current")));
+    kept.append(home.file(QStringLiteral("snap/discord/current")));
+
+    QList<CleanActiveApp> active;
+    for (const char* program : {"com.discordapp.Discord", "code", "slack"})
+        active.append(CleanActiveApp{QString::fromUtf8(program), QString::fromUtf8(program)});
+    const QHash<QString, CleanCandidate> found = byPath(CleanScanner::scan(active, false));
+
+    for (const Expected& place : expected) {
+        if (const CleanCandidate* candidate =
+                offered(found, place.path, place.title, CleanGroup::app, CleanSafety::safe)) {
             EXPECT_GT(candidate->bytes, 0) << place.path;
             ASSERT_TRUE(candidate->owner) << place.path;
             EXPECT_EQ(candidate->owner->id, QString::fromUtf8(place.owner)) << place.path;
