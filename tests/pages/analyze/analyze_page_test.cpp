@@ -419,9 +419,11 @@ TEST_F(AnalyzePageTest, TickingABoxLeavesTheRowUnderThePointerInPlace) {
 // Another folder, however it is opened, starts at the top of the page, its
 // path and map in view; the same folder scanned again keeps its place.
 TEST_F(AnalyzePageTest, AnotherFolderOpensAtTheTopAndARescanKeepsThePlace) {
-    for (int i = 0; i < 40; ++i)
-        testsupport::writeFile(home.file(QStringLiteral("Documents/d%1/inside").arg(i, 2, 10, QLatin1Char('0'))),
-                               QByteArray(1000 + 10 * i, 'x'));
+    // Every folder, and each of its subfolders, too long for one view.
+    for (int i = 0; i < 40; ++i) {
+        for (int j = 0; j < 40; ++j)
+            testsupport::writeFile(home.file(QStringLiteral("Documents/d%1/f%2").arg(i).arg(j)));
+    }
     show(Page::analyze);
     const QString documents = home.file(QStringLiteral("Documents"));
     analyze(documents);
@@ -457,12 +459,11 @@ TEST_F(AnalyzePageTest, AnotherFolderOpensAtTheTopAndARescanKeepsThePlace) {
     EXPECT_NE(opened, documents);
     EXPECT_EQ(bar->value(), 0);
 
-    analyze(documents);
     scrollDown();
     button(QStringLiteral("Parent folder"))->click();
     ASSERT_TRUE(waitUntilIdle());
     QCoreApplication::processEvents();
-    EXPECT_EQ(workspace().folder(), home.path());
+    EXPECT_EQ(workspace().folder(), documents);
     EXPECT_EQ(bar->value(), 0);
 }
 
