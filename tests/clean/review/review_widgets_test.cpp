@@ -306,8 +306,9 @@ TEST(ReviewScreen, AnOwnersLongNameEndsInAnEllipsisInsideTheStatusColumn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.owner.toStdString());
         const CleanActiveApp owner{QStringLiteral("com.example.owner"), c.owner};
-        Screen screen(candidates({{home() + QStringLiteral("/.cache/held"), CleanGroup::developer, CleanSafety::safe,
-                                   1'000'000, false, true, owner, std::nullopt, QStringLiteral("Held")}}));
+        Screen screen(candidates({{home() + QStringLiteral("/.cache/held"), CleanGroup::developer,
+                                   CleanSafety::safe, 1'000'000, false, true, owner, std::nullopt,
+                                   QStringLiteral("Held")}}));
         CandidateRow* row = rowFor(screen, QStringLiteral("Held"));
         ASSERT_NE(row, nullptr);
         ElidedText* status = row->statusText();

@@ -395,7 +395,8 @@ TEST_F(AnalyzePageTest, TickingABoxLeavesTheRowUnderThePointerInPlace) {
             ASSERT_NE(under, nullptr);
             EXPECT_EQ(under->entry().name, name);
             EXPECT_EQ(under->selectionButton()->state(), SelectionState::checked);
-            EXPECT_EQ(under->selectionButton()->mapTo(viewport, QPoint(0, 0)), box->mapTo(viewport, QPoint(0, 0)));
+            EXPECT_EQ(under->selectionButton()->mapTo(viewport, QPoint(0, 0)),
+                      box->mapTo(viewport, QPoint(0, 0)));
             EXPECT_LT(selection->mapTo(viewport, QPoint(0, selection->height())).y(), 0);
         } else {
             EXPECT_EQ(bar->value(), scrolledTo);
