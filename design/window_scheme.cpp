@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
+#include <QToolTip>
 #include <QVariant>
 #include <QWidget>
 
@@ -51,6 +53,44 @@ WindowFollower& windowFollower() {
     return follower;
 }
 
+// The widget whose tooltip shows now, or last showed.
+QPointer<QWidget>& tipOwner() {
+    static QPointer<QWidget> owner;
+    return owner;
+}
+
+// What a window takes its look from when it carries none: its parent's
+// window, or for a tooltip the widget it explains now, which is not always
+// the one it was first made for.
+const QWidget* openerOf(const QWidget* window) {
+    if (window->windowType() == Qt::ToolTip && tipOwner() && tipOwner()->window() != window) return tipOwner();
+    return window->parentWidget();
+}
+
+// Qt shows a tooltip in a window of its own, made for the first widget that
+// asked (or, on some platforms, for none, which would follow the desktop)
+// and reused for the next: it is told which widget asks now, and takes that
+// widget's look.
+class TipFollower : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+            tipOwner() = static_cast<QWidget*>(watched);
+            // Qt hands this palette to the tip it makes or reuses.
+            QToolTip::setPalette(palette(schemeOf(tipOwner())));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void followTips() {
+    static TipFollower follower;
+    static bool following = false;
+    if (following || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    following = true;
+    qApp->installEventFilter(&follower);
+}
+
 }  // namespace
 
 void setWindowAppearance(QWidget* window, Appearance appearance) {
@@ -72,8 +112,9 @@ Scheme schemeOf(const QWidget* widget) {
     while (window) {
         if (const auto appearance = windowAppearance(window))
             return preferredScheme(*appearance).value_or(systemScheme());
-        const QWidget* opener = window->parentWidget();
-        window = opener ? opener->window() : nullptr;
+        const QWidget* opener = openerOf(window);
+        const QWidget* next = opener ? opener->window() : nullptr;
+        window = next != window ? next : nullptr;
     }
     return systemScheme();
 }
@@ -119,6 +160,7 @@ QPalette palette(Scheme scheme) {
 
 void adoptWindow(QWidget* window) {
     if (!window || !window->isWindow()) return;
+    followTips();
     if (!window->property(kAdoptedProperty).toBool()) {
         window->setProperty(kAdoptedProperty, true);
         window->installEventFilter(&windowFollower());

@@ -26,6 +26,11 @@ void ElidedText::setText(const QString& text) {
     update();
 }
 
+void ElidedText::setColour(Kestrin::ColorToken colour) {
+    colour_ = std::move(colour);
+    update();
+}
+
 QString ElidedText::shownText() const {
     return fontMetrics().elidedText(text_, mode_, contentsRect().width(), Qt::TextSingleLine);
 }

@@ -19,6 +19,7 @@ public:
 
     const QString& text() const { return text_; }
     void setText(const QString& text);
+    void setColour(Kestrin::ColorToken colour);
 
     // The text as it is drawn at the current width.
     QString shownText() const;

@@ -90,7 +90,9 @@ CandidateRow::CandidateRow(QWidget* parent) : QWidget(parent) {
     texts->addStretch(1);
     faceRow->addLayout(texts, 1);
 
-    status_ = new KestrinText(QString(), Kestrin::font(Kestrin::Family::geistMono, 11), Kestrin::copy);
+    // An owner's long name ends in "…" inside the column rather than being cut mid-letter at its edge.
+    status_ = new ElidedText(QString(), Kestrin::font(Kestrin::Family::geistMono, 11), Kestrin::copy,
+                             Qt::ElideRight);
     faceRow->addWidget(column(status_, statusWidth, 12, Qt::AlignLeading));
     size_ = new KestrinText(QString(), Kestrin::font(Kestrin::Family::geistMono, 12, QFont::DemiBold), Kestrin::copy);
     faceRow->addWidget(column(size_, sizeWidth, 12, Qt::AlignTrailing));

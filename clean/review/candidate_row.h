@@ -35,7 +35,7 @@ public:
     SelectionButton* checkBox() const { return check_; }
     QToolButton* actionsButton() const { return actions_; }
     ElidedText* pathText() const { return path_; }
-    KestrinText* statusText() const { return status_; }
+    ElidedText* statusText() const { return status_; }
     KestrinText* sizeText() const { return size_; }
 
 signals:
@@ -51,7 +51,7 @@ private:
     SelectionMark* mark_;
     ElidedText* title_;
     ElidedText* path_;
-    KestrinText* status_;
+    ElidedText* status_;
     KestrinText* size_;
     QToolButton* actions_;
     QMenu* menu_;

@@ -17,11 +17,14 @@
 #include "workspace/page_catalog.h"
 #include "workspace/workspace_state.h"
 
+#include <QAbstractScrollArea>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -85,6 +88,14 @@ QWidget* holder(const QString& name) {
     return widget;
 }
 
+// The view the page scrolls in, or none.
+QAbstractScrollArea* scrollAreaAround(QWidget* widget) {
+    for (QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(ancestor)) return area;
+    }
+    return nullptr;
+}
+
 KestrinText* label(const QString& text, const QFont& font, Kestrin::ColorToken colour) {
     return new KestrinText(text, font, std::move(colour));
 }
@@ -143,6 +154,8 @@ AnalyzePage::AnalyzePage(Workspace& workspace, QWidget* parent)
             break;
         case WorkspaceField::folder:
             refreshToolbar();
+            // Another folder starts at its path and map; the same one scanned again keeps its place.
+            if (QAbstractScrollArea* area = scrollAreaAround(this)) area->verticalScrollBar()->setValue(0);
             break;
         case WorkspaceField::showAnalysisMap:
             refreshToolbar();
@@ -305,9 +318,41 @@ void AnalyzePage::refreshOverview() {
 
 void AnalyzePage::refreshSelectionBar() {
     const QHash<QString, DiskEntry>& selection = workspace_.analysisSelection();
-    selection_->setVisible(!selection.isEmpty());
     selectionText_->setText(AnalyzeRules::selectionSummary(selection));
     for (QPushButton* button : selectionButtons_) button->setEnabled(!workspace_.busy());
+    if (selection.isEmpty() == selection_->isVisibleTo(this)) showSelectionBar(!selection.isEmpty());
+}
+
+void AnalyzePage::showSelectionBar(bool shown) {
+    // What lies below the bar's place, and where the place begins.
+    QWidget* below = nullptr;
+    int place = 0;
+    bool past = false;
+    for (int i = 0; i < column_->count(); ++i) {
+        QWidget* widget = column_->itemAt(i)->widget();
+        if (!widget || widget == selection_) {
+            past = past || widget == selection_;
+            continue;
+        }
+        if (!widget->isVisibleTo(this)) continue;
+        if (past) {
+            below = widget;
+            break;
+        }
+        place = widget->geometry().bottom() + 1 + column_->spacing();
+    }
+    QAbstractScrollArea* area = scrollAreaAround(this);
+    // A bar that comes or goes above the view would move every row under
+    // the pointer by its height, so that the next click lands on another
+    // row: the view moves with them. One in view is let show.
+    const bool above = area && below && isVisible() && mapTo(area->viewport(), QPoint(0, place)).y() < 0;
+    const int before = above ? below->mapTo(area->viewport(), QPoint(0, 0)).y() : 0;
+    selection_->setVisible(shown);
+    if (!above) return;
+    // The page, the view's content and its range take the new height now.
+    for (int round = 0; round < 3; ++round) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(bar->value() + below->mapTo(area->viewport(), QPoint(0, 0)).y() - before);
 }
 
 void AnalyzePage::refreshAnalysis() {

@@ -43,6 +43,7 @@ private:
     void refreshToolbar();
     void refreshOverview();
     void refreshSelectionBar();
+    void showSelectionBar(bool shown);
     void refreshAnalysis();
     void refreshLargeFiles();
     // Takes every row's state afresh: validation, selection and busy.

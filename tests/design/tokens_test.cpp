@@ -12,12 +12,14 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +232,69 @@ TEST_F(WindowScheme, PopUpsOpenInTheSchemeOfTheWindowTheyOpenFrom) {
         EXPECT_EQ(pixel(image, 0, image.height() / 2), Kestrin::rule(scheme));
         menu->hide();
     }
+}
+
+// The tooltip on show, or none.
+QWidget* shownTip() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowType() == Qt::ToolTip && window->isVisible()) return window;
+    return nullptr;
+}
+
+// Asks `widget` for its tooltip as a pointer resting on it does.
+QWidget* hover(QWidget* widget) {
+    const QPoint at = widget->rect().center();
+    QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    QWidget* tip = shownTip();
+    return tip && QTest::qWaitForWindowExposed(tip) ? tip : nullptr;
+}
+
+TEST_F(WindowScheme, TooltipsTakeTheSchemeOfTheWindowTheyExplainNotTheDesktops) {
+    struct Case {
+        Scheme desktop;
+        Appearance appearance;
+        Scheme shown;
+    };
+    const Case cases[] = {
+        {Scheme::light, Appearance::dark, Scheme::dark},
+        {Scheme::dark, Appearance::light, Scheme::light},
+        {Scheme::dark, Appearance::system, Scheme::dark},
+        {Scheme::light, Appearance::system, Scheme::light},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "desktop " << (c.desktop == Scheme::dark ? "dark" : "light") << ", "
+                                        << rawValue(c.appearance).toStdString());
+        setDesktop(c.desktop);
+        auto* tipped = new Swatch(Kestrin::canvas);
+        tipped->setToolTip(QStringLiteral("Documents · 3 MB"));
+        Host host(c.appearance, tipped, QSize(120, 40));
+        QWidget* tip = hover(tipped);
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->palette().color(QPalette::ToolTipBase), Kestrin::surface(c.shown));
+        EXPECT_EQ(tip->palette().color(QPalette::ToolTipText), Kestrin::text(c.shown));
+        // Inside its 1-pixel border, clear of the text.
+        const QImage image = tip->grab().toImage();
+        EXPECT_EQ(pixel(image, 1, 1), Kestrin::surface(c.shown));
+        QToolTip::hideText();
+    }
+
+    // A tip on show and asked for by a window of the other look is reused:
+    // it takes the look of the widget that asked last.
+    setDesktop(Scheme::light);
+    auto* darkTipped = new Swatch(Kestrin::canvas);
+    darkTipped->setToolTip(QStringLiteral("Dark window"));
+    Host dark(Appearance::dark, darkTipped, QSize(120, 40));
+    auto* lightTipped = new Swatch(Kestrin::canvas);
+    lightTipped->setToolTip(QStringLiteral("Light window"));
+    Host light(Appearance::light, lightTipped, QSize(120, 40));
+    QWidget* first = hover(darkTipped);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(pixel(first->grab().toImage(), 1, 1), Kestrin::surface(Scheme::dark));
+    QWidget* second = hover(lightTipped);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(pixel(second->grab().toImage(), 1, 1), Kestrin::surface(Scheme::light));
+    QToolTip::hideText();
 }
 
 TEST_F(WindowScheme, MatchSystemFollowsTheDesktopWhileTheWindowIsOpen) {

@@ -292,6 +292,39 @@ TEST(ReviewScreen, ARowShowsTheCharacterThatWouldReorderItsName) {
     EXPECT_EQ(actionTexts(apps->menu()), QStringList{QStringLiteral("Quit ") + written + QStringLiteral(" · 45 KB")});
 }
 
+// The status column is one line 120 points wide: an owner's long name ends
+// in "…" inside it, never cut mid-letter at its edge; a short one is whole.
+TEST(ReviewScreen, AnOwnersLongNameEndsInAnEllipsisInsideTheStatusColumn) {
+    struct Case {
+        QString owner;
+        bool shortened;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Zed"), false},
+        {QStringLiteral("Visual Studio Code Insiders Edition"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owner.toStdString());
+        const CleanActiveApp owner{QStringLiteral("com.example.owner"), c.owner};
+        Screen screen(candidates({{home() + QStringLiteral("/.cache/held"), CleanGroup::developer,
+                                   CleanSafety::safe, 1'000'000, false, true, owner, std::nullopt,
+                                   QStringLiteral("Held")}}));
+        CandidateRow* row = rowFor(screen, QStringLiteral("Held"));
+        ASSERT_NE(row, nullptr);
+        ElidedText* status = row->statusText();
+        const QString whole = QStringLiteral("Open in ") + c.owner;
+        EXPECT_EQ(status->text(), whole);
+        const QString shown = status->shownText();
+        EXPECT_EQ(shown.endsWith(QChar(0x2026)), c.shortened) << shown.toStdString();
+        EXPECT_EQ(shown == whole, !c.shortened);
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Open in "))) << shown.toStdString();
+        // What is drawn fits the widget, and the widget its column.
+        EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->width());
+        EXPECT_LE(status->width(), CandidateRow::statusWidth);
+        EXPECT_EQ(accessible(status, QAccessible::Name), whole);
+    }
+}
+
 TEST(ReviewScreen, RowMenusByKindOfItem) {
     Screen screen(fixture());
     QString revealed;

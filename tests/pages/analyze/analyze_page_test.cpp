@@ -333,6 +333,141 @@ TEST_F(AnalyzePageTest, RowsReusedAsTheListScrollsTakeTheirNewEntry) {
     EXPECT_EQ(button(QStringLiteral("Select f2998")), nullptr);
 }
 
+// The list row under `point` of the page view's viewport, or none.
+AnalysisRow* rowAt(QScrollArea* scroll, QPoint point) {
+    for (QWidget* widget = scroll->viewport()->childAt(point); widget; widget = widget->parentWidget())
+        if (auto* row = qobject_cast<AnalysisRow*>(widget)) return row;
+    return nullptr;
+}
+
+// The selection bar comes in above the list as a box is ticked, and goes as
+// the last is unticked: wherever the list is scrolled, a second click where
+// the first landed acts on the same row.
+TEST_F(AnalyzePageTest, TickingABoxLeavesTheRowUnderThePointerInPlace) {
+    struct Case {
+        const char* name;
+        bool scrolled;
+    };
+    const Case cases[] = {{"scrolled down: the bar's place is above the view", true},
+                          {"at the top: the bar shows in view", false}};
+    show(Page::analyze);
+    constexpr int count = 60;
+    DiskReport report;
+    for (int i = 0; i < count; ++i) {
+        DiskEntry entry;
+        entry.url = home.file(QStringLiteral("Documents/f%1").arg(i));
+        entry.name = QStringLiteral("f%1").arg(i);
+        entry.bytes = count - i;
+        testsupport::writeFile(entry.url, "x");
+        entry.identity = FileIdentity::read(entry.url);
+        report.entries.append(entry);
+    }
+    workspace().analysis.set(report);
+    QCoreApplication::processEvents();
+    auto* page = window().findChild<AnalyzePage*>();
+    ASSERT_NE(page, nullptr);
+    auto* scroll = find<QScrollArea>(&window(), QStringLiteral("scrollingPage"));
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    auto* selection = page->findChild<QWidget*>(QStringLiteral("selection"));
+    QWidget* viewport = scroll->viewport();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        workspace().analysisSelection.set({});
+        QCoreApplication::processEvents();
+        bar->setValue(c.scrolled ? bar->maximum() / 2 : 0);
+        QCoreApplication::processEvents();
+        const int scrolledTo = bar->value();
+
+        // The pointer rests on a check box at the lower part of the view.
+        AnalysisRow* first = rowAt(scroll, QPoint(viewport->width() / 2, viewport->height() * 3 / 4));
+        ASSERT_NE(first, nullptr);
+        SelectionButton* box = first->selectionButton();
+        const QPoint pointer = box->mapTo(viewport, box->rect().center());
+        const QString name = first->entry().name;
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(workspace().analysisSelection().size(), 1);
+        ASSERT_TRUE(selection->isVisible());
+
+        AnalysisRow* under = rowAt(scroll, pointer);
+        if (c.scrolled) {
+            ASSERT_NE(under, nullptr);
+            EXPECT_EQ(under->entry().name, name);
+            EXPECT_EQ(under->selectionButton()->state(), SelectionState::checked);
+            EXPECT_EQ(under->selectionButton()->mapTo(viewport, QPoint(0, 0)),
+                      box->mapTo(viewport, QPoint(0, 0)));
+            EXPECT_LT(selection->mapTo(viewport, QPoint(0, selection->height())).y(), 0);
+        } else {
+            EXPECT_EQ(bar->value(), scrolledTo);
+            EXPECT_GE(selection->mapTo(viewport, QPoint(0, 0)).y(), 0);
+            continue;
+        }
+
+        // The same spot again unticks the same row, and the bar goes.
+        QTest::mouseClick(viewport->childAt(pointer), Qt::LeftButton, {},
+                          viewport->childAt(pointer)->mapFrom(viewport, pointer));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(workspace().analysisSelection().isEmpty());
+        EXPECT_FALSE(selection->isVisible());
+        under = rowAt(scroll, pointer);
+        ASSERT_NE(under, nullptr);
+        EXPECT_EQ(under->entry().name, name);
+        EXPECT_EQ(bar->value(), scrolledTo);
+    }
+}
+
+// Another folder, however it is opened, starts at the top of the page, its
+// path and map in view; the same folder scanned again keeps its place.
+TEST_F(AnalyzePageTest, AnotherFolderOpensAtTheTopAndARescanKeepsThePlace) {
+    // Every folder, and each of its subfolders, too long for one view.
+    for (int i = 0; i < 40; ++i) {
+        for (int j = 0; j < 40; ++j)
+            testsupport::writeFile(home.file(QStringLiteral("Documents/d%1/f%2").arg(i).arg(j)));
+    }
+    show(Page::analyze);
+    const QString documents = home.file(QStringLiteral("Documents"));
+    analyze(documents);
+    auto* scroll = find<QScrollArea>(&window(), QStringLiteral("scrollingPage"));
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    auto scrollDown = [&] {
+        // The list of another folder takes its height over a few rounds of layout.
+        QTest::qWait(20);
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        ASSERT_GT(bar->value(), 0);
+    };
+
+    scrollDown();
+    const int place = bar->value();
+    button(QStringLiteral("Scan folder"))->click();
+    ASSERT_TRUE(waitUntilIdle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(workspace().folder(), documents);
+    EXPECT_EQ(bar->value(), place);
+
+    // A row of the list at the foot of the view opens its folder.
+    QWidget* viewport = scroll->viewport();
+    AnalysisRow* row = rowAt(scroll, QPoint(viewport->width() / 2, viewport->height() - 20));
+    ASSERT_NE(row, nullptr);
+    const QString opened = row->entry().url;
+    ASSERT_NE(button(row->entry().name), nullptr);
+    button(row->entry().name)->click();
+    ASSERT_TRUE(waitUntilIdle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(workspace().folder(), opened);
+    EXPECT_NE(opened, documents);
+    EXPECT_EQ(bar->value(), 0);
+
+    scrollDown();
+    button(QStringLiteral("Parent folder"))->click();
+    ASSERT_TRUE(waitUntilIdle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(workspace().folder(), documents);
+    EXPECT_EQ(bar->value(), 0);
+}
+
 TEST_F(AnalyzePageTest, AiToolsListsStorageAndConversations) {
     show(Page::ai);
     DiskReport storage;
