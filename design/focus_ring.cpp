@@ -28,8 +28,8 @@ void paintFrame(QPainter& painter, const QRect& r, const QColor& colour) {
                      colour);
 }
 
-// The ring: laid over the control it marks, inside its edges, so that it is
-// clipped wherever the control is, and passing every click through. No one
+// The ring: laid around the control it marks, passing every click through.
+// No one
 // colour stands out from everything a control lies on or is filled with
 // (the link blue is the stage's own blue, and the orange and red fills sit
 // between light and dark), so the ring is a dark and a white line side by
@@ -106,7 +106,7 @@ QWidget* focusPlace(const Containers& around) {
 
 class FocusRingWatch : public QObject {
 public:
-    QWidget* target() const { return ring_ && ring_->isVisible() ? target_.data() : nullptr; }
+    QWidget* target() const { return shown_ ? target_.data() : nullptr; }
 
     // Gives the focus that `leaving` holds to its place.
     bool keepPlace(QWidget* leaving) { return moveTo(focusPlace(containersOf(leaving)), leaving == target_); }
@@ -185,8 +185,13 @@ protected:
             if (target_) clear();
             break;
         case QEvent::Resize:
+        case QEvent::Move:
         case QEvent::Show:
-            if (watched == target_ && ring_ && ring_->isVisible()) place();
+            // The control, or a container that carries it (a list that
+            // scrolls), moved: the ring follows.
+            if (target_ && shown_ && watched->isWidgetType() &&
+                (watched == target_ || static_cast<QWidget*>(watched)->isAncestorOf(target_)))
+                place();
             break;
         default:
             break;
@@ -263,16 +268,51 @@ private:
     }
 
     void showRing() {
-        if (!ring_) ring_ = new Ring;
-        if (ring_->parentWidget() != target_) ring_->setParent(target_);
+        shown_ = true;
         place();
+    }
+
+    // The ring lies around the control, over its neighbours' margins, so
+    // that it covers none of the control's own letters or marks. Where a
+    // scroll area's edge (or the window's) leaves no room, that side is
+    // drawn inside the control's edge, in its padding: clipped, the ring
+    // would lose that side. It is laid in the nearest container that holds
+    // it whole, above that container's other children.
+    void place() {
+        QWidget* target = target_;
+        QRect ring = target->rect().adjusted(-2 * kToneWidth, -2 * kToneWidth, 2 * kToneWidth, 2 * kToneWidth);
+        QWidget* host = target;
+        if (!target->isWindow()) {
+            QWidget* edge = target->parentWidget();
+            while (!edge->isWindow() && !isViewport(edge)) edge = edge->parentWidget();
+            ring &= QRect(target->mapFrom(edge, QPoint(0, 0)), edge->size());
+            host = target->parentWidget();
+            while (host != edge && !QRect(target->mapFrom(host, QPoint(0, 0)), host->size()).contains(ring))
+                host = host->parentWidget();
+            ring.translate(target->mapTo(host, QPoint(0, 0)));
+        } else {
+            ring = target->rect();
+        }
+        if (!ring_) ring_ = new Ring;
+        // A control scrolled out of view shows its ring again when it
+        // comes back.
+        if (ring.width() <= 4 * kToneWidth || ring.height() <= 4 * kToneWidth) {
+            ring_->hide();
+            return;
+        }
+        if (ring_->parentWidget() != host) ring_->setParent(host);
+        ring_->setGeometry(ring);
         ring_->show();
         ring_->raise();
     }
 
-    void place() { ring_->setGeometry(target_->rect()); }
+    static bool isViewport(const QWidget* widget) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
+        return area && area->viewport() == widget;
+    }
 
     void hideRing() {
+        shown_ = false;
         if (ring_) ring_->hide();
     }
 
@@ -286,6 +326,7 @@ private:
 
     QPointer<QWidget> target_;
     QPointer<Ring> ring_;
+    bool shown_ = false;
     QList<Held> held_;
 };
 
