@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -227,7 +228,8 @@ TEST_F(FocusRing, TheRingCoversNoLetterOrMarkAndStaysWholeAtAnEdge) {
                  centred->addWidget(new SelectionMark(SelectionState::unchecked), 0, Qt::AlignCenter);
                  inFace->addWidget(column);
                  inFace->addWidget(new TextButton(QStringLiteral("pkg-1.deb"), {}), 1);
-                 auto* box = new SelectionButton(QStringLiteral("Select pkg-1.deb"), SelectionState::unchecked, [] {}, face);
+                 auto* box =
+                     new SelectionButton(QStringLiteral("Select pkg-1.deb"), SelectionState::unchecked, [] {}, face);
                  line->addWidget(box, 1);
                  if (i == 0) focused = box;
                  return row;
@@ -237,7 +239,8 @@ TEST_F(FocusRing, TheRingCoversNoLetterOrMarkAndStaysWholeAtAnEdge) {
         {"a list that is a Tab stop under its eyebrow",
          [](QVBoxLayout* holder) -> QWidget* {
              holder->addWidget(new KestrinEyebrow(QStringLiteral("What it covers")));
-             QScrollArea* list = flushList([](int i) { return new TextButton(QStringLiteral("0%1 App caches").arg(i + 1), {}); });
+             QScrollArea* list =
+                 flushList([](int i) { return new TextButton(QStringLiteral("0%1 App caches").arg(i + 1), {}); });
              list->setFocusPolicy(Qt::StrongFocus);
              holder->addWidget(list);
              return list;
@@ -290,20 +293,18 @@ TEST_F(FocusRing, TheRingCoversNoLetterOrMarkAndStaysWholeAtAnEdge) {
             const QColor outerTone = scheme == Scheme::dark ? QColor(Qt::white) : Kestrin::ink();
             const QColor innerTone = scheme == Scheme::dark ? Kestrin::ink() : QColor(Qt::white);
             const QPoint middle = at.center();
-            struct Side {
-                QPoint outer, inner, outside, inside;
+            // Each side: its outer line's pixel and the step inwards.
+            const std::pair<QPoint, QPoint> sides[] = {
+                {{at.left(), middle.y()}, {1, 0}},
+                {{at.right(), middle.y()}, {-1, 0}},
+                {{middle.x(), at.top()}, {0, 1}},
+                {{middle.x(), at.bottom()}, {0, -1}},
             };
-            const Side sides[] = {
-                {{at.left(), middle.y()}, {at.left() + 2, middle.y()}, {at.left() - 1, middle.y()}, {at.left() + 4, middle.y()}},
-                {{at.right(), middle.y()}, {at.right() - 2, middle.y()}, {at.right() + 1, middle.y()}, {at.right() - 4, middle.y()}},
-                {{middle.x(), at.top()}, {middle.x(), at.top() + 2}, {middle.x(), at.top() - 1}, {middle.x(), at.top() + 4}},
-                {{middle.x(), at.bottom()}, {middle.x(), at.bottom() - 2}, {middle.x(), at.bottom() + 1}, {middle.x(), at.bottom() - 4}},
-            };
-            for (const Side& side : sides) {
-                ASSERT_TRUE(with.rect().contains(side.outer));
-                EXPECT_EQ(pixel(with, side.outer.x(), side.outer.y()), outerTone);
-                EXPECT_EQ(pixel(with, side.inner.x(), side.inner.y()), innerTone);
-                for (const QPoint& beside : {side.outside, side.inside}) {
+            for (const auto& [edge, in] : sides) {
+                ASSERT_TRUE(with.rect().contains(edge));
+                EXPECT_EQ(pixel(with, edge.x(), edge.y()), outerTone);
+                EXPECT_EQ(pixel(with, edge.x() + 2 * in.x(), edge.y() + 2 * in.y()), innerTone);
+                for (const QPoint& beside : {edge - in, edge + 4 * in}) {
                     if (!with.rect().contains(beside)) continue;
                     const QColor next = pixel(with, beside.x(), beside.y());
                     EXPECT_GE(std::max(contrast(outerTone, next), contrast(innerTone, next)), 3.0)
