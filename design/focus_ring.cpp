@@ -28,8 +28,8 @@ void paintFrame(QPainter& painter, const QRect& r, const QColor& colour) {
                      colour);
 }
 
-// The ring: laid over the control it marks, inside its edges, so that it is
-// clipped wherever the control is, and passing every click through. No one
+// The ring: laid around the control it marks, passing every click through.
+// No one
 // colour stands out from everything a control lies on or is filled with
 // (the link blue is the stage's own blue, and the orange and red fills sit
 // between light and dark), so the ring is a dark and a white line side by
@@ -78,30 +78,79 @@ bool canHoldFocus(const QWidget* widget) {
     return widget->isEnabled() && widget->isVisible() && widget->isVisibleTo(widget->window());
 }
 
-// Where the focus stays when `leaving` gives it up: the nearest scroll area
-// around it that can hold the focus (nothing inside it is brought into view
-// then), else the nearest container that can; none when there is neither.
-QWidget* focusPlace(QWidget* leaving) {
-    QWidget* container = nullptr;
-    for (QWidget* at = leaving->parentWidget(); at; at = at->parentWidget()) {
-        if (canHoldFocus(at)) {
-            if (qobject_cast<QAbstractScrollArea*>(at)) return at;
-            if (!container) container = at;
-        }
+using Containers = QList<QPointer<QWidget>>;
+
+// The containers around `widget`, its parent first, up to its window.
+Containers containersOf(QWidget* widget) {
+    Containers around;
+    for (QWidget* at = widget->parentWidget(); at; at = at->parentWidget()) {
+        around.append(at);
         if (at->isWindow()) break;
+    }
+    return around;
+}
+
+// Where the focus stays when a control inside `around` gives it up: the
+// nearest scroll area that can hold the focus (nothing inside it is brought
+// into view then), else the nearest container that can; none when there is
+// neither. A container being deleted reads as none and is passed over.
+QWidget* focusPlace(const Containers& around) {
+    QWidget* container = nullptr;
+    for (const QPointer<QWidget>& at : around) {
+        if (!at || !canHoldFocus(at)) continue;
+        if (qobject_cast<QAbstractScrollArea*>(at)) return at;
+        if (!container) container = at;
     }
     return container;
 }
 
 class FocusRingWatch : public QObject {
 public:
-    QWidget* target() const { return ring_ && ring_->isVisible() ? target_.data() : nullptr; }
+    QWidget* target() const { return shown_ ? target_.data() : nullptr; }
 
     // Gives the focus that `leaving` holds to its place.
-    bool keepPlace(QWidget* leaving) {
-        QWidget* place = focusPlace(leaving);
+    bool keepPlace(QWidget* leaving) { return moveTo(focusPlace(containersOf(leaving)), leaving == target_); }
+
+private:
+    // The control that last held the focus in a window, and the containers
+    // around it as they were when it took the focus: once it is deleted,
+    // these tell where it was, the containers deleted with it reading as
+    // none.
+    struct Held {
+        QPointer<QWidget> window;
+        QPointer<QWidget> widget;
+        Containers around;
+        bool ringed = false;
+    };
+
+    Held* heldIn(const QWidget* window) {
+        for (Held& held : held_) {
+            if (held.window == window) return &held;
+        }
+        return nullptr;
+    }
+
+    Held* heldBy(const QWidget* widget) {
+        for (Held& held : held_) {
+            if (held.widget == widget) return &held;
+        }
+        return nullptr;
+    }
+
+    void hold(QWidget* widget) {
+        held_.removeIf([](const Held& held) { return !held.window; });
+        Held* held = heldIn(widget->window());
+        if (!held) {
+            held_.append({widget->window(), nullptr, {}, false});
+            held = &held_.last();
+        }
+        held->widget = widget;
+        held->around = containersOf(widget);
+        held->ringed = widget == target_;
+    }
+
+    bool moveTo(QWidget* place, bool ringed) {
         if (!place) return false;
-        const bool ringed = leaving == target_;
         place->setFocus(Qt::OtherFocusReason);
         if (place->window()->focusWidget() != place) return true;
         // The keyboard was in use: its ring goes along, shown once the
@@ -109,6 +158,7 @@ public:
         if (ringed && !drawsNoRing(place)) {
             target_ = place;
             if (place->isActiveWindow()) showRing();
+            if (Held* held = heldIn(place->window())) held->ringed = true;
         }
         return true;
     }
@@ -135,8 +185,13 @@ protected:
             if (target_) clear();
             break;
         case QEvent::Resize:
+        case QEvent::Move:
         case QEvent::Show:
-            if (watched == target_ && ring_ && ring_->isVisible()) place();
+            // The control, or a container that carries it (a list that
+            // scrolls), moved: the ring follows.
+            if (target_ && shown_ && watched->isWidgetType() &&
+                (watched == target_ || static_cast<QWidget*>(watched)->isAncestorOf(target_)))
+                place();
             break;
         default:
             break;
@@ -147,6 +202,18 @@ protected:
 private:
     void focusIn(QWidget* widget, const QFocusEvent* event) {
         const Qt::FocusReason reason = event->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+            // The control that held the focus was deleted while another
+            // window or a menu was in front: Qt gave the focus to the
+            // window's first control, and its place takes it instead.
+            Held* held = heldIn(widget->window());
+            if (held && !held->widget && moveTo(focusPlace(held->around), held->ringed)) return;
+        }
+        focusChanged(widget, reason);
+        hold(widget);
+    }
+
+    void focusChanged(QWidget* widget, Qt::FocusReason reason) {
         if (fromKeyboard(widget, reason)) {
             bringIntoView(widget);
             if (drawsNoRing(widget)) {
@@ -180,6 +247,13 @@ private:
         if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !canHoldFocus(widget) &&
             keepPlace(widget))
             return;
+        // Given up for nothing while its window stays shown: the control is
+        // being deleted (or taken out of its window). The containers deleted
+        // with it are no place; a window that closes has none shown.
+        if (reason == Qt::OtherFocusReason && !QApplication::focusWidget()) {
+            const Held* held = heldBy(widget);
+            if (held && moveTo(focusPlace(held->around), widget == target_)) return;
+        }
         if (widget != target_) return;
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             hideRing();
@@ -194,26 +268,66 @@ private:
     }
 
     void showRing() {
-        if (!ring_) ring_ = new Ring;
-        if (ring_->parentWidget() != target_) ring_->setParent(target_);
+        shown_ = true;
         place();
+    }
+
+    // The ring lies around the control, over its neighbours' margins, so
+    // that it covers none of the control's own letters or marks. Where a
+    // scroll area's edge (or the window's) leaves no room, that side is
+    // drawn inside the control's edge, in its padding: clipped, the ring
+    // would lose that side. It is laid in the nearest container that holds
+    // it whole, above that container's other children.
+    void place() {
+        QWidget* target = target_;
+        QRect ring = target->rect().adjusted(-2 * kToneWidth, -2 * kToneWidth, 2 * kToneWidth, 2 * kToneWidth);
+        QWidget* host = target;
+        if (!target->isWindow()) {
+            QWidget* edge = target->parentWidget();
+            while (!edge->isWindow() && !isViewport(edge)) edge = edge->parentWidget();
+            ring &= QRect(target->mapFrom(edge, QPoint(0, 0)), edge->size());
+            host = target->parentWidget();
+            while (host != edge && !QRect(target->mapFrom(host, QPoint(0, 0)), host->size()).contains(ring))
+                host = host->parentWidget();
+            ring.translate(target->mapTo(host, QPoint(0, 0)));
+        } else {
+            ring = target->rect();
+        }
+        if (!ring_) ring_ = new Ring;
+        // A control scrolled out of view shows its ring again when it
+        // comes back.
+        if (ring.width() <= 4 * kToneWidth || ring.height() <= 4 * kToneWidth) {
+            ring_->hide();
+            return;
+        }
+        if (ring_->parentWidget() != host) ring_->setParent(host);
+        ring_->setGeometry(ring);
         ring_->show();
         ring_->raise();
     }
 
-    void place() { ring_->setGeometry(target_->rect()); }
+    static bool isViewport(const QWidget* widget) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
+        return area && area->viewport() == widget;
+    }
 
     void hideRing() {
+        shown_ = false;
         if (ring_) ring_->hide();
     }
 
     void clear() {
         hideRing();
+        if (target_) {
+            if (Held* held = heldBy(target_)) held->ringed = false;
+        }
         target_ = nullptr;
     }
 
     QPointer<QWidget> target_;
     QPointer<Ring> ring_;
+    bool shown_ = false;
+    QList<Held> held_;
 };
 
 FocusRingWatch* watch = nullptr;

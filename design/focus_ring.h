@@ -7,17 +7,23 @@ class QWidget;
 // A control that the keyboard gave the focus to (Tab, Shift+Tab, a
 // shortcut) shows a ring of two tones, a dark and a light line side by side,
 // so that one of them stands out from whatever it lies on: the canvas, a
-// panel, the stage's blue, an orange or a red fill. A click shows none and
-// takes away a ring that shows; a text field then keeps only its caret. The
-// sheets show none.
+// panel, the stage's blue, an orange or a red fill. The ring lies around the
+// control, so that it covers none of its letters or marks; only where a
+// scroll area's edge (or the window's) leaves no room is that side drawn
+// inside the control's edge, in its padding, and the ring stays whole. A
+// click shows none and takes away a ring that shows; a text field then keeps
+// only its caret. The sheets show none.
 //
 // A control that is disabled or hidden while it holds the focus would have
 // Qt hand the focus on to the next control in the Tab order, and a scroll
 // area around that one would scroll to show it: a click on a job's button
-// would carry the page away. The focus stays where the user was instead, on
-// the nearest scroll area around the control that is still shown (its page,
-// where Page Up and Page Down keep working), else on the nearest container
-// still shown, and nothing scrolls. A ring that showed moves with it.
+// would carry the page away. One that is deleted (a panel rebuilt under it)
+// would leave the focus nowhere, so that Page Down does nothing and the next
+// Tab starts at the window's first control. The focus stays where the user
+// was instead, on the nearest scroll area around the control that is still
+// shown (its page, where Page Up and Page Down keep working), else on the
+// nearest container still shown, and nothing scrolls. A ring that showed
+// moves with it. A window that closes keeps no focus.
 namespace Kestrin {
 
 // Starts watching the application's focus; once, after the application

@@ -86,7 +86,8 @@ ColumnHeaderButton::ColumnHeaderButton(const QString& label, Qt::Alignment align
     : QAbstractButton(parent), alignment_(alignment) {
     setFont(headerFont());
     setCheckable(true);
-    setFocusPolicy(Qt::NoFocus);
+    // A Tab stop like any button, so that the keyboard alone can sort.
+    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setLabel(label);
 }

@@ -217,12 +217,13 @@ TEST_F(ButtonStyles, AControlTheKeyboardFocusedShowsARingUntilAClick) {
     Host host(Appearance::dark, holder, QSize(200, 120));
     host.window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(host.window()));
-    // In the dark scheme a white line outside a dark one.
+    // In the dark scheme a white line outside a dark one, around the button.
     const auto ringed = [&](QPushButton* button) {
-        const QImage image = Host::grab(button);
-        return pixel(image, 0, image.height() / 2) == QColor(Qt::white) &&
-               pixel(image, image.width() / 2, 1) == QColor(Qt::white) &&
-               pixel(image, 2, image.height() / 2) == Kestrin::ink();
+        const QImage image = host.grab();
+        const QRect at(button->mapTo(host.window(), QPoint(0, 0)), button->size());
+        return pixel(image, at.left() - 4, at.center().y()) == QColor(Qt::white) &&
+               pixel(image, at.center().x(), at.top() - 3) == QColor(Qt::white) &&
+               pixel(image, at.left() - 2, at.center().y()) == Kestrin::ink();
     };
 
     // A click focuses the first button: no ring.

@@ -1,12 +1,17 @@
 #include "design/button_styles.h"
 #include "design/focus_ring.h"
+#include "design/kestrin_eyebrow.h"
+#include "design/kestrin_fonts.h"
 #include "design/kestrin_tokens.h"
+#include "design/selection_button.h"
+#include "design/selection_mark.h"
 #include "design/window_scheme.h"
 #include "tests/design/design_test_support.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -19,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -49,6 +55,49 @@ protected:
 private:
     std::function<QColor(Scheme)> colour_;
 };
+
+// A button that draws its text flush with its padding, as the bar's name,
+// the back button and a sidebar row's title do: with no padding its letters
+// touch its edges.
+class TextButton : public QAbstractButton {
+public:
+    TextButton(const QString& text, QMargins padding) : padding_(padding) {
+        setText(text);
+        setFont(Kestrin::font(Kestrin::Family::geist, 13, QFont::DemiBold));
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return QSize(metrics.horizontalAdvance(text()), metrics.height()).grownBy(padding_);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(Kestrin::text(Kestrin::schemeOf(this)));
+        painter.drawText(rect().marginsRemoved(padding_), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    QMargins padding_;
+};
+
+// A list whose rows touch each other and the list's edges.
+QScrollArea* flushList(const std::function<QWidget*(int)>& row) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus);
+    auto* content = new QWidget;
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    for (int i = 0; i < 3; ++i) rows->addWidget(row(i));
+    rows->addStretch(1);
+    area->setWidget(content);
+    return area;
+}
 
 class FocusRing : public ::testing::Test {
 protected:
@@ -108,10 +157,12 @@ TEST_F(FocusRing, TheRingStandsOutFromTheControlAndWhatLiesAroundIt) {
                 const QImage image = host.grab();
                 const QPoint at = second->mapTo(host.window(), QPoint(0, 0));
                 const int middle = at.y() + second->height() / 2;
-                const QColor outer = pixel(image, at.x(), middle);
-                const QColor inner = pixel(image, at.x() + 2, middle);
-                const QColor fill = pixel(image, at.x() + 6, at.y() + 6);
-                const QColor ground = pixel(image, at.x() - 3, middle);
+                // Around the button: its outer line 4 pixels out, its inner
+                // line against the button's edge.
+                const QColor outer = pixel(image, at.x() - 4, middle);
+                const QColor inner = pixel(image, at.x() - 2, middle);
+                const QColor fill = pixel(image, at.x() + 2, at.y() + 2);
+                const QColor ground = pixel(image, at.x() - 7, middle);
                 EXPECT_EQ(ground, around.colour(*preferredScheme(appearance)));
                 // One tone of the ring stands out from each side of it.
                 EXPECT_GE(std::max(contrast(outer, fill), contrast(inner, fill)), 3.0)
@@ -120,6 +171,145 @@ TEST_F(FocusRing, TheRingStandsOutFromTheControlAndWhatLiesAroundIt) {
                 EXPECT_GE(std::max(contrast(outer, ground), contrast(inner, ground)), 3.0)
                     << outer.name().toStdString() << " " << inner.name().toStdString() << " in "
                     << ground.name().toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(FocusRing, TheRingCoversNoLetterOrMarkAndStaysWholeAtAnEdge) {
+    struct Case {
+        const char* name;
+        // Lays out the case in `holder` and gives the control Tab reaches.
+        std::function<QWidget*(QVBoxLayout* holder)> make;
+    };
+    const Case cases[] = {
+        {"a name without padding in a bar, beside the next control",
+         [](QVBoxLayout* holder) -> QWidget* {
+             auto* bar = new QHBoxLayout;
+             bar->setSpacing(16);
+             auto* name = new TextButton(QStringLiteral("Velmoret"), {});
+             bar->addWidget(name);
+             bar->addWidget(new TextButton(QStringLiteral("CLEAN"), {}));
+             bar->addStretch(1);
+             holder->addLayout(bar);
+             return name;
+         }},
+        {"a sidebar row's title in a list that touches the edges, its check box beside it",
+         [](QVBoxLayout* holder) -> QWidget* {
+             QWidget* focused = nullptr;
+             holder->addWidget(flushList([&focused](int i) {
+                 auto* row = new QWidget;
+                 auto* line = new QHBoxLayout(row);
+                 line->setContentsMargins(4, 0, 0, 0);
+                 line->setSpacing(4);
+                 line->addWidget(SelectionButton::withMark(QStringLiteral("Select"), SelectionState::checked, [] {}));
+                 auto* title = new TextButton(QStringLiteral("App caches"), QMargins(0, 12, 16, 12));
+                 line->addWidget(title, 1);
+                 if (i == 0) focused = title;
+                 return row;
+             }));
+             return focused;
+         }},
+        {"a review row whose check box is the whole row, in a list that touches the edges",
+         [](QVBoxLayout* holder) -> QWidget* {
+             QWidget* focused = nullptr;
+             holder->addWidget(flushList([&focused](int i) {
+                 auto* row = new QWidget;
+                 auto* line = new QHBoxLayout(row);
+                 line->setContentsMargins(16, 0, 16, 0);
+                 auto* face = new QWidget;
+                 auto* inFace = new QHBoxLayout(face);
+                 inFace->setContentsMargins(0, 6, 0, 6);
+                 inFace->setSpacing(0);
+                 auto* column = new QWidget;
+                 column->setFixedWidth(SelectionButton::minimumSide);
+                 auto* centred = new QHBoxLayout(column);
+                 centred->setContentsMargins(0, 0, 0, 0);
+                 centred->addWidget(new SelectionMark(SelectionState::unchecked), 0, Qt::AlignCenter);
+                 inFace->addWidget(column);
+                 inFace->addWidget(new TextButton(QStringLiteral("pkg-1.deb"), {}), 1);
+                 auto* box =
+                     new SelectionButton(QStringLiteral("Select pkg-1.deb"), SelectionState::unchecked, [] {}, face);
+                 line->addWidget(box, 1);
+                 if (i == 0) focused = box;
+                 return row;
+             }));
+             return focused;
+         }},
+        {"a list that is a Tab stop under its eyebrow",
+         [](QVBoxLayout* holder) -> QWidget* {
+             holder->addWidget(new KestrinEyebrow(QStringLiteral("What it covers")));
+             QScrollArea* list =
+                 flushList([](int i) { return new TextButton(QStringLiteral("0%1 App caches").arg(i + 1), {}); });
+             list->setFocusPolicy(Qt::StrongFocus);
+             holder->addWidget(list);
+             return list;
+         }},
+    };
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        const Scheme scheme = *preferredScheme(appearance);
+        // What the ring may lie over: plain fills and rules, never a letter
+        // or a mark.
+        const QList<QColor> plain = {Kestrin::canvas(scheme), Kestrin::surface(scheme), Kestrin::raised(scheme),
+                                     Kestrin::rule(scheme)};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(rawValue(appearance).toStdString() + ", " + c.name);
+            auto* holder = new QWidget;
+            auto* column = new QVBoxLayout(holder);
+            column->setSpacing(0);
+            auto* first = new QPushButton(QStringLiteral("First"));
+            column->addWidget(first, 0, Qt::AlignLeft);
+            QWidget* control = c.make(column);
+            Host host(appearance, holder, QSize(320, 260));
+            host.window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(host.window()));
+            // From the Tab stop before it, focused without a ring.
+            QWidget* before = control->previousInFocusChain();
+            while (!(before->focusPolicy() & Qt::TabFocus)) before = before->previousInFocusChain();
+            before->setFocus(Qt::OtherFocusReason);
+            const QImage without = host.grab();
+            QTest::keyClick(before, Qt::Key_Tab);
+            ASSERT_TRUE(control->hasFocus());
+            ASSERT_EQ(Kestrin::focusRingTarget(), control);
+            const QImage with = host.grab();
+
+            int changed = 0;
+            int covered = 0;
+            for (int y = 0; y < with.height(); ++y) {
+                for (int x = 0; x < with.width(); ++x) {
+                    if (with.pixel(x, y) == without.pixel(x, y)) continue;
+                    ++changed;
+                    if (!plain.contains(pixel(without, x, y))) ++covered;
+                }
+            }
+            EXPECT_GT(changed, 0);
+            EXPECT_EQ(covered, 0) << "pixels of letters or marks under the ring";
+
+            // Whole: both lines on each side, each standing out from what lies
+            // beside it, also where an edge leaves it no room outside.
+            const QWidget* ring = host.window()->findChild<QWidget*>(QStringLiteral("focusRing"));
+            ASSERT_NE(ring, nullptr);
+            const QRect at(ring->mapTo(host.window(), QPoint(0, 0)), ring->size());
+            const QColor outerTone = scheme == Scheme::dark ? QColor(Qt::white) : Kestrin::ink();
+            const QColor innerTone = scheme == Scheme::dark ? Kestrin::ink() : QColor(Qt::white);
+            const QPoint middle = at.center();
+            // Each side: its outer line's pixel and the step inwards.
+            const std::pair<QPoint, QPoint> sides[] = {
+                {{at.left(), middle.y()}, {1, 0}},
+                {{at.right(), middle.y()}, {-1, 0}},
+                {{middle.x(), at.top()}, {0, 1}},
+                {{middle.x(), at.bottom()}, {0, -1}},
+            };
+            for (const auto& [edge, in] : sides) {
+                ASSERT_TRUE(with.rect().contains(edge));
+                EXPECT_EQ(pixel(with, edge.x(), edge.y()), outerTone);
+                EXPECT_EQ(pixel(with, edge.x() + 2 * in.x(), edge.y() + 2 * in.y()), innerTone);
+                for (const QPoint& beside : {edge - in, edge + 4 * in}) {
+                    if (!with.rect().contains(beside)) continue;
+                    const QColor next = pixel(with, beside.x(), beside.y());
+                    EXPECT_GE(std::max(contrast(outerTone, next), contrast(innerTone, next)), 3.0)
+                        << next.name().toStdString();
+                }
             }
         }
     }

@@ -26,9 +26,14 @@ protected:
             auto* column = new QWidget;
             auto* layout = new QVBoxLayout(column);
             for (int i = 0; i < kButtons; ++i) {
+                // Each button in a row of its own, as a panel's rows are.
+                auto* row = new QWidget;
+                auto* inRow = new QVBoxLayout(row);
+                inRow->setContentsMargins(0, 0, 0, 0);
                 auto* button = new QPushButton(QStringLiteral("Button %1").arg(i));
                 button->setAutoDefault(false);
-                layout->addWidget(button);
+                inRow->addWidget(button);
+                layout->addWidget(row);
                 buttons.append(button);
             }
             return column;
@@ -83,7 +88,9 @@ protected:
 };
 
 TEST_F(FocusPlaceTest, AControlThatLeavesWhileFocusedLeavesThePageWhereItWas) {
-    enum class Leave { disabled, hidden };
+    // A deleted control goes as a page rebuilt under it takes it: by its own
+    // key press (a click could not finish on a button that is gone).
+    enum class Leave { disabled, hidden, deleted, deletedWithItsRow };
     struct Case {
         const char* what;
         Leave leave;
@@ -96,6 +103,10 @@ TEST_F(FocusPlaceTest, AControlThatLeavesWhileFocusedLeavesThePageWhereItWas) {
         {"hidden while a confirmation is in front", Leave::hidden, Front::confirmation},
         {"disabled while another window is active", Leave::disabled, Front::anotherWindow},
         {"hidden while another window is active", Leave::hidden, Front::anotherWindow},
+        {"deleted by its own key press", Leave::deleted, Front::nothing},
+        {"deleted with its row by its own key press", Leave::deletedWithItsRow, Front::nothing},
+        {"deleted with its row while a confirmation is in front", Leave::deletedWithItsRow, Front::confirmation},
+        {"deleted with its row while another window is active", Leave::deletedWithItsRow, Front::anotherWindow},
     };
     open(30);
     int at = 30;
@@ -106,21 +117,29 @@ TEST_F(FocusPlaceTest, AControlThatLeavesWhileFocusedLeavesThePageWhereItWas) {
         at += 3;
         page->ensureWidgetVisible(button, 0, 0);
         const auto leave = [&c, button] {
-            if (c.leave == Leave::disabled)
-                button->setEnabled(false);
-            else
-                button->hide();
+            switch (c.leave) {
+            case Leave::disabled: button->setEnabled(false); break;
+            case Leave::hidden: button->hide(); break;
+            case Leave::deleted: delete button; break;
+            case Leave::deletedWithItsRow: delete button->parentWidget(); break;
+            }
         };
+        const bool deleted = c.leave == Leave::deleted || c.leave == Leave::deletedWithItsRow;
         if (c.front == Front::nothing) QObject::connect(button, &QPushButton::clicked, button, leave);
         const int before = scrolled();
         ASSERT_GT(before, 0);
-        QTest::mouseClick(button, Qt::LeftButton);
+        if (deleted) {
+            button->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(button, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
         if (c.front != Front::nothing) {
             ASSERT_TRUE(button->hasFocus());
-            bringForward(c.front);
+            ASSERT_NO_FATAL_FAILURE(bringForward(c.front));
             leave();
             EXPECT_EQ(scrolled(), before);
-            sendBack(c.front);
+            ASSERT_NO_FATAL_FAILURE(sendBack(c.front));
         }
 
         EXPECT_EQ(scrolled(), before);
@@ -129,7 +148,29 @@ TEST_F(FocusPlaceTest, AControlThatLeavesWhileFocusedLeavesThePageWhereItWas) {
         // The page holds the focus, so its keys still scroll it.
         QTest::keyClick(page, Qt::Key_PageUp);
         EXPECT_LT(scrolled(), before);
+        if (deleted) {
+            // The next Tab stays on the page.
+            page->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(page, Qt::Key_Tab);
+            EXPECT_TRUE(page->isAncestorOf(QApplication::focusWidget()));
+        }
     }
+}
+
+TEST_F(FocusPlaceTest, TheRingOfAControlDeletedWithItsRowGoesToThePage) {
+    open(30);
+    QPushButton* button = buttons[30];
+    QObject::connect(button, &QPushButton::clicked, button, [button] { delete button->parentWidget(); });
+    QTest::mouseClick(buttons[29], Qt::LeftButton);
+    QTest::keyClick(buttons[29], Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    ASSERT_EQ(Kestrin::focusRingTarget(), button);
+    const int before = scrolled();
+
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(scrolled(), before);
+    EXPECT_EQ(QApplication::focusWidget(), page);
+    EXPECT_EQ(Kestrin::focusRingTarget(), page);
 }
 
 TEST_F(FocusPlaceTest, TheRingOfAControlTheKeyboardLeftGoesToThePage) {

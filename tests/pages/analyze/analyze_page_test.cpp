@@ -14,10 +14,12 @@
 #include "tests/support/fixture_tree.h"
 #include "tests/workspace/shell_test_support.h"
 #include "workspace/disclosure.h"
+#include "workspace/page_area.h"
 #include "workspace/state_presentation.h"
 #include "workspace/workspace_state.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -201,6 +203,35 @@ TEST_F(AnalyzePageTest, ParentFolderStopsAtTheRoot) {
     EXPECT_TRUE(button(QStringLiteral("Parent folder"))->isEnabled());
     workspace().folder.set(QStringLiteral("/"));
     EXPECT_FALSE(button(QStringLiteral("Parent folder"))->isEnabled());
+}
+
+// "Hide" and the Overview rows go with the panel, which is made again when
+// the page's busy state changes: pressed from the keyboard, each leaves the
+// focus on the page, from where the next Tab stays inside it.
+TEST_F(AnalyzePageTest, SpaceOnHideOrAnOverviewRowLeavesTheFocusOnThePage) {
+    fixture();
+    show(Page::analyze);
+    analyze(home.file(QStringLiteral("Documents")));
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    auto* page = window().currentArea()->findChild<ScrollingPage*>();
+    ASSERT_NE(page, nullptr);
+    for (const QString& name : {QStringLiteral("Hide"), QStringLiteral("Home")}) {
+        SCOPED_TRACE(name.toStdString());
+        AnalyzeActions::of(workspace()).loadOverview(false);
+        ASSERT_TRUE(waitUntilIdle());
+        QCoreApplication::processEvents();
+        QAbstractButton* pressed = button(name);
+        ASSERT_NE(pressed, nullptr);
+        pressed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pressed, Qt::Key_Space);
+        EXPECT_EQ(QApplication::focusWidget(), page);
+        ASSERT_TRUE(waitUntilIdle());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), page);
+        QTest::keyClick(page, Qt::Key_Tab);
+        EXPECT_TRUE(page->isAncestorOf(QApplication::focusWidget()));
+    }
 }
 
 // The metadata index that finds large files does not exist here, so the

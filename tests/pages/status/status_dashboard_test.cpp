@@ -3,10 +3,12 @@
 #include "pages/status/status_cards.h"
 #include "pages/status/status_dashboard.h"
 #include "pages/status/status_graphics.h"
+#include "design/focus_ring.h"
 #include "design/kestrin_tokens.h"
 #include "tests/design/design_test_support.h"
 #include "tests/pages/status/status_page_test_support.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -165,6 +167,46 @@ TEST_F(StatusDashboardTest, ProcessTableSortsSearchesAndStartsAgainWhenThePageOp
     EXPECT_EQ(table->order(), ProcessOrder{});
     EXPECT_FALSE(table->showingSearch());
     EXPECT_EQ(names(), (QStringList{"vfixB", "launchd", "vfixA"}));
+}
+
+TEST_F(StatusDashboardTest, TabReachesEachColumnHeaderWithTheRingAndSpaceSortsAsAClickDoes) {
+    auto* page = new StatusDashboard(workspace());
+    QWidget* window = host(page);
+    ASSERT_TRUE(statusfixture::publish(monitor(), 1));
+    ProcessPanel* table = page->processes();
+    const QList<ColumnHeaderButton*> headers = table->findChildren<ColumnHeaderButton*>();
+    ASSERT_EQ(headers.size(), 4);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    // Into the header from the control before it, then along its columns.
+    QWidget* before = headers[0]->previousInFocusChain();
+    while (before && !(before->focusPolicy() & Qt::TabFocus)) before = before->previousInFocusChain();
+    ASSERT_NE(before, nullptr);
+    before->setFocus(Qt::OtherFocusReason);
+    const struct {
+        ProcessSort sort;
+        ProcessOrder afterSpace;
+    } columns[] = {
+        {ProcessSort::name, {ProcessSort::name, true}},
+        {ProcessSort::memory, {ProcessSort::memory, false}},
+        {ProcessSort::cpu, {ProcessSort::cpu, false}},
+        {ProcessSort::pid, {ProcessSort::pid, false}},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(rawValue(columns[i].sort).toStdString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), headers[i]);
+        EXPECT_EQ(Kestrin::focusRingTarget(), headers[i]);
+        QTest::keyClick(headers[i], Qt::Key_Space);
+        EXPECT_EQ(table->order(), columns[i].afterSpace);
+        EXPECT_TRUE(headers[i]->isChecked());
+        // Pressed again, the direction flips, as a second click does.
+        QTest::keyClick(headers[i], Qt::Key_Space);
+        EXPECT_EQ(table->order().ascending, !columns[i].afterSpace.ascending);
+        EXPECT_TRUE(headers[i]->isChecked());
+        EXPECT_TRUE(headers[i]->hasFocus());
+    }
 }
 
 TEST_F(StatusDashboardTest, AnEmptyListKeepsTheHeaderWithZero) {
