@@ -1,9 +1,7 @@
 #include "clean/review/clean_actions.h"
 
 #include "clean/engine/clean_scan.h"
-#include "clean/engine/removal_guards.h"
-#include "clean/review/exclusion_filter.h"
-#include "services/whitelist.h"
+#include "clean/review/kept_exclusion_filter.h"
 #include "workspace/background_work.h"
 #include "workspace/user_defaults.h"
 #include "workspace/workspace_state.h"
@@ -90,8 +88,7 @@ void excludeClean(Workspace& workspace, const QString& entry) {
 }
 
 QList<CleanCandidate> cleanCandidates(const Workspace& workspace, const CleanReport& report) {
-    return filterCandidates(report.candidates, workspace.exclusions(), TirnWhitelist::patterns(),
-                            CleanScanner::protectedPatterns());
+    return keptExclusionFilter(workspace.exclusionJSON())->apply(report.candidates);
 }
 
 QSet<QString> preselection(const QList<CleanCandidate>& visible) {
