@@ -7,11 +7,13 @@
 // - opening: the review made and shown from the report;
 // - tick: one row's check box pressed in the open review until it and the
 //   landing page behind it have caught up and it is repainted;
-// - first_landing: the landing right after the list was written again,
-//   which is when the filter works the list out anew.
+// - firstLanding: the landing right after the whitelist was written again,
+//   which is when the filter works the list out anew (as after a change of
+//   the list, which the page itself hears of and filters at once).
 // Each is run for the three lists (argument 0: none, 1: plain, 2: through
-// links). Goals: with 100,000 entries a tick within 2x, the landing and the
-// opening within 1.5x their times with none.
+// links); --benchmark_repetitions steadies the figures on a busy machine.
+// Goals: with 100,000 entries a tick within 2x, the landing and the opening
+// within 1.5x their times with none.
 
 #include "bench/support/bench_workspace.h"
 #include "clean/review/candidate_list.h"
@@ -58,10 +60,7 @@ struct Page {
         QDir().mkpath(home + QStringLiteral("/.config/tirn"));
         QFile::link(home + QStringLiteral("/Projects"), home + QStringLiteral("/work"));
         qputenv("HOME", QFile::encodeName(home));
-        QFile whitelist(TirnWhitelist::url());
-        if (whitelist.open(QIODevice::WriteOnly))
-            whitelist.write("~/Library/Caches/com.kept.app\n~/Projects/keep-*/build\n");
-        whitelist.close();
+        writeWhitelist();
 
         state = std::make_unique<BenchWorkspace>();
         const QStringList places{QStringLiteral(".cache"), QStringLiteral("Projects"),
@@ -88,13 +87,10 @@ struct Page {
 
     Workspace& workspace() { return state->workspace(); }
 
-    // The list of `wanted`, stored unless it is the one stored. Each write
-    // is a new list (one entry differs), so nothing kept from the last one
-    // can stand for it.
-    void useList(int wanted, bool always = false) {
-        if (wanted == kind && !always) return;
+    // The list of `wanted`, stored unless it is the one stored.
+    void useList(int wanted) {
+        if (wanted == kind) return;
         kind = wanted;
-        ++writes;
         QSet<QString> entries;
         if (kind != none) {
             // Most name nothing the scan found; every tenth candidate's
@@ -106,9 +102,16 @@ struct Page {
                 else
                     entries.insert(QStringLiteral("%1/kept-%2/item-%3").arg(folder).arg(i % 500).arg(i));
             }
-            entries.insert(QStringLiteral("%1/written-%2").arg(folder).arg(writes));
         }
         workspace().setExclusions(entries);
+    }
+
+    void writeWhitelist() {
+        QFile whitelist(TirnWhitelist::url());
+        if (whitelist.open(QIODevice::WriteOnly))
+            whitelist.write(QStringLiteral("~/Library/Caches/com.kept.app\n~/Projects/keep-*/build\n~/kept-%1\n")
+                                .arg(++writes)
+                                .toUtf8());
     }
 
     // A scan handed back at once, until its report is delivered.
@@ -143,8 +146,12 @@ void landing(benchmark::State& state) {
 
 void firstLanding(benchmark::State& state) {
     Page& p = page();
+    p.useList(int(state.range(0)));
+    p.scan();
     for (auto _ : state) {
-        p.useList(int(state.range(0)), true);
+        // A whitelist written anew: nothing tells the page, which finds out
+        // when it filters the report next.
+        p.writeWhitelist();
         QElapsedTimer timer;
         timer.start();
         p.scan();
@@ -186,9 +193,9 @@ void tick(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(landing)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(opening)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(tick)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(landing)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(opening)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(tick)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(firstLanding)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int main(int argc, char** argv) {

@@ -11,6 +11,13 @@
 
 namespace {
 
+// Two texts that share their characters are equal: the stored list's text
+// is handed out shared until the file changes, and comparing a long list
+// character by character at every click would cost what keeping it saves.
+bool sameText(const QString& a, const QString& b) {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 struct Sources {
     QString exclusionText;
     QString whitelistFile;
@@ -18,7 +25,11 @@ struct Sources {
     QString givenHome;
     QStringList protectedPatterns;
 
-    bool operator==(const Sources&) const = default;
+    bool operator==(const Sources& other) const {
+        return sameText(exclusionText, other.exclusionText) && whitelistFile == other.whitelistFile &&
+               whitelistStamp == other.whitelistStamp && givenHome == other.givenHome &&
+               protectedPatterns == other.protectedPatterns;
+    }
 };
 
 struct Kept {
