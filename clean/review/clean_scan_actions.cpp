@@ -65,6 +65,8 @@ void scanClean(Workspace& workspace) {
         };
     }
     workspace.cleanTask.set(task);
+    // The exclusions are worked out beside the walk, ready for its report.
+    prepareExclusionFilter(workspace.exclusionJSON());
     BackgroundWork::run(
         QPointer<QObject>(&workspace),
         [scanner = std::move(scanner), active, includeInstallers, task] { return scanner(active, includeInstallers, task); },

@@ -17,3 +17,11 @@
 // removal spells the links afresh when it starts, so what it keeps does not
 // wait for that. GUI thread only.
 std::shared_ptr<const ExclusionFilter> keptExclusionFilter(const QString& exclusionText);
+
+// Starts working out, on the background pool, the filter that
+// keptExclusionFilter will need for `exclusionText` unless it is kept
+// already: a scan calls it as it starts, so that the list is worked out
+// while the disk is walked rather than when the report arrives. The next
+// keptExclusionFilter takes it when nothing it was made from has changed
+// since, waiting for it to end if it has begun; otherwise it is dropped.
+void prepareExclusionFilter(const QString& exclusionText);

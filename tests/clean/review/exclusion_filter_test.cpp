@@ -2,6 +2,7 @@
 #include "clean/engine/removal_guards.h"
 #include "clean/review/clean_actions.h"
 #include "clean/review/exclusion_filter.h"
+#include "clean/review/kept_exclusion_filter.h"
 #include "clean/review/path_patterns.h"
 #include "platform/file_store.h"
 #include "services/whitelist.h"
@@ -9,6 +10,7 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
 #include "tests/workspace/shell_test_support.h"
+#include "workspace/background_work.h"
 #include "workspace/exclusion_text.h"
 
 #include <QFile>
@@ -423,6 +425,18 @@ TEST_F(KeptExclusionFilterTest, HidesWhatTheRemovalsRuleKeepsAndFollowsEveryChan
     check("a list written by another window");
     workspace().setExclusions(generatedList(400, 4));
     check("a long list");
+
+    // Worked out beside a scan's walk, then taken.
+    workspace().setExclusions(generatedList(12, 5));
+    prepareExclusionFilter(workspace().exclusionJSON());
+    BackgroundWork::pool().waitForDone();
+    check("a list worked out in the background");
+    // Worked out in the background for a whitelist that changed since.
+    workspace().setExclusions(generatedList(12, 6));
+    prepareExclusionFilter(workspace().exclusionJSON());
+    BackgroundWork::pool().waitForDone();
+    testsupport::writeFile(TirnWhitelist::url(), "~/work/kept-one\n~/.cache/app-1*\n~/Library/Caches/app-2*\n");
+    check("a whitelist written after the list was worked out");
 }
 
 }  // namespace
