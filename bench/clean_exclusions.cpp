@@ -76,8 +76,12 @@ struct Page {
             candidate.identity = FileIdentity{1, quint64(i + 1), 0040000};
             report.candidates.append(candidate);
         }
-        CleanActions::testing::setScanner(
-            [this](const QList<CleanActiveApp>&, bool, const TaskHandle&) { return report; });
+        // Each scan's report is a list of its own, as a real scan's is.
+        CleanActions::testing::setScanner([this](const QList<CleanActiveApp>&, bool, const TaskHandle&) {
+            CleanReport fresh = report;
+            fresh.candidates.detach();
+            return fresh;
+        });
 
         landing = std::make_unique<CleanLandingPage>(workspace());
         landing->resize(1200, 772);

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <utility>
 
 namespace CleanActions {
@@ -90,7 +91,22 @@ void excludeClean(Workspace& workspace, const QString& entry) {
 }
 
 QList<CleanCandidate> cleanCandidates(const Workspace& workspace, const CleanReport& report) {
-    return keptExclusionFilter(workspace.exclusionJSON())->apply(report.candidates);
+    std::shared_ptr<const ExclusionFilter> filter = keptExclusionFilter(workspace.exclusionJSON());
+    // Every view asks again at every click, for the same report: the last
+    // answer stands while the filter and the report's candidates are the
+    // very ones it was given (held here, so neither can be changed in place
+    // or made anew at the same place).
+    struct Answer {
+        std::shared_ptr<const ExclusionFilter> filter;
+        QList<CleanCandidate> candidates;
+        QList<CleanCandidate> shown;
+    };
+    static Answer last;
+    const QList<CleanCandidate>& candidates = report.candidates;
+    if (last.filter != filter || last.candidates.constData() != candidates.constData() ||
+        last.candidates.size() != candidates.size())
+        last = Answer{filter, candidates, filter->apply(candidates)};
+    return last.shown;
 }
 
 QSet<QString> preselection(const QList<CleanCandidate>& visible) {
