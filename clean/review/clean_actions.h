@@ -48,7 +48,9 @@ void excludeClean(Workspace& workspace, const QString& entry);
 void confirmClean(Workspace& workspace, const QList<CleanCandidate>& items);
 
 // The candidates of `report` that no exclusion entry, whitelist pattern or
-// protected pattern hides, in report order; computed afresh at every call.
+// protected pattern hides, in report order: what a filter worked out afresh
+// from the list and the whitelist as they are now hides, the filter itself
+// kept until either changes (see keptExclusionFilter).
 QList<CleanCandidate> cleanCandidates(const Workspace& workspace, const CleanReport& report);
 
 // The candidates a finished scan selects: safe, held by no running

@@ -1,15 +1,14 @@
 #include "clean/review/clean_actions.h"
 
 #include "clean/engine/clean_scan.h"
-#include "clean/engine/removal_guards.h"
-#include "clean/review/exclusion_filter.h"
-#include "services/whitelist.h"
+#include "clean/review/kept_exclusion_filter.h"
 #include "workspace/background_work.h"
 #include "workspace/user_defaults.h"
 #include "workspace/workspace_state.h"
 
 #include <QPointer>
 
+#include <memory>
 #include <utility>
 
 namespace CleanActions {
@@ -67,6 +66,8 @@ void scanClean(Workspace& workspace) {
         };
     }
     workspace.cleanTask.set(task);
+    // The exclusions are worked out beside the walk, ready for its report.
+    prepareExclusionFilter(workspace.exclusionJSON());
     BackgroundWork::run(
         QPointer<QObject>(&workspace),
         [scanner = std::move(scanner), active, includeInstallers, task] { return scanner(active, includeInstallers, task); },
@@ -90,8 +91,22 @@ void excludeClean(Workspace& workspace, const QString& entry) {
 }
 
 QList<CleanCandidate> cleanCandidates(const Workspace& workspace, const CleanReport& report) {
-    return filterCandidates(report.candidates, workspace.exclusions(), TirnWhitelist::patterns(),
-                            CleanScanner::protectedPatterns());
+    std::shared_ptr<const ExclusionFilter> filter = keptExclusionFilter(workspace.exclusionJSON());
+    // Every view asks again at every click, for the same report: the last
+    // answer stands while the filter and the report's candidates are the
+    // very ones it was given (held here, so neither can be changed in place
+    // or made anew at the same place).
+    struct Answer {
+        std::shared_ptr<const ExclusionFilter> filter;
+        QList<CleanCandidate> candidates;
+        QList<CleanCandidate> shown;
+    };
+    static Answer last;
+    const QList<CleanCandidate>& candidates = report.candidates;
+    if (last.filter != filter || last.candidates.constData() != candidates.constData() ||
+        last.candidates.size() != candidates.size())
+        last = Answer{filter, candidates, filter->apply(candidates)};
+    return last.shown;
 }
 
 QSet<QString> preselection(const QList<CleanCandidate>& visible) {

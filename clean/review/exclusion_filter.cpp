@@ -3,8 +3,6 @@
 #include "clean/review/path_patterns.h"
 #include "services/whitelist.h"
 
-#include <QHash>
-
 #include <variant>
 
 QString exclusionTitle(CleanGroup group) {
@@ -29,8 +27,10 @@ QString exclusionTitle(CleanGroup group) {
     return {};
 }
 
-QList<CleanCandidate> filterCandidates(const QList<CleanCandidate>& candidates, const QSet<QString>& exclusions,
-                                       const QStringList& whitelist, const QStringList& protectedPatterns) {
+namespace {
+
+QStringList allPatterns(const QSet<QString>& exclusions, const QStringList& whitelist,
+                        const QStringList& protectedPatterns) {
     QStringList pathEntries;
     for (const QString& entry : exclusions) {
         if (entry.startsWith(u'/')) pathEntries.append(entry);
@@ -38,28 +38,31 @@ QList<CleanCandidate> filterCandidates(const QList<CleanCandidate>& candidates, 
     QStringList patterns = protectedPatterns;
     patterns.append(whitelist);
     patterns.append(TirnWhitelist::withLinkSpellings(pathEntries));
-    const PathPatterns paths(patterns);
+    return patterns;
+}
 
-    QSet<CleanGroup> hiddenGroups;
+}  // namespace
+
+ExclusionFilter::ExclusionFilter(const QSet<QString>& exclusions, const QStringList& whitelist,
+                                 const QStringList& protectedPatterns)
+    : paths_(allPatterns(exclusions, whitelist, protectedPatterns)) {
     for (const CleanGroup group : allCleanGroups) {
-        if (exclusions.contains(QStringLiteral("group:") + exclusionTitle(group))) hiddenGroups.insert(group);
+        if (exclusions.contains(QStringLiteral("group:") + exclusionTitle(group))) hiddenGroups_.insert(group);
     }
+    for (const QString& entry : exclusions) {
+        if (entry.startsWith(QStringLiteral("type:"))) hiddenTypes_.insert(entry.mid(5));
+    }
+}
 
-    // The review filters the report at every click: a report that nothing
-    // hides is handed back shared, and each type is looked up once.
-    QHash<QString, bool> hiddenTypes;
+QList<CleanCandidate> ExclusionFilter::apply(const QList<CleanCandidate>& candidates) const {
+    // The views filter the report at every click: a report that nothing
+    // hides is handed back shared.
     QList<bool> hidden(candidates.size(), false);
     qsizetype hiddenCount = 0;
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         const CleanRule& rule = candidates[i].rule;
-        bool hide = hiddenGroups.contains(rule.group);
-        if (!hide && rule.type) {
-            auto type = hiddenTypes.constFind(*rule.type);
-            if (type == hiddenTypes.constEnd())
-                type = hiddenTypes.insert(*rule.type, exclusions.contains(QStringLiteral("type:") + *rule.type));
-            hide = *type;
-        }
-        hide = hide || (!std::holds_alternative<CleanRule::SystemLogs>(rule.validation) && paths.protects(rule.url));
+        bool hide = hiddenGroups_.contains(rule.group) || (rule.type && hiddenTypes_.contains(*rule.type));
+        hide = hide || (!std::holds_alternative<CleanRule::SystemLogs>(rule.validation) && paths_.protects(rule.url));
         hidden[i] = hide;
         hiddenCount += hide;
     }
@@ -69,4 +72,9 @@ QList<CleanCandidate> filterCandidates(const QList<CleanCandidate>& candidates, 
     for (qsizetype i = 0; i < candidates.size(); ++i)
         if (!hidden[i]) kept.append(candidates[i]);
     return kept;
+}
+
+QList<CleanCandidate> filterCandidates(const QList<CleanCandidate>& candidates, const QSet<QString>& exclusions,
+                                       const QStringList& whitelist, const QStringList& protectedPatterns) {
+    return ExclusionFilter(exclusions, whitelist, protectedPatterns).apply(candidates);
 }

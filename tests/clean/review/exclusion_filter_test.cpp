@@ -1,15 +1,25 @@
 #include "clean/engine/clean_scanner.h"
 #include "clean/engine/removal_guards.h"
+#include "clean/review/clean_actions.h"
 #include "clean/review/exclusion_filter.h"
+#include "clean/review/kept_exclusion_filter.h"
 #include "clean/review/path_patterns.h"
+#include "platform/file_store.h"
 #include "services/whitelist.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
+#include "tests/workspace/shell_test_support.h"
+#include "workspace/background_work.h"
+#include "workspace/exclusion_text.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -231,6 +241,202 @@ TEST(PathPatterns, AnswersAsTheWhitelistRuleOnAGeneratedTable) {
         }
     }
     EXPECT_GT(checked, 800);
+}
+
+// A long list is looked up rather than compared entry by entry: the answer
+// for a path must still be the whitelist rule's for the whole list, with
+// plain, escaped and wildcard patterns mixed, some equal to, inside, or
+// holding others, and paths that equal, lie inside, hold or only resemble
+// them.
+TEST(PathPatterns, AnswersAsTheWhitelistRuleForLongListsOnAGeneratedTable) {
+    const QStringList plainNames{"a", "b", "c", "bc", "b c", "\\b", "x.log", "é", ".b", "b\\", "\\*", "d"};
+    const QStringList names = plainNames + QStringList{"*", "?x", "[b", "[bc]", "a*"};
+    std::mt19937 random(37);
+    const auto pick = [&random](qsizetype count) {
+        return qsizetype(std::uniform_int_distribution<qsizetype>(0, count - 1)(random));
+    };
+    // Wildcards past the second folder only, so that a long list still
+    // leaves most paths free.
+    const auto made = [&](int shortest, int longest) {
+        const int depth = int(pick(longest - shortest + 1)) + shortest;
+        QString path = pick(12) == 0 ? QString() : QStringLiteral("/");
+        for (int i = 0; i < depth; ++i) {
+            if (i) path += u'/';
+            path += i == 0 ? names[pick(3)] : i == 1 ? plainNames[pick(plainNames.size())] : names[pick(names.size())];
+        }
+        return pick(10) == 0 ? path + QStringLiteral("/") : path;
+    };
+    QStringList patterns;
+    for (int i = 0; i < 300; ++i) patterns << made(2, 5);
+    QStringList paths{"", "/", "a", "/a"};
+    for (int i = 0; i < 600; ++i) paths << made(0, 6);
+    // The patterns themselves as paths, with what lies inside and around them.
+    for (qsizetype i = 0; i < patterns.size(); i += 3) {
+        paths << patterns[i] << patterns[i] + QStringLiteral("/c") << patterns[i].section(u'/', 0, -2)
+              << patterns[i] + QStringLiteral("c");
+    }
+    QList<QStringList> lists{patterns};
+    for (qsizetype from = 0; from < patterns.size(); from += 30) lists << patterns.mid(from, 1 + from / 30);
+    for (const QStringList& list : lists) {
+        const PathPatterns indexed(list);
+        int protectedPaths = 0;
+        for (const QString& path : paths) {
+            const bool expected = TirnWhitelist::protects(path, list);
+            EXPECT_EQ(indexed.protects(path), expected)
+                << qPrintable(path) << " against the " << list.size() << " patterns from " << qPrintable(list[0]);
+            protectedPaths += expected;
+        }
+        // Each list reaches both answers often.
+        EXPECT_GT(protectedPaths, paths.size() / 20) << list.size() << " patterns from " << qPrintable(list[0]);
+        EXPECT_LT(protectedPaths, paths.size() * 19 / 20) << list.size() << " patterns from " << qPrintable(list[0]);
+    }
+}
+
+// The Clean views keep the filter they worked out between calls. What they
+// hide must be what the removal's own rule keeps, entry by entry, over a
+// generated list and report spelled through links, and must follow the
+// list and the whitelist however they change: through this window, by
+// another writer of the settings file, by a whitelist written or removed.
+class KeptExclusionFilterTest : public shelltest::ShellTest {
+protected:
+    KeptExclusionFilterTest() {
+        // The home given through a link, a folder of it linked to another.
+        const QString given = home.root() + QStringLiteral("/link");
+        testsupport::makeSymlink(home.path(), given);
+        environment.set("HOME", QFile::encodeName(given));
+        testsupport::makeFolder(home.file(QStringLiteral("Projects")));
+        testsupport::makeFolder(home.file(QStringLiteral(".config/tirn")));
+        testsupport::makeSymlink(home.file(QStringLiteral("Projects")), home.file(QStringLiteral("work")));
+        const QStringList places{home.file(QStringLiteral("Projects")), home.file(QStringLiteral(".cache")),
+                                 home.file(QStringLiteral("Library/Caches"))};
+        const QStringList types{"npm", "pip", "cache"};
+        for (int i = 0; i < 120; ++i) {
+            CleanCandidate candidate;
+            candidate.rule.url = QStringLiteral("%1/app-%2/cache").arg(places[i % 3]).arg(i);
+            candidate.rule.title = QStringLiteral("app %1").arg(i);
+            candidate.rule.group = allCleanGroups[i % allCleanGroups.size()];
+            if (i % 4) candidate.rule.type = types[i % 3];
+            report.candidates << candidate;
+        }
+        // Two that only the whitelist below names.
+        for (const QString& name : {QStringLiteral("kept-one"), QStringLiteral("kept-two")})
+            report.candidates << reported(home.file(QStringLiteral("Projects/%1/cache").arg(name)), CleanGroup::managed);
+        CleanCandidate logs;
+        logs.rule.url = home.file(QStringLiteral("Projects"));
+        logs.rule.title = QStringLiteral("System Logs");
+        logs.rule.group = CleanGroup::system;
+        logs.rule.type = QStringLiteral("systemLogs");
+        logs.rule.validation = CleanRule::SystemLogs{};
+        report.candidates << logs;
+    }
+
+    // A list of `count` entries of every form, `seed` choosing which.
+    QSet<QString> generatedList(int count, unsigned seed) const {
+        std::mt19937 random(seed);
+        const QStringList folders{home.path() + QStringLiteral("/Projects"), home.root() + QStringLiteral("/link/.cache"),
+                                  home.file(QStringLiteral("work")), home.file(QStringLiteral("Library/Caches"))};
+        QSet<QString> entries;
+        for (int i = 0; i < count; ++i) {
+            const QString folder = folders[random() % folders.size()];
+            const unsigned app = random() % 240;
+            switch (random() % 8) {
+            case 0:
+                entries << QStringLiteral("%1/app-%2").arg(folder).arg(app);
+                break;
+            case 1:
+                entries << QStringLiteral("%1/app-%2/cache/index").arg(folder).arg(app);
+                break;
+            case 2:
+                entries << QStringLiteral("%1/app-%2*").arg(folder).arg(app % 30);
+                break;
+            case 3:
+                entries << QStringLiteral("%1/app\\-%2").arg(folder).arg(app);
+                break;
+            case 4:
+                entries << QStringLiteral("type:") + QStringList{"npm", "pip", "cache", "none"}[random() % 4];
+                break;
+            case 5:
+                entries << QStringLiteral("group:") + exclusionTitle(allCleanGroups[random() % allCleanGroups.size()]);
+                break;
+            default:
+                entries << QStringLiteral("%1/other-%2").arg(folder).arg(app);
+                break;
+            }
+        }
+        return entries;
+    }
+
+    // The removal's rule for each candidate, with the list and the
+    // whitelist as they are now.
+    QStringList expectedShown() {
+        const QSet<QString> entries = workspace().exclusions();
+        QStringList paths;
+        for (const QString& entry : entries)
+            if (entry.startsWith(u'/')) paths << entry;
+        QStringList shown;
+        for (const CleanCandidate& candidate : report.candidates) {
+            const CleanRule& rule = candidate.rule;
+            if (entries.contains(QStringLiteral("group:") + exclusionTitle(rule.group))) continue;
+            if (rule.type && entries.contains(QStringLiteral("type:") + *rule.type)) continue;
+            if (!std::holds_alternative<CleanRule::SystemLogs>(rule.validation) &&
+                CleanScanner::isProtected(rule.url, paths))
+                continue;
+            shown << rule.url;
+        }
+        return shown;
+    }
+
+    QStringList shown() { return urlsInOrder(CleanActions::cleanCandidates(workspace(), report)); }
+
+    testsupport::ScopedEnvironment environment{"HOME"};
+    CleanReport report;
+};
+
+TEST_F(KeptExclusionFilterTest, HidesWhatTheRemovalsRuleKeepsAndFollowsEveryChangeOfTheListOrTheWhitelist) {
+    QStringList seen;
+    const auto check = [&](const char* step) {
+        const QStringList expected = expectedShown();
+        EXPECT_EQ(shown(), expected) << step;
+        // Asked again with nothing changed: the kept filter's answer.
+        EXPECT_EQ(shown(), expected) << step << ", asked again";
+        EXPECT_NE(expected, seen) << step << " changes what is shown";
+        EXPECT_LT(expected.size(), report.candidates.size()) << step;
+        seen = expected;
+    };
+    workspace().setExclusions(generatedList(12, 1));
+    check("a list stored here");
+    workspace().setExclusions(generatedList(12, 2));
+    check("another list stored here");
+
+    testsupport::writeFile(TirnWhitelist::url(), "~/work/kept-one\n~/.cache/app-1*\n");
+    check("a whitelist written");
+    testsupport::writeFile(TirnWhitelist::url(), "~/work/kept-t*o\n");
+    check("the whitelist written again");
+
+    QFile::remove(TirnWhitelist::url());
+    check("the whitelist removed");
+
+    // Another window's change, straight into the file.
+    QStringList third = generatedList(12, 3).values();
+    third.sort();
+    const QString json = ExclusionText::encode(third);
+    ASSERT_TRUE(platform::replaceFile(
+        settingsFile(), QJsonDocument(QJsonObject{{QStringLiteral("excludedPaths"), json}}).toJson()));
+    check("a list written by another window");
+    workspace().setExclusions(generatedList(400, 4));
+    check("a long list");
+
+    // Worked out beside a scan's walk, then taken.
+    workspace().setExclusions(generatedList(12, 5));
+    prepareExclusionFilter(workspace().exclusionJSON());
+    BackgroundWork::pool().waitForDone();
+    check("a list worked out in the background");
+    // Worked out in the background for a whitelist that changed since.
+    workspace().setExclusions(generatedList(12, 6));
+    prepareExclusionFilter(workspace().exclusionJSON());
+    BackgroundWork::pool().waitForDone();
+    testsupport::writeFile(TirnWhitelist::url(), "~/work/kept-one\n~/.cache/app-1*\n~/Library/Caches/app-2*\n");
+    check("a whitelist written after the list was worked out");
 }
 
 }  // namespace
