@@ -58,15 +58,13 @@ bool SettingsLock::take(int milliseconds) {
     return false;
 }
 
-QString SettingsLock::failureText(int milliseconds) const {
+QString SettingsLock::failureText() const {
     const QString lock = CleanScanner::displayPath(path_);
     switch (failure_) {
     case Failure::none:
         break;
     case Failure::busy:
-        return QStringLiteral("another window held its lock file %1 for %2 seconds")
-            .arg(lock)
-            .arg(milliseconds / 1000);
+        return QStringLiteral("another window held its lock file %1 longer than a change waits").arg(lock);
     case Failure::notRegular:
         return QStringLiteral("its lock file %1 is not a regular file").arg(lock);
     case Failure::staleKept:

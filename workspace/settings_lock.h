@@ -36,9 +36,8 @@ public:
     bool take(int milliseconds);
 
     Failure failure() const { return failure_; }
-    // Why it was not had, in words that follow "could not be written: ";
-    // `milliseconds` is the wait that was given to take().
-    QString failureText(int milliseconds) const;
+    // Why it was not had, in words that follow "could not be written: ".
+    QString failureText() const;
     const QString& path() const { return path_; }
 
 private:

@@ -14,6 +14,11 @@ namespace {
 // the window up, and a change that misses the lock is only delayed.
 constexpr int kLockWaitMilliseconds = 5000;
 
+int& lockWait() {
+    static int milliseconds = kLockWaitMilliseconds;
+    return milliseconds;
+}
+
 QString& folderOverride() {
     static QString folder;
     return folder;
@@ -213,9 +218,9 @@ bool UserDefaults::save() {
         return false;
     }
     SettingsLock lock(file_);
-    if (!lock.take(kLockWaitMilliseconds)) {
+    if (!lock.take(lockWait())) {
         SettingsTrouble notice = trouble(SettingsTrouble::Kind::notSaved, file_);
-        notice.why = lock.failureText(kLockWaitMilliseconds);
+        notice.why = lock.failureText();
         keepUnsaved(notice);
         return false;
     }
@@ -282,7 +287,10 @@ namespace UserDefaultsTesting {
 void setFolder(const QString& folder) {
     folderOverride() = folder;
     standardInstance().reset();
+    lockWait() = kLockWaitMilliseconds;
 }
+
+void setLockWait(int milliseconds) { lockWait() = milliseconds; }
 
 }  // namespace UserDefaultsTesting
 

@@ -160,4 +160,8 @@ namespace UserDefaultsTesting {
 // Tests call it first, so that they never read or write the real settings.
 void setFolder(const QString& folder);
 
+// How long a change waits for the lock, until the next setFolder(), so that
+// a test of a lock held by another process need not wait the full time.
+void setLockWait(int milliseconds);
+
 }  // namespace UserDefaultsTesting
