@@ -581,7 +581,8 @@ TEST_F(UserDefaultsTest, ANewFileLeftByAKilledWriterIsRemovedAtTheNextChange) {
 // A pipe (which would hold the program at its first read), a device behind
 // a link (which would never end), a folder or a file past the limit in the
 // settings file's place: left as it is, at start or while the window is
-// open, with the values read last in memory and the reason said once.
+// open, with the values read last in memory and the reason said once, and
+// read again as soon as it can be.
 TEST_F(UserDefaultsTest, ASettingsFileThatCannotBeReadIsLeftAsItIsAndSaid) {
     const QString file = settingsFile();
     const struct {
@@ -639,6 +640,19 @@ TEST_F(UserDefaultsTest, ASettingsFileThatCannotBeReadIsLeftAsItIsAndSaid) {
         EXPECT_TRUE(notices[0][0].toString().contains(QLatin1String(c.reason))) << c.what;
         EXPECT_EQ(open.value(QStringLiteral("appearance")), QVariant(QStringLiteral("Light"))) << c.what;
         EXPECT_EQ(place(), replaced) << c.what;
+
+        // Readable again: read at once, and the change kept meanwhile saved
+        // with the next, on what the file holds then.
+        QFile::remove(file);
+        QDir(file).removeRecursively();
+        storeAsAnotherWindow(file, QJsonObject{{QStringLiteral("cleanRemoval"), QStringLiteral("trash")}});
+        EXPECT_EQ(open.value(QStringLiteral("cleanRemoval")), QVariant(QStringLiteral("trash"))) << c.what;
+        EXPECT_EQ(open.value(QStringLiteral("appearance")), QVariant(QStringLiteral("Light"))) << c.what;
+        open.setValue(QStringLiteral("showAIEntry"), false);
+        EXPECT_EQ(readJson(file), (QJsonObject{{QStringLiteral("cleanRemoval"), QStringLiteral("trash")},
+                                               {QStringLiteral("appearance"), QStringLiteral("Light")},
+                                               {QStringLiteral("showAIEntry"), false}}))
+            << c.what;
     }
 }
 
