@@ -109,7 +109,10 @@ std::optional<FileStamp> replaceWith(const QByteArray& target, const QByteArray&
             syncFolderOf(target);
             return fileStampOf(st);
         }
+        // errno says why, for the caller's notice.
+        const int error = errno;
         ::unlink(temporary.constData());
+        errno = error;
         return std::nullopt;
     }
     return std::nullopt;
@@ -140,7 +143,10 @@ bool replaceFile(const QString& path, const QByteArray& bytes) {
 
 std::optional<FileStamp> replaceFileThroughLinks(const QString& path, const QByteArray& bytes) {
     const std::optional<QByteArray> target = linkEnd(fileNameBytes(path));
-    if (!target) return std::nullopt;
+    if (!target) {
+        errno = ELOOP;
+        return std::nullopt;
+    }
     struct stat st {};
     std::optional<mode_t> mode;
     if (::stat(target->constData(), &st) == 0) mode = st.st_mode & 07777;

@@ -41,7 +41,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes);
 // replaceFile does, but through links: a link to a file stays a link, and
 // the file it leads to is replaced, keeping its permissions. The stamp of
 // the new file when it is in place; none on failure, with the old one
-// untouched.
+// untouched and errno saying why.
 std::optional<FileStamp> replaceFileThroughLinks(const QString& path, const QByteArray& bytes);
 
 // Removes the new files that replacements of the file `path` names
