@@ -464,6 +464,13 @@ TEST_F(UserDefaultsTest, EachKindOfLockIsTakenOrRefusedWithoutHoldingTheWindow) 
              ASSERT_EQ(::chmod(QFile::encodeName(l).constData(), 0644), 0);
          },
          true, Failure::none, false},
+        {"an ended process's lock of root in a folder the user may not change",
+         [](const QString& l) {
+             testsupport::writeFile(l, lockContent(endedProcess(), thisMachine()));
+             const QByteArray folder = QFile::encodeName(QFileInfo(l).path());
+             ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+         },
+         true, Failure::staleKept, true},
         {"another machine's lock left long ago",
          [](const QString& l) {
              testsupport::writeFile(l, lockContent(1, "elsewhere"));
@@ -476,6 +483,7 @@ TEST_F(UserDefaultsTest, EachKindOfLockIsTakenOrRefusedWithoutHoldingTheWindow) 
          Failure::busy, true},
     };
     for (const auto& c : cases) {
+        ASSERT_EQ(::chmod(shared.constData(), 0755), 0);
         QFile::remove(lock + QStringLiteral(".pipe"));
         QFile::remove(lock);
         QDir(lock).removeRecursively();
