@@ -19,8 +19,6 @@ const QStringList& legacySettingsKeys() {
 
 std::optional<SettingsTrouble> migrateSettings() {
     UserDefaults& standard = UserDefaults::standard();
-    // Copied values would be lost at the end of the run, with the mark.
-    if (!standard.saves()) return std::nullopt;
     const QVariant migrated = standard.value(kMigratedKey);
     if (migrated.typeId() == QMetaType::Bool && migrated.toBool()) return std::nullopt;
 
@@ -31,11 +29,18 @@ std::optional<SettingsTrouble> migrateSettings() {
         trouble.kind = SettingsTrouble::Kind::legacyRefused;
         return trouble;
     }
+    QVariantMap copied;
     for (const QString& key : legacySettingsKeys()) {
         if (standard.contains(key) || !legacy.defaults->contains(key)) continue;
-        standard.setValue(key, legacy.defaults->value(key));
+        copied.insert(key, legacy.defaults->value(key));
     }
-    standard.setValue(kMigratedKey, true);
+    copied.insert(kMigratedKey, true);
+    // One change, so that a lock another window holds is waited for once.
+    standard.setValues(copied);
+    // The copy is made only when it can be written: kept in this window
+    // alone, it would be saved with the user's next change, or lost at the
+    // end of the run with the mark; the next start copies it again.
+    if (!standard.saves()) standard.dropKept();
     return std::nullopt;
 }
 

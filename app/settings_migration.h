@@ -15,8 +15,11 @@ const QStringList& legacySettingsKeys();
 // "migratedLegacySettings". The legacy domain is only read. When it cannot
 // be read the mark stays unset, so the next start tries again; the trouble
 // is given back when the file is not a regular file, cannot be read or is
-// too large (one that holds no settings is passed over in silence). Nothing
-// is copied while the standard domain saves nothing.
+// too large (one that holds no settings is passed over in silence). The
+// copy and its mark are one change, made only when it can be written: when
+// the standard domain cannot save it (the file refused or its lock not had),
+// nothing is copied, the change is not kept for later, and the next start
+// tries again.
 std::optional<SettingsTrouble> migrateSettings();
 
 // What the status line tells once at start: what was wrong with the

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QSystemTrayIcon>
 
@@ -79,7 +80,9 @@ void VelmoretApp::start() {
         if (!menuBarExtra_->isInserted() && window_ && !window_->isVisible()) QCoreApplication::quit();
     });
     keepAliveByExtra();
-    // The application menu's Quit: nothing is saved or stopped first. Ctrl+Q
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &VelmoretApp::saveSettingsAtQuit);
+    // The application menu's Quit: nothing is stopped first; settings
+    // changes kept unsaved are tried once more as the application quits. Ctrl+Q
     // written out, since QKeySequence::Quit is empty under keyboard schemes
     // that have no quit key (the offscreen platform's among them).
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window_.get());
@@ -92,6 +95,17 @@ void VelmoretApp::keepAliveByExtra() {
     // extra's panel brings it back. Without the extra, the window is the
     // application, and closing it quits.
     QGuiApplication::setQuitOnLastWindowClosed(!(menuBarExtra_ && menuBarExtra_->isInserted()));
+}
+
+void VelmoretApp::saveSettingsAtQuit() {
+    std::optional<SettingsTrouble> unsaved;
+    if (UserDefaults::standard().saveKept(&unsaved) || !unsaved) return;
+    const QString text = settingsNotice(*unsaved);
+    if (options_.tellUnsavedAtQuit) {
+        options_.tellUnsavedAtQuit(text);
+        return;
+    }
+    QMessageBox::warning(window_.get(), QStringLiteral("Settings not saved"), text);
 }
 
 void VelmoretApp::openWindow(const QString& identifier) {

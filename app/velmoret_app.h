@@ -34,6 +34,9 @@ public:
         Monitor::Sampler sampler;
         // Whether the desktop has a system tray; asked of the desktop by default.
         std::function<bool()> trayAvailable;
+        // Tells the user, as the application quits, that settings changes
+        // made in the window could not be saved; a message box by default.
+        std::function<void(const QString& text)> tellUnsavedAtQuit;
     };
 
     // Attaches "showMenuBar", registers the fonts, installs the style and
@@ -62,6 +65,9 @@ private:
     // Keeps the application running after its window closes exactly while
     // the extra is in the tray.
     void keepAliveByExtra();
+    // Tries once more to save the settings changes kept unsaved, and tells
+    // the user when they still cannot be.
+    void saveSettingsAtQuit();
 
     Options options_;
     StoredSetting<bool> showMenuBar_;

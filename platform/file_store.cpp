@@ -4,12 +4,15 @@
 
 #include <QRandomGenerator>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 namespace platform {
 
@@ -49,22 +52,67 @@ bool appendToFile(const QString& path, const QByteArray& bytes) {
 
 namespace {
 
+// The new file of a replacement is named ".NAME.velmoret-new-" and twelve
+// random letters and digits: hidden, and a name nobody gives a file of
+// their own, so that left-overs of a writer that was killed can be removed
+// by their name.
+constexpr char kNewFileMark[] = ".velmoret-new-";
+constexpr int kNewFileRandomLength = 12;
+constexpr char kNewFileAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+QByteArray nameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+QByteArray newFileName(const QByteArray& target) {
+    QByteArray random(kNewFileRandomLength, Qt::Uninitialized);
+    for (char& c : random) c = kNewFileAlphabet[QRandomGenerator::global()->bounded(int(sizeof kNewFileAlphabet) - 1)];
+    const QByteArray folder = folderOf(target);
+    return (folder == "/" ? folder : folder + '/') + '.' + nameOf(target) + kNewFileMark + random;
+}
+
+bool isNewFileOf(const QByteArray& name, const QByteArray& targetName) {
+    const QByteArray stem = '.' + targetName + kNewFileMark;
+    if (!name.startsWith(stem) || name.size() != stem.size() + kNewFileRandomLength) return false;
+    for (qsizetype i = stem.size(); i < name.size(); ++i)
+        if (!std::strchr(kNewFileAlphabet, name[i]) || name[i] == 0) return false;
+    return true;
+}
+
+// A rename is kept after a power cut only once the folder that holds the
+// name is written out too. A file system that cannot sync a folder keeps
+// the rename as it would have anyway.
+void syncFolderOf(const QByteArray& path) {
+    const int fd = ::open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // Writes `bytes` to a new file beside `target` and renames it over
 // `target`; `mode`, when given, is the new file's permissions. The new
 // file's stamp, which the rename leaves as it is.
 std::optional<FileStamp> replaceWith(const QByteArray& target, const QByteArray& bytes, std::optional<mode_t> mode) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray temporary =
-            target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".new";
+        const QByteArray temporary = newFileName(target);
         const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return std::nullopt;
         struct stat st {};
         const bool written = writeAll(fd, bytes) && (!mode || ::fchmod(fd, *mode) == 0) && ::fsync(fd) == 0 &&
                              ::fstat(fd, &st) == 0;
-        if (::close(fd) == 0 && written && ::rename(temporary.constData(), target.constData()) == 0)
+        if (::close(fd) == 0 && written && ::rename(temporary.constData(), target.constData()) == 0) {
+            syncFolderOf(target);
             return fileStampOf(st);
+        }
+        // errno says why, for the caller's notice.
+        const int error = errno;
         ::unlink(temporary.constData());
+        errno = error;
         return std::nullopt;
     }
     return std::nullopt;
@@ -95,11 +143,58 @@ bool replaceFile(const QString& path, const QByteArray& bytes) {
 
 std::optional<FileStamp> replaceFileThroughLinks(const QString& path, const QByteArray& bytes) {
     const std::optional<QByteArray> target = linkEnd(fileNameBytes(path));
-    if (!target) return std::nullopt;
+    if (!target) {
+        errno = ELOOP;
+        return std::nullopt;
+    }
     struct stat st {};
     std::optional<mode_t> mode;
     if (::stat(target->constData(), &st) == 0) mode = st.st_mode & 07777;
     return replaceWith(*target, bytes, mode);
+}
+
+int removeLeftNewFiles(const QString& path) {
+    const QByteArray target = linkEnd(fileNameBytes(path)).value_or(fileNameBytes(path));
+    const QByteArray folder = folderOf(target);
+    const QByteArray name = nameOf(target);
+    DIR* listing = ::opendir(folder.constData());
+    if (!listing) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray child(entry->d_name);
+        struct stat st {};
+        if (!isNewFileOf(child, name) || ::fstatat(::dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        if (::unlinkat(::dirfd(listing), entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(listing);
+    return removed;
+}
+
+UnheldRemoval removeUnheldFile(const QString& path) {
+    const QByteArray native = fileNameBytes(path);
+    // Read-only, so that a file of another account that the folder lets us
+    // remove can still be opened; never followed through a link, never
+    // waiting on a pipe.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {errno == ENOENT ? UnheldRemoval::Outcome::gone : UnheldRemoval::Outcome::refused, errno};
+    UnheldRemoval result;
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+        result = {UnheldRemoval::Outcome::refused, EINVAL};
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        result = {UnheldRemoval::Outcome::held, errno};
+    } else if (::lstat(native.constData(), &named) != 0 || named.st_dev != held.st_dev ||
+               named.st_ino != held.st_ino) {
+        // Removed and made again by another process since it was opened.
+        result = {UnheldRemoval::Outcome::gone, 0};
+    } else if (::unlink(native.constData()) != 0) {
+        result = {errno == ENOENT ? UnheldRemoval::Outcome::gone : UnheldRemoval::Outcome::refused, errno};
+    }
+    ::close(fd);
+    return result;
 }
 
 QString fileBehindLinks(const QString& path) {

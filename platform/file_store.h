@@ -30,7 +30,9 @@ bool makeFolders(const QString& path, mode_t mode = 0777);
 bool appendToFile(const QString& path, const QByteArray& bytes);
 
 // Replaces the file at `path` with one that holds `bytes`, in one step: a
-// new file beside it is written and synced, then renamed over it. Whatever
+// new file beside it (".NAME.velmoret-new-" and twelve random letters and
+// digits) is written and synced, then renamed over it, and the folder
+// synced, so that the new file is the one found after a power cut. Whatever
 // stood in its place (a link, a pipe) is replaced, never written through.
 // True when the new file is in place; on failure the old one is untouched.
 bool replaceFile(const QString& path, const QByteArray& bytes);
@@ -39,8 +41,37 @@ bool replaceFile(const QString& path, const QByteArray& bytes);
 // replaceFile does, but through links: a link to a file stays a link, and
 // the file it leads to is replaced, keeping its permissions. The stamp of
 // the new file when it is in place; none on failure, with the old one
-// untouched.
+// untouched and errno saying why.
 std::optional<FileStamp> replaceFileThroughLinks(const QString& path, const QByteArray& bytes);
+
+// Removes the new files that replacements of the file `path` names
+// (through links: the file they lead to) left beside it when their writer
+// was killed. Only for a caller that holds the file's lock, so that no
+// replacement is under way. How many were removed.
+int removeLeftNewFiles(const QString& path);
+
+// What removeUnheldFile did.
+struct UnheldRemoval {
+    enum class Outcome {
+        removed,
+        // Another process holds a lock (flock) on it: left.
+        held,
+        // Not there, or no longer the file that was opened.
+        gone,
+        // Could not be opened or removed (`error` says why), or is not a
+        // regular file.
+        refused,
+    };
+    Outcome outcome = Outcome::removed;
+    int error = 0;
+};
+
+// Removes the regular file `path` unless another process holds a lock on
+// it, whoever owns it, when its folder allows: the file is opened for
+// reading and locked (flock) first, and removed only while the name still
+// names the file locked, so that two processes that both mean to remove it
+// never remove a file made again in between.
+UnheldRemoval removeUnheldFile(const QString& path);
 
 // The place the links starting at `path` lead to: `path` itself when it is
 // no link, else the first name along them that is none (which need not

@@ -12,7 +12,7 @@ void Workspace::setExclusions(const QSet<QString>& entries) {
 // once and written once, never sorted again. The list is the one stored at
 // the moment of the change, so an entry another window added stays.
 void Workspace::addExclusion(const QString& entry) {
-    exclusionJSON.update([&entry](const QString& stored) {
+    exclusionJSON.update([entry](const QString& stored) {
         ExclusionText::Entries entries = exclusionEntriesFromJSON(stored);
         const qsizetype at = entries.lowerBound(entry);
         if (at == entries.size() || entries[at] != entry) entries.insert(at, entry);
@@ -21,7 +21,7 @@ void Workspace::addExclusion(const QString& entry) {
 }
 
 void Workspace::removeExclusion(const QString& entry) {
-    exclusionJSON.update([&entry](const QString& stored) {
+    exclusionJSON.update([entry](const QString& stored) {
         ExclusionText::Entries entries = exclusionEntriesFromJSON(stored);
         const qsizetype at = entries.lowerBound(entry);
         if (at < entries.size() && entries[at] == entry) entries.erase(at);

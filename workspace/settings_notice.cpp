@@ -3,6 +3,13 @@
 #include "clean/engine/clean_scanner.h"
 #include "workspace/settings_file.h"
 
+namespace {
+
+// What happens to a change that could not be saved.
+const QString kKeptHere = QStringLiteral("Velmoret applies it in this window and saves it with the next change.");
+
+}  // namespace
+
 QString settingsNotice(const SettingsTrouble& trouble) {
     const QString file = CleanScanner::displayPath(trouble.file);
     const QString kept = CleanScanner::displayPath(trouble.kept);
@@ -11,16 +18,19 @@ QString settingsNotice(const SettingsTrouble& trouble) {
     case SettingsTrouble::Kind::refused:
         if (trouble.atStart)
             return QStringLiteral("The settings file %1 could not be read: %2. Velmoret started with the defaults, "
-                                  "so the \u201cNever clean\u201d list is not applied. The file was left as it is, and "
-                                  "changes to settings will not be saved.")
+                                  "so the \u201cNever clean\u201d list is not applied until the file can be read. "
+                                  "The file was left as it is; changes to settings are applied in this window and "
+                                  "saved once it can be read.")
                 .arg(file, why);
-        return QStringLiteral("The settings file %1 could not be read: %2. Velmoret keeps the settings it read "
-                              "last; the file was left as it is, and changes to settings will not be saved.")
+        return QStringLiteral("The settings file %1 could not be read: %2. Velmoret keeps the settings it read last "
+                              "until the file can be read again; the file was left as it is, and changes to settings "
+                              "are applied in this window and saved once it can be read.")
             .arg(file, why);
     case SettingsTrouble::Kind::damagedAtStart:
         if (trouble.kept.isEmpty())
             return QStringLiteral("The settings file %1 could not be read, so Velmoret started with the defaults. "
-                                  "The file was left as it is, and changes to settings will not be saved.")
+                                  "The file was left as it is; changes to settings are applied in this window and "
+                                  "saved once the file can be kept aside.")
                 .arg(file);
         return QStringLiteral("The settings file could not be read, so Velmoret started with the defaults. "
                               "The old file was kept as %1.")
@@ -35,17 +45,35 @@ QString settingsNotice(const SettingsTrouble& trouble) {
             .arg(file, kept);
     case SettingsTrouble::Kind::notKept:
         return QStringLiteral("The settings file %1 could not be read and could not be kept aside, so it was left as "
-                              "it is. Velmoret keeps the settings it read last, and changes to settings will not be "
-                              "saved.")
+                              "it is, and this change could not be saved yet. Velmoret keeps the settings it read "
+                              "last, applies the change in this window and saves it once the file can be kept aside.")
             .arg(file);
     case SettingsTrouble::Kind::notSaved:
-        return QStringLiteral("The settings file %1 could not be written. Velmoret keeps its settings until it quits, "
-                              "and changes to settings will not be saved.")
-            .arg(file);
+        return QStringLiteral("The settings file %1 could not be written: %2. This change could not be saved yet; ")
+                   .arg(file, trouble.why) +
+               kKeptHere;
+    case SettingsTrouble::Kind::saved:
+        return QStringLiteral("The settings changes kept in this window are saved in %1 now.").arg(file);
+    case SettingsTrouble::Kind::lostAtQuit:
+        return QStringLiteral("Some settings changes made in this window could not be saved in %1: %2. They are lost "
+                              "now that Velmoret quits.")
+            .arg(file, trouble.why);
     case SettingsTrouble::Kind::legacyRefused:
         return QStringLiteral("The old settings file %1 could not be read: %2. Its settings were not copied, so its "
                               "\u201cNever clean\u201d list is not applied; Velmoret tries again at the next start.")
             .arg(file, why);
     }
     return QString();
+}
+
+QString unsavedReason(const SettingsTrouble& trouble) {
+    switch (trouble.kind) {
+    case SettingsTrouble::Kind::refused:
+        return QStringLiteral("it could not be read: ") + SettingsFile::refusalText(trouble.refusal);
+    case SettingsTrouble::Kind::damagedAtStart:
+    case SettingsTrouble::Kind::notKept:
+        return QStringLiteral("it could not be read and could not be kept aside");
+    default:
+        return trouble.why;
+    }
 }

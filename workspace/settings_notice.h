@@ -9,23 +9,28 @@
 struct SettingsTrouble {
     enum class Kind {
         // Not read (not a regular file, unreadable, too large): the file is
-        // left as it is and nothing is saved for the rest of the run, which
-        // keeps the values read last (at start: the defaults).
+        // left as it is and read again once it can be; until then reads keep
+        // the values read last (at start: the defaults), and changes are
+        // kept in this window, unsaved.
         refused,
         // Held no settings at start: moved aside to `kept`, the domain
-        // starting empty; or, with `kept` empty, left where it is and
-        // nothing saved.
+        // starting empty; or, with `kept` empty, left where it is, with
+        // changes kept in this window until it can be moved.
         damagedAtStart,
         // Damaged or cut to nothing while the window was open: written again
         // with the values read last and the change, a damaged one first
         // moved aside to `kept`.
         rewritten,
         // Damaged while the window was open and could not be moved aside:
-        // left as it is, nothing saved from now on.
+        // left as it is, the change kept in this window.
         notKept,
-        // A change could not be written: the run keeps its values in memory
-        // and saves nothing from now on.
+        // A change could not be written (`why`): it is kept in this window
+        // and saved with the next change.
         notSaved,
+        // The changes kept in this window have been saved since.
+        saved,
+        // The window quits with changes that could not be saved (`why`).
+        lostAtQuit,
         // The legacy file was not read (as `refused`): nothing was copied
         // from it, and the next start tries again.
         legacyRefused,
@@ -35,8 +40,14 @@ struct SettingsTrouble {
     QString file;
     QString kept;
     platform::FileRefusal refusal;
+    // Why a change was not saved, in words that follow "could not be written: ".
+    QString why;
     bool atStart = false;
 };
 
 // The status line's text for `trouble`.
 QString settingsNotice(const SettingsTrouble& trouble);
+
+// Why a change was not saved for `trouble`, in a few words ("its lock file
+// … is not a regular file"), for the notice given when the window quits.
+QString unsavedReason(const SettingsTrouble& trouble);

@@ -3,14 +3,21 @@
 #include "platform/file_name.h"
 #include "platform/file_store.h"
 #include "platform/standard_folders.h"
+#include "workspace/settings_lock.h"
 
-#include <QLockFile>
+#include <cerrno>
 
 namespace {
 
 // How long a change waits for another window's write to end. A write takes
-// moments; a lock whose process has died is broken at once.
+// moments; a lock whose process has died is broken at once. The wait holds
+// the window up, and a change that misses the lock is only delayed.
 constexpr int kLockWaitMilliseconds = 5000;
+
+int& lockWait() {
+    static int milliseconds = kLockWaitMilliseconds;
+    return milliseconds;
+}
 
 QString& folderOverride() {
     static QString folder;
@@ -65,15 +72,21 @@ UserDefaults& UserDefaults::standard() {
     switch (look.state) {
     case SettingsFile::Look::State::damaged: {
         // Moved aside before anything is written; left in place, it would
-        // be written over by the first change, so then nothing is saved.
+        // be written over by the first change, so then nothing is saved
+        // until it can be moved.
         const QString kept = SettingsFile::setAside(defaults.file_);
         defaults.startTrouble_ = trouble(SettingsTrouble::Kind::damagedAtStart, defaults.file_, kept);
-        defaults.memoryOnly_ = kept.isEmpty();
+        if (kept.isEmpty()) {
+            defaults.seen_ = look.state;
+            defaults.stamp_ = look.stamp;
+        }
         break;
     }
     case SettingsFile::Look::State::refused:
+        // Read again at the next read, and from then on once it can be.
         defaults.startTrouble_ = refused(defaults.file_, look.refusal, true);
-        defaults.memoryOnly_ = true;
+        defaults.seen_ = look.state;
+        defaults.refusal_ = look.refusal;
         break;
     default:
         defaults.takeLook(std::move(look));
@@ -110,7 +123,7 @@ QVariant UserDefaults::value(const QString& key) {
 }
 
 void UserDefaults::setValue(const QString& key, const QVariant& value) {
-    update(key, [&value](const QVariant&) { return value; });
+    update(key, [value](const QVariant&) { return value; });
 }
 
 void UserDefaults::remove(const QString& key) {
@@ -118,92 +131,155 @@ void UserDefaults::remove(const QString& key) {
 }
 
 void UserDefaults::update(const QString& key, const std::function<QVariant(const QVariant& current)>& change) {
-    apply([&](QVariantMap& values) {
+    this->change({key}, [key, change](QVariantMap& values) {
         const QVariant next = change(values.value(key));
         if (next.isValid())
             values.insert(key, next);
         else
             values.remove(key);
     });
-    emit changed(key);
+}
+
+void UserDefaults::setValues(const QVariantMap& values) {
+    change(values.keys(), [values](QVariantMap& stored) {
+        for (auto it = values.begin(); it != values.end(); ++it) stored.insert(it.key(), it.value());
+    });
+}
+
+void UserDefaults::change(const QStringList& keys, Change change) {
+    refresh();
+    kept_.push_back(std::move(change));
+    makeValues();
+    save();
+    for (const QString& key : keys) emit changed(key);
+}
+
+void UserDefaults::dropKept() {
+    kept_.clear();
+    whyUnsaved_.clear();
+    told_.reset();
+    ++generation_;
+    makeValues();
+}
+
+bool UserDefaults::saveKept(std::optional<SettingsTrouble>* unsaved) {
+    if (kept_.empty() || save()) return true;
+    if (unsaved) {
+        SettingsTrouble atQuit = trouble(SettingsTrouble::Kind::lostAtQuit, file_);
+        atQuit.why = whyUnsaved_;
+        *unsaved = atQuit;
+    }
+    return false;
 }
 
 void UserDefaults::refresh() {
-    if (memoryOnly_) return;
     if (stamp_ && platform::fileStamp(file_) == stamp_) return;
     takeLook(SettingsFile::look(file_));
 }
 
 void UserDefaults::takeLook(SettingsFile::Look look) {
+    const SettingsFile::Look::State before = seen_;
     switch (look.state) {
     case SettingsFile::Look::State::values:
-        values_ = std::move(look.values);
+        read_ = std::move(look.values);
         break;
     case SettingsFile::Look::State::missing:
-        values_.clear();
+        read_.clear();
         break;
     case SettingsFile::Look::State::empty:
     case SettingsFile::Look::State::damaged:
-        // Half written, or mistyped by hand: the values read last hold until
-        // a change writes them again.
-        break;
     case SettingsFile::Look::State::refused:
-        memoryOnly_ = true;
-        tell(refused(file_, look.refusal, false));
+        // Half written, mistyped by hand, or not readable for now: the values
+        // read last hold until the file can be read or a change writes them
+        // again.
         break;
     }
     seen_ = look.state;
     stamp_ = look.stamp;
+    refusal_ = look.refusal;
+    if (look.state == SettingsFile::Look::State::refused && before != SettingsFile::Look::State::refused)
+        tell(refused(file_, look.refusal, false));
+    else if (look.state != SettingsFile::Look::State::refused && kept_.empty())
+        told_.reset();
+    makeValues();
 }
 
-void UserDefaults::apply(const std::function<void(QVariantMap&)>& change) {
-    if (memoryOnly_) {
-        change(values_);
-        return;
+void UserDefaults::makeValues() {
+    values_ = read_;
+    for (const Change& change : kept_) change(values_);
+}
+
+bool UserDefaults::save() {
+    // Nothing is written over a file that cannot be read: not even the lock
+    // is taken for it.
+    refresh();
+    if (seen_ == SettingsFile::Look::State::refused) {
+        keepUnsaved(refused(file_, refusal_, false));
+        return false;
     }
-    QLockFile lock(platform::qtFilePath(file_ + QStringLiteral(".lock")));
-    if (!lock.tryLock(kLockWaitMilliseconds)) {
-        keepInMemory(change, trouble(SettingsTrouble::Kind::notSaved, file_));
-        return;
+    SettingsLock lock(file_);
+    if (!lock.take(lockWait())) {
+        SettingsTrouble notice = trouble(SettingsTrouble::Kind::notSaved, file_);
+        notice.why = lock.failureText();
+        keepUnsaved(notice);
+        return false;
     }
+    // A writer killed since left its new file behind; none is under way now.
+    platform::removeLeftNewFiles(file_);
     // What the file holds now, under the lock: another window's last write included.
     refresh();
-    if (memoryOnly_) {
-        change(values_);
-        return;
+    if (seen_ == SettingsFile::Look::State::refused) {
+        keepUnsaved(refused(file_, refusal_, false));
+        return false;
     }
     std::optional<SettingsTrouble> notice;
-    if (seen_ == SettingsFile::Look::State::empty && !values_.isEmpty())
+    if (seen_ == SettingsFile::Look::State::empty && !read_.isEmpty())
         notice = trouble(SettingsTrouble::Kind::rewritten, file_);
     if (seen_ == SettingsFile::Look::State::damaged) {
         const QString kept = SettingsFile::setAside(file_);
         if (kept.isEmpty()) {
-            keepInMemory(change, trouble(SettingsTrouble::Kind::notKept, file_));
-            return;
+            keepUnsaved(trouble(SettingsTrouble::Kind::notKept, file_));
+            return false;
         }
         notice = trouble(SettingsTrouble::Kind::rewritten, file_, kept);
     }
-    change(values_);
     const std::optional<platform::FileStamp> stamp =
         platform::replaceFileThroughLinks(file_, SettingsFile::encode(values_));
     if (!stamp) {
-        keepInMemory([](QVariantMap&) {}, trouble(SettingsTrouble::Kind::notSaved, file_));
-        return;
+        SettingsTrouble failed = trouble(SettingsTrouble::Kind::notSaved, file_);
+        failed.why = SettingsFile::refusalText({platform::FileRefusal::Reason::unreadable, errno});
+        keepUnsaved(failed);
+        return false;
     }
+    read_ = values_;
+    kept_.clear();
     seen_ = SettingsFile::Look::State::values;
     stamp_ = stamp;
-    if (notice) tell(*notice);
+    const bool wasUnsaved = !whyUnsaved_.isEmpty();
+    whyUnsaved_.clear();
+    told_.reset();
+    if (notice)
+        tell(*notice);
+    else if (wasUnsaved)
+        tell(trouble(SettingsTrouble::Kind::saved, file_));
+    return true;
 }
 
-void UserDefaults::keepInMemory(const std::function<void(QVariantMap&)>& change, const SettingsTrouble& trouble) {
-    memoryOnly_ = true;
-    change(values_);
+void UserDefaults::keepUnsaved(const SettingsTrouble& trouble) {
+    whyUnsaved_ = unsavedReason(trouble);
     tell(trouble);
 }
 
 void UserDefaults::tell(const SettingsTrouble& trouble) {
+    QString text = settingsNotice(trouble);
+    if (told_ == text) return;
+    told_ = text;
     QMetaObject::invokeMethod(
-        this, [this, text = settingsNotice(trouble)] { emit noticed(text); }, Qt::QueuedConnection);
+        this,
+        [this, text = std::move(text), generation = generation_] {
+            if (generation == generation_) emit noticed(text);
+        },
+        Qt::QueuedConnection);
 }
 
 namespace UserDefaultsTesting {
@@ -211,7 +287,10 @@ namespace UserDefaultsTesting {
 void setFolder(const QString& folder) {
     folderOverride() = folder;
     standardInstance().reset();
+    lockWait() = kLockWaitMilliseconds;
 }
+
+void setLockWait(int milliseconds) { lockWait() = milliseconds; }
 
 }  // namespace UserDefaultsTesting
 

@@ -128,6 +128,20 @@ TEST_F(SettingsMigrationTest, ALegacyFileThatCannotBeReadIsNotOpenedAndIsNamed) 
     EXPECT_FALSE(migrateSettings().has_value());
     EXPECT_FALSE(standard().contains(QStringLiteral("cleanRemoval")));
     EXPECT_FALSE(migrated());
+
+    // Nor is the copy kept for a later change when the file's lock cannot
+    // be had: the user's next change saves that change alone.
+    QFile::remove(settings);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings + QStringLiteral(".lock")).constData(), 0600), 0);
+    UserDefaultsTesting::setFolder(home.root() + QStringLiteral("/config"));
+    EXPECT_FALSE(migrateSettings().has_value());
+    EXPECT_TRUE(standard().saves());
+    EXPECT_FALSE(migrated());
+    QFile::remove(settings + QStringLiteral(".lock"));
+    standard().setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+    EXPECT_FALSE(standard().contains(QStringLiteral("cleanRemoval")));
+    EXPECT_FALSE(migrated());
+    EXPECT_TRUE(QFile::exists(settings));
 }
 
 }  // namespace

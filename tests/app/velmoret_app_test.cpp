@@ -129,8 +129,9 @@ TEST_F(VelmoretAppTest, ASettingsFileThatIsNotAFileIsNamedAndLeftAsItIs) {
     EXPECT_EQ(velmoret.workspace()->statusLine(),
               QStringLiteral("The settings file ") + settings +
                   QStringLiteral(" could not be read: it is not a regular file. Velmoret started with the defaults, "
-                                 "so the \u201cNever clean\u201d list is not applied. The file was left as it is, and "
-                                 "changes to settings will not be saved."));
+                                 "so the \u201cNever clean\u201d list is not applied until the file can be read. "
+                                 "The file was left as it is; changes to settings are applied in this window and "
+                                 "saved once it can be read."));
     velmoret.workspace()->appearance.set(Appearance::dark);
     EXPECT_EQ(velmoret.workspace()->appearance(), Appearance::dark);
     QFileInfo after(settings);

@@ -179,4 +179,95 @@ status_of window first |
 [ "$(stored appearance)" = Dark ] || fail "the appearance was not stored"
 [ "$(stored migratedLegacySettings)" = None ] || fail "the migration was marked done"
 
+# The settings lock. A window whose change misses the lock (another process
+# holds it past the wait) goes on reading the file: what another window then
+# keeps out of Clean is neither listed nor removed by it, and its own entry
+# is saved with its next change.
+fixture lock-held
+sound_settings
+sed -i 's/"trash"/"permanent"/' "$settings"
+mkdir -p "$HOME/one" "$HOME/.cache/pip" "$HOME/.cache/yarn"
+head -c 3000000 /dev/zero >"$HOME/.cache/pip/data.bin"
+head -c 2000000 /dev/zero >"$HOME/.cache/yarn/data.bin"
+yarn_size=$("$probe" --sysroot "$root/sys" clean-scan | grep -F '"path":"~/.cache/yarn"' | sed 's/.*"bytes":\([0-9]*\).*/\1/')
+# Held as QLockFile holds it: the holder's id, name and machine, and a flock.
+python3 -c 'import fcntl, os, socket, sys, time
+f = open(sys.argv[1], "w")
+f.write("%d\nVelmoret\n%s\n" % (os.getpid(), socket.gethostname()))
+f.flush()
+fcntl.flock(f, fcntl.LOCK_EX)
+open(sys.argv[2], "w").close()
+time.sleep(600)' "$settings.lock" "$root/holder.ready" &
+holder=$!
+waiting+=("$holder")
+for _ in $(seq 100); do [ -e "$root/holder.ready" ] && break; sleep 0.1; done
+start waiter page Settings click "Add exclusion" type "$HOME/one" key Return wait-idle dump \
+  shot "$root/waiter.ready" wait-file "$root/waiter.go" \
+  page Clean click "Scan your Mac" wait-idle click "Review $("$probe" bytes "$yarn_size")" dump \
+  click "Delete $("$probe" bytes "$yarn_size")" \
+  answer "Permanently delete" wait-idle page Settings choose Appearance Dark wait-idle dump
+waiter=$last
+ready waiter "$waiter"
+# The holder dies; its lock is left behind, to be broken.
+kill "$holder"
+wait "$holder" 2>/dev/null
+run keeper click "Scan your Mac" wait-idle key Return click-in "Actions for pip Cache" "Always keep this"
+finish waiter "$waiter"
+status_of waiter first | grep -qF "could not be written: another window held its lock file ~/.config/Velmoret.json.lock" ||
+  fail "the status line said: $(status_of waiter first)"
+status_of waiter first | grep -qF "Velmoret applies it in this window and saves it with the next change." ||
+  fail "the status line said: $(status_of waiter first)"
+! grep -qF '"text":"pip Cache"' "$root/waiter.out" || fail "the waiting window listed the kept item"
+[ -e "$HOME/.cache/pip/data.bin" ] || fail "the kept item was removed"
+[ ! -e "$HOME/.cache/yarn/data.bin" ] || fail "the rest was not removed"
+[ "$(excluded)" = "$(printf '%s\n' "$HOME/.cache/pip" "$HOME/keep" "$HOME/one")" ] ||
+  fail "the stored list is $(excluded)"
+[ "$(stored appearance)" = Dark ] || fail "the appearance was not stored"
+[ "$(stored cleanRemoval)" = permanent ] || fail "the removal choice was lost"
+
+# A lock that is not a regular file is never opened: the change is kept and
+# told, the window goes on, and the quit says the change was not saved.
+for kind in fifo device; do
+  fixture "lock-$kind"
+  sound_settings
+  if [ "$kind" = fifo ]; then mkfifo "$settings.lock"; else ln -s /dev/zero "$settings.lock"; fi
+  before=$(cat "$settings")
+  run window page Settings choose Appearance Dark wait-idle dump page Clean dump
+  status_of window first | grep -qF "could not be written: its lock file ~/.config/Velmoret.json.lock is not a regular file." ||
+    fail "the status line said: $(status_of window first)"
+  grep -qF '"quitNotice":"Some settings changes made in this window could not be saved' "$root/window.out" ||
+    fail "the quit did not tell: $(tail -1 "$root/window.out")"
+  [ "$(cat "$settings")" = "$before" ] || fail "the file changed"
+  if [ "$kind" = fifo ]; then [ -p "$settings.lock" ] || fail "the lock changed"; fi
+done
+
+# A lock left by a run as root that died, mode 644, in the user's folder:
+# broken, and the change saved. A killed writer's new file goes with it.
+fixture lock-of-root
+sound_settings
+mkdir -p "$HOME/one"
+printf '%s\nVelmoret\n%s\n' 999999999 "$(hostname)" >"$settings.lock"
+chmod 644 "$settings.lock"
+leftover=$HOME/.config/.Velmoret.json.velmoret-new-0a1b2c3d4e5f
+head -c 100000 /dev/zero >"$leftover"
+lock_user=()
+lock_drive=$drive
+if [ "$(id -u)" = 0 ]; then
+  chmod 755 "$root"
+  chown -R 65534:65534 "$HOME" "$root/sys"
+  chown 0:0 "$settings.lock" "$leftover"
+  mkdir -p -m 755 "$root/lock-bin"
+  cp "$drive" "$root/lock-bin/"
+  cp -R "$(dirname "$drive")/Velmoret_Velmoret.bundle" "$root/lock-bin/"
+  chmod -R a+rX "$root/lock-bin"
+  lock_drive="$root/lock-bin/$(basename "$drive")"
+  lock_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env -u XDG_RUNTIME_DIR)
+fi
+"${lock_user[@]}" "$lock_drive" --sysroot "$root/sys" page Settings click "Add exclusion" type "$HOME/one" key Return \
+  wait-idle dump >"$root/lock-of-root.out" 2>"$root/lock-of-root.err" || fail "exit $?: $(cat "$root/lock-of-root.err")"
+[ "$(excluded)" = "$(printf '%s\n' "$HOME/keep" "$HOME/one")" ] || fail "the stored list is $(excluded)"
+[ ! -e "$settings.lock" ] || fail "the lock was left"
+[ ! -e "$leftover" ] || fail "the left-over new file stayed"
+status_of lock-of-root | grep -qF "could not be" && fail "the status line said: $(status_of lock-of-root)"
+
 [ "$failures" = 0 ]

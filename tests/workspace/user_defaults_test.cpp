@@ -1,4 +1,5 @@
 #include "workspace/user_defaults.h"
+#include "workspace/settings_lock.h"
 #include "platform/file_name.h"
 #include "platform/file_store.h"
 #include "platform/folder_listing.h"
@@ -16,7 +17,10 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <utime.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -321,10 +325,272 @@ TEST_F(UserDefaultsTest, ALockLeftByADeadProcessIsBroken) {
     EXPECT_EQ(readJson(settingsFile()).value(QStringLiteral("appearance")).toString(), QStringLiteral("Dark"));
 }
 
+// A lock file as QLockFile writes it: holder's process id, application and
+// machine, a line each.
+QByteArray lockContent(qint64 pid, const QByteArray& host) {
+    return QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' + host + '\n';
+}
+
+QByteArray thisMachine() { return QSysInfo::machineHostName().toUtf8(); }
+
+// A process id no process has: a child that has ended.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Another window holding the lock for as long as it wants: the lock file
+// written as QLockFile writes it, for a live process, and locked (flock)
+// as QLockFile's holder locks it. Released as QLockFile releases it: the
+// file removed, then the descriptor closed.
+struct HeldLock {
+    explicit HeldLock(const QString& lockPath, qint64 pid = ::getpid()) : path(lockPath) {
+        testsupport::writeFile(path, lockContent(pid, thisMachine()));
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldLock() { release(); }
+    void release() {
+        if (fd < 0) return;
+        QFile::remove(path);
+        ::close(fd);
+        fd = -1;
+    }
+    QString path;
+    int fd = -1;
+};
+
+// A window that once missed the lock goes on reading the file as it is:
+// what another window stores reaches its reads (its review filter, the
+// removal choice at confirmation), and its own change, kept, is made again
+// on what it reads and written with the next change that gets the lock.
+TEST_F(UserDefaultsTest, AChangeThatMissesTheLockIsKeptAndSavedWithTheNextChange) {
+    Workspace& ws = workspace();
+    ws.setExclusions({QStringLiteral("/old")});
+    UserDefaultsTesting::setLockWait(300);
+    QSignalSpy notices(&UserDefaults::standard(), &UserDefaults::noticed);
+    HeldLock held(settingsFile() + QStringLiteral(".lock"));
+
+    ws.addExclusion(QStringLiteral("/here"));
+    ws.appearance.set(Appearance::dark);
+    EXPECT_FALSE(UserDefaults::standard().saves());
+    EXPECT_EQ(readJson(settingsFile()).value(QStringLiteral("excludedPaths")).toString(), QStringLiteral(R"(["/old"])"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(notices.size(), 1);
+    const QString told = notices[0][0].toString();
+    EXPECT_TRUE(told.contains(QStringLiteral("could not be written: another window held its lock file ")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("This change could not be saved yet; Velmoret applies it in this window "
+                                             "and saves it with the next change.")))
+        << told.toStdString();
+
+    // The other window removes "/old", keeps "/there" and chooses the Trash.
+    storeAsAnotherWindow(settingsFile(), QJsonObject{{QStringLiteral("excludedPaths"), R"(["/there"])"},
+                                                     {QStringLiteral("cleanRemoval"), QStringLiteral("trash")}});
+    EXPECT_EQ(ws.exclusions(), (QSet<QString>{QStringLiteral("/here"), QStringLiteral("/there")}));
+    EXPECT_EQ(ws.cleanRemoval(), CleanRemoval::trash);
+    EXPECT_EQ(ws.appearance(), Appearance::dark);
+
+    held.release();
+    ws.showAIEntry.set(false);
+    EXPECT_TRUE(UserDefaults::standard().saves());
+    EXPECT_EQ(readJson(settingsFile()), (QJsonObject{{QStringLiteral("excludedPaths"), R"(["/here","/there"])"},
+                                                     {QStringLiteral("cleanRemoval"), QStringLiteral("trash")},
+                                                     {QStringLiteral("appearance"), QStringLiteral("Dark")},
+                                                     {QStringLiteral("showAIEntry"), false}}));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_TRUE(notices[1][0].toString().contains(QStringLiteral("are saved in"))) << notices[1][0].toString().toStdString();
+}
+
+// Kept changes are tried once more at quit; still unsaved then, the quit
+// says so, with the reason.
+TEST_F(UserDefaultsTest, AChangeStillUnsavedAtQuitIsTold) {
+    UserDefaults& defaults = restart(configFolder());
+    UserDefaultsTesting::setLockWait(200);
+    std::optional<SettingsTrouble> unsaved;
+    EXPECT_TRUE(defaults.saveKept(&unsaved));
+    {
+        HeldLock held(settingsFile() + QStringLiteral(".lock"));
+        defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+        EXPECT_FALSE(defaults.saveKept(&unsaved));
+        ASSERT_TRUE(unsaved);
+        const QString told = settingsNotice(*unsaved);
+        EXPECT_TRUE(told.contains(QStringLiteral("another window held its lock file"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("lost now that Velmoret quits"))) << told.toStdString();
+    }
+    EXPECT_TRUE(defaults.saveKept(&unsaved));
+    EXPECT_EQ(readJson(settingsFile()).value(QStringLiteral("appearance")).toString(), QStringLiteral("Dark"));
+}
+
+// What may stand at the lock's name. Nothing that is not a regular file is
+// opened (a pipe would hold the window, a device never end): such a lock
+// cannot be had, at once. A lock whose holder is gone is removed whoever
+// owns it when the folder allows; one a live process holds is never broken.
+TEST_F(UserDefaultsTest, EachKindOfLockIsTakenOrRefusedWithoutHoldingTheWindow) {
+    // A folder nobody (who is not root) may write in, as a user's own.
+    QByteArray shared = QFile::encodeName(QDir::tempPath()) + "/velmoret-lock-XXXXXX";
+    ASSERT_NE(::mkdtemp(shared.data()), nullptr);
+    const QString folder = QFile::decodeName(shared);
+    ASSERT_EQ(::chown(shared.constData(), 65534, 65534), 0);
+    const QString lock = folder + QStringLiteral("/Velmoret.json.lock");
+    using Failure = SettingsLock::Failure;
+    const struct {
+        const char* what;
+        void (*make)(const QString& lock);
+        bool asNobody;
+        Failure failure;
+        bool lockStays;
+    } cases[] = {
+        {"a pipe", [](const QString& l) { ASSERT_EQ(::mkfifo(QFile::encodeName(l).constData(), 0644), 0); }, false,
+         Failure::notRegular, true},
+        {"a link to a device", [](const QString& l) { testsupport::makeSymlink(QStringLiteral("/dev/zero"), l); },
+         false, Failure::notRegular, true},
+        {"a link to a pipe",
+         [](const QString& l) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(l + QStringLiteral(".pipe")).constData(), 0644), 0);
+             testsupport::makeSymlink(l + QStringLiteral(".pipe"), l);
+         },
+         false, Failure::notRegular, true},
+        {"a folder", [](const QString& l) { testsupport::makeFolder(l); }, false, Failure::notRegular, true},
+        {"an ended process's lock",
+         [](const QString& l) { testsupport::writeFile(l, lockContent(endedProcess(), thisMachine())); }, false,
+         Failure::none, false},
+        {"an ended process's lock of root, mode 644, taken as another user",
+         [](const QString& l) {
+             testsupport::writeFile(l, lockContent(endedProcess(), thisMachine()));
+             ASSERT_EQ(::chmod(QFile::encodeName(l).constData(), 0644), 0);
+         },
+         true, Failure::none, false},
+        {"an ended process's lock of root in a folder the user may not change",
+         [](const QString& l) {
+             testsupport::writeFile(l, lockContent(endedProcess(), thisMachine()));
+             const QByteArray folder = QFile::encodeName(QFileInfo(l).path());
+             ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+         },
+         true, Failure::staleKept, true},
+        {"another machine's lock left long ago",
+         [](const QString& l) {
+             testsupport::writeFile(l, lockContent(1, "elsewhere"));
+             const struct utimbuf old{::time(nullptr) - 3600, ::time(nullptr) - 3600};
+             ASSERT_EQ(::utime(QFile::encodeName(l).constData(), &old), 0);
+         },
+         false, Failure::none, false},
+        {"root's lock held by a live process, as another user",
+         [](const QString& l) { testsupport::writeFile(l, lockContent(::getpid(), thisMachine())); }, true,
+         Failure::busy, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(::chmod(shared.constData(), 0755), 0);
+        QFile::remove(lock + QStringLiteral(".pipe"));
+        QFile::remove(lock);
+        QDir(lock).removeRecursively();
+        c.make(lock);
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &before), 0) << c.what;
+        // The holder's own lock on the file, as QLockFile keeps it.
+        int holder = -1;
+        if (c.failure == Failure::busy) {
+            holder = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0) << c.what;
+        }
+        Failure failure = Failure::none;
+        if (c.asNobody) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+                Failure got = Failure::none;
+                {
+                    SettingsLock taken(folder + QStringLiteral("/Velmoret.json"));
+                    taken.take(300);
+                    got = taken.failure();
+                }
+                ::_exit(static_cast<int>(got));
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status)) << c.what;
+            ASSERT_NE(WEXITSTATUS(status), 100) << c.what;
+            failure = static_cast<Failure>(WEXITSTATUS(status));
+        } else {
+            SettingsLock taken(folder + QStringLiteral("/Velmoret.json"));
+            EXPECT_EQ(taken.take(300), c.failure == Failure::none) << c.what;
+            failure = taken.failure();
+            if (failure == Failure::notRegular) {
+                EXPECT_EQ(taken.failureText(),
+                          QStringLiteral("its lock file ") + lock + QStringLiteral(" is not a regular file"));
+            }
+        }
+        if (holder >= 0) ::close(holder);
+        EXPECT_EQ(failure, c.failure) << c.what;
+        struct stat after {};
+        const bool stays = ::lstat(QFile::encodeName(lock).constData(), &after) == 0 &&
+                           after.st_ino == before.st_ino && after.st_mode == before.st_mode;
+        EXPECT_EQ(stays, c.lockStays) << c.what;
+    }
+    QDir(folder).removeRecursively();
+}
+
+// A pipe as the lock: a change neither waits nor opens it, and says why.
+TEST_F(UserDefaultsTest, AChangeUnderALockThatIsNoFileIsKeptAndToldOnce) {
+    UserDefaults& defaults = restart(configFolder());
+    const QString lock = settingsFile() + QStringLiteral(".lock");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
+    QSignalSpy notices(&defaults, &UserDefaults::noticed);
+    defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+    defaults.setValue(QStringLiteral("cleanRemoval"), QStringLiteral("trash"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0][0].toString(),
+              QStringLiteral("The settings file ") + settingsFile() + QStringLiteral(" could not be written: its lock file ") +
+                  lock +
+                  QStringLiteral(" is not a regular file. This change could not be saved yet; Velmoret applies it in "
+                                 "this window and saves it with the next change."));
+    EXPECT_EQ(defaults.value(QStringLiteral("cleanRemoval")), QVariant(QStringLiteral("trash")));
+    EXPECT_FALSE(QFile::exists(settingsFile()));
+
+    QFile::remove(lock);
+    defaults.setValue(QStringLiteral("showAIEntry"), false);
+    EXPECT_EQ(readJson(settingsFile()), (QJsonObject{{QStringLiteral("appearance"), QStringLiteral("Dark")},
+                                                     {QStringLiteral("cleanRemoval"), QStringLiteral("trash")},
+                                                     {QStringLiteral("showAIEntry"), false}}));
+}
+
+// A writer killed mid-write leaves its new file beside the settings file
+// (beside the file a link leads to); the next change removes it, and
+// nothing of the user's that only looks alike.
+TEST_F(UserDefaultsTest, ANewFileLeftByAKilledWriterIsRemovedAtTheNextChange) {
+    const QString dotfiles = home.root() + QStringLiteral("/dotfiles");
+    testsupport::makeFolder(dotfiles);
+    testsupport::writeFile(dotfiles + QStringLiteral("/velmoret.json"), "{}");
+    testsupport::makeSymlink(dotfiles + QStringLiteral("/velmoret.json"), settingsFile());
+    const QStringList leftOvers{QStringLiteral(".velmoret.json.velmoret-new-0a1b2c3d4e5f"),
+                                QStringLiteral(".velmoret.json.velmoret-new-zzzzzzzzzzzz")};
+    const QStringList users{QStringLiteral("velmoret.json.backup.new"), QStringLiteral("velmoret.json.x1.new"),
+                            QStringLiteral(".velmoret.json.velmoret-new-short"),
+                            QStringLiteral(".velmoret.json.velmoret-new-0a1b2c3d4e5fg"),
+                            QStringLiteral(".other.json.velmoret-new-0a1b2c3d4e5f")};
+    for (const QString& name : leftOvers + users) testsupport::writeFile(dotfiles + u'/' + name, "x");
+    testsupport::writeFile(configFolder() + u'/' + QStringLiteral(".Velmoret.json.velmoret-new-0a1b2c3d4e5f"), "x");
+
+    restart(configFolder()).setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+    QStringList stays = QDir(dotfiles).entryList(QDir::Files | QDir::Hidden);
+    stays.sort();
+    QStringList expected = users + QStringList{QStringLiteral("velmoret.json")};
+    expected.sort();
+    EXPECT_EQ(stays, expected);
+    // Beside the link, where no replacement writes, nothing is taken.
+    EXPECT_TRUE(QFile::exists(configFolder() + u'/' + QStringLiteral(".Velmoret.json.velmoret-new-0a1b2c3d4e5f")));
+}
+
 // A pipe (which would hold the program at its first read), a device behind
 // a link (which would never end), a folder or a file past the limit in the
 // settings file's place: left as it is, at start or while the window is
-// open, with the values read last in memory and the reason said once.
+// open, with the values read last in memory and the reason said once, and
+// read again as soon as it can be.
 TEST_F(UserDefaultsTest, ASettingsFileThatCannotBeReadIsLeftAsItIsAndSaid) {
     const QString file = settingsFile();
     const struct {
@@ -382,6 +648,19 @@ TEST_F(UserDefaultsTest, ASettingsFileThatCannotBeReadIsLeftAsItIsAndSaid) {
         EXPECT_TRUE(notices[0][0].toString().contains(QLatin1String(c.reason))) << c.what;
         EXPECT_EQ(open.value(QStringLiteral("appearance")), QVariant(QStringLiteral("Light"))) << c.what;
         EXPECT_EQ(place(), replaced) << c.what;
+
+        // Readable again: read at once, and the change kept meanwhile saved
+        // with the next, on what the file holds then.
+        QFile::remove(file);
+        QDir(file).removeRecursively();
+        storeAsAnotherWindow(file, QJsonObject{{QStringLiteral("cleanRemoval"), QStringLiteral("trash")}});
+        EXPECT_EQ(open.value(QStringLiteral("cleanRemoval")), QVariant(QStringLiteral("trash"))) << c.what;
+        EXPECT_EQ(open.value(QStringLiteral("appearance")), QVariant(QStringLiteral("Light"))) << c.what;
+        open.setValue(QStringLiteral("showAIEntry"), false);
+        EXPECT_EQ(readJson(file), (QJsonObject{{QStringLiteral("cleanRemoval"), QStringLiteral("trash")},
+                                               {QStringLiteral("appearance"), QStringLiteral("Light")},
+                                               {QStringLiteral("showAIEntry"), false}}))
+            << c.what;
     }
 }
 

@@ -17,6 +17,8 @@
 #include "workspace/workspace_window.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,7 +104,15 @@ int main(int argc, char** argv) {
 
     int code = 2;
     {
-        VelmoretApp velmoret(appViews());
+        VelmoretApp::Options options = appViews();
+        // A message box would hold a run that has no one to close it: what
+        // the quit tells is printed as a line of its own.
+        options.tellUnsavedAtQuit = [](const QString& text) {
+            const QJsonObject line{{QStringLiteral("quitNotice"), text}};
+            std::printf("%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
+            std::fflush(stdout);
+        };
+        VelmoretApp velmoret(std::move(options));
         velmoret.start();
         WorkspaceWindow* window = velmoret.window();
         if (!QTest::qWaitForWindowExposed(window)) {
