@@ -38,26 +38,16 @@ LazyRows::LazyRows(int rowHeight, Make make, Bind bind, QWidget* parent)
 LazyRows::~LazyRows() = default;
 
 void LazyRows::reset(qsizetype count) {
-    count_ = std::max<qsizetype>(count, 0);
-    // A row that holds the focus stays at its index while the list still
-    // has it, shown anew; any other gives the focus to the list.
-    QWidget* const focused = walk_->focused();
-    std::pair<qsizetype, QWidget*> kept{-1, nullptr};
+    // The entries are new: a row that holds the focus gives it to the list
+    // rather than show another entry with it.
     // Last first, so that the rows are taken back in their order and the
     // first index gets the first row again.
     for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
-        if (it->second == focused && bind_ && it->first < count_) {
-            kept = *it;
-            continue;
-        }
         walk_->release(it->second);
         letGo(it->second);
     }
     rows_.clear();
-    if (kept.second) {
-        rows_[kept.first] = kept.second;
-        bind_(kept.second, kept.first);
-    }
+    count_ = std::max<qsizetype>(count, 0);
     fitHeight();
     fill();
 }

@@ -34,7 +34,7 @@ public:
     ~LazyRows() override;
 
     // Lets every row go and takes a new count; the rows in view are made or
-    // bound anew.
+    // bound anew. A row that held the focus leaves it with the list.
     void reset(qsizetype count);
     qsizetype count() const { return count_; }
     int rowHeight() const { return rowHeight_; }
