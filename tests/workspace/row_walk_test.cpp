@@ -162,6 +162,15 @@ const ListCase kCases[] = {
 
 QWidget* focus(const Host& host) { return host.window.focusWidget(); }
 
+// Lets the layouts of the list's page settle: the page's scroll range
+// follows the list's height a few posted events later.
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
 QString focusName(const Host& host) { return focus(host) ? focus(host)->accessibleName() : QString(); }
 
 // Whether the focused control lies wholly inside the view of every scroll
@@ -201,6 +210,7 @@ class RowWalkTable : public testing::TestWithParam<ListCase> {};
 TEST_P(RowWalkTable, TabAndShiftTabReachEveryRowInOrder) {
     Host host;
     GetParam().build(host);
+    settle();
     host.before->setFocus(Qt::TabFocusReason);
 
     QStringList all;
@@ -218,6 +228,7 @@ TEST_P(RowWalkTable, TabAndShiftTabReachEveryRowInOrder) {
 TEST_P(RowWalkTable, AFocusedRowKeepsItsEntryWhileScrolledAway) {
     Host host;
     GetParam().build(host);
+    settle();
     host.before->setFocus(Qt::TabFocusReason);
     QTest::keyClick(host.before, Qt::Key_Tab);
     QApplication::processEvents();
@@ -227,6 +238,9 @@ TEST_P(RowWalkTable, AFocusedRowKeepsItsEntryWhileScrolledAway) {
     for (int i = 0; i < 6; ++i) QTest::keyClick(focus(host), Qt::Key_PageDown);
     QTest::keyClick(focus(host), Qt::Key_PageUp);
     QApplication::processEvents();
+    // Rows let go are deleted by now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(focusInView(host));
     EXPECT_EQ(focusName(host), QStringLiteral("Select ") + itemName(0));
     QTest::keyClick(focus(host), Qt::Key_Space);
     EXPECT_EQ(host.ticked, QStringList{itemName(0)});
