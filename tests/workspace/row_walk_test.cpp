@@ -177,6 +177,7 @@ QString focusName(const Host& host) { return focus(host) ? focus(host)->accessib
 // area around it.
 bool focusInView(const Host& host) {
     QWidget* widget = focus(host);
+    if (!widget) return false;
     for (QWidget* at = widget->parentWidget(); at && at != &host.window; at = at->parentWidget()) {
         auto* area = qobject_cast<QAbstractScrollArea*>(at);
         if (!area) continue;
@@ -236,6 +237,7 @@ TEST_P(RowWalkTable, AFocusedRowKeepsItsEntryWhileScrolledAway) {
 
     // A page at a time to the end of the list and back to the middle.
     for (int i = 0; i < 6; ++i) QTest::keyClick(focus(host), Qt::Key_PageDown);
+    ASSERT_TRUE(focus(host));
     QTest::keyClick(focus(host), Qt::Key_PageUp);
     QApplication::processEvents();
     // Rows let go are deleted by now.
