@@ -42,7 +42,7 @@ public:
     void setSpacing(int spacing);
 
     // The rows bound to an index now, by index: those in view and one that
-    // holds the focus; kept rows out of view are not among them.
+    // holds the focus; rows kept spare for another index are not among them.
     const std::map<qsizetype, QWidget*>& rows() const { return rows_; }
 
     // Makes the rows now in view and lets the others go.
