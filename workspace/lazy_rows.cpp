@@ -1,5 +1,7 @@
 #include "workspace/lazy_rows.h"
 
+#include "workspace/row_walk.h"
+
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QScrollBar>
@@ -22,21 +24,39 @@ LazyRows::LazyRows(int rowHeight, Make make, Bind bind, QWidget* parent)
     setObjectName(QStringLiteral("lazyRows"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(0);
+    walk_ = std::make_unique<RowWalk>(
+        this, this,
+        RowWalk::Rows{[this] { return count_; },
+                      [this](const QWidget* row) {
+                          for (const auto& [index, made] : rows_)
+                              if (made == row) return index;
+                          return qsizetype(-1);
+                      },
+                      [this](qsizetype index) { return reveal(index); }, [this] { return inView(); }});
 }
 
+LazyRows::~LazyRows() = default;
+
 void LazyRows::reset(qsizetype count) {
+    // The entries are new: a row that holds the focus gives it to the list
+    // rather than show another entry with it.
     // Last first, so that the rows are taken back in their order and the
     // first index gets the first row again.
     for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
-        if (bind_)
-            spare_.push_back(it->second);
-        else
-            delete it->second;
+        walk_->release(it->second);
+        letGo(it->second);
     }
     rows_.clear();
     count_ = std::max<qsizetype>(count, 0);
     fitHeight();
     fill();
+}
+
+void LazyRows::letGo(QWidget* row) {
+    if (bind_)
+        spare_.push_back(row);
+    else
+        delete row;
 }
 
 void LazyRows::setSpacing(int spacing) {
@@ -65,9 +85,69 @@ QRect LazyRows::visiblePart() {
             ancestor->installEventFilter(this);
         }
     }
-    if (!area_) return rect().intersected(QRect(mapFrom(window(), QPoint(0, 0)), window()->size()));
+    return rect().intersected(viewRect());
+}
+
+QRect LazyRows::viewRect() const {
+    if (!area_) return QRect(mapFrom(window(), QPoint(0, 0)), window()->size());
     const QWidget* viewport = area_->viewport();
-    return rect().intersected(QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size()));
+    return QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size());
+}
+
+// A row lies at its index times the pitch, less the shift. Where the list is
+// taller than the column may grow, the part in view stands for the same
+// share of the whole list, so that every row, the last one too, can be
+// scrolled to.
+qsizetype LazyRows::shiftFor(const QRect& seen) const {
+    if (seen.isEmpty()) return 0;
+    const qsizetype whole = count_ * pitch() - spacing_;
+    if (whole <= height() || height() <= seen.height()) return 0;
+    const qsizetype wholeTop = seen.top() * (whole - seen.height()) / (height() - seen.height());
+    return wholeTop - seen.top();
+}
+
+std::pair<qsizetype, qsizetype> LazyRows::inView() {
+    const QRect seen = visiblePart();
+    if (seen.isEmpty() || count_ == 0) return {-1, -1};
+    const qsizetype shift = shiftFor(seen);
+    const qsizetype top = seen.top() + shift;
+    const qsizetype bottom = seen.bottom() + 1 + shift;
+    // Wholly in view where one is, else partly.
+    qsizetype first = (top + pitch() - 1) / pitch();
+    qsizetype last = bottom < rowHeight_ ? -1 : std::min((bottom - rowHeight_) / pitch(), count_ - 1);
+    if (first > last) {
+        first = std::min(top / pitch(), count_ - 1);
+        last = std::min((bottom - 1) / pitch(), count_ - 1);
+    }
+    return {first, last};
+}
+
+QWidget* LazyRows::reveal(qsizetype index) {
+    if (index < 0 || index >= count_) return nullptr;
+    visiblePart();
+    // Twice more at most: where the list is taller than the column, the
+    // rows' place shifts as it scrolls.
+    for (int attempt = 0; attempt < 3 && area_; ++attempt) {
+        const QRect view = viewRect();
+        const qsizetype top = index * pitch() - shiftFor(rect().intersected(view));
+        qsizetype delta = 0;
+        if (top < view.top())
+            delta = top - view.top();
+        else if (top + rowHeight_ > view.bottom() + 1)
+            delta = top + rowHeight_ - (view.bottom() + 1);
+        QScrollBar* bar = area_->verticalScrollBar();
+        const int before = bar->value();
+        if (delta == 0) break;
+        bar->setValue(int(std::clamp<qint64>(before + delta, bar->minimum(), bar->maximum())));
+        if (bar->value() == before) break;
+    }
+    fill();
+    const auto it = rows_.find(index);
+    return it == rows_.end() ? nullptr : it->second;
+}
+
+bool LazyRows::focusNextPrevChild(bool next) {
+    return walk_->tab(next) || QWidget::focusNextPrevChild(next);
 }
 
 void LazyRows::fill() {
@@ -77,28 +157,24 @@ void LazyRows::fill() {
     }
     const QRect seen = visiblePart();
     qsizetype first = 0, last = -1;
-    // A row lies at its index times the pitch, less `shift`. Where the list
-    // is taller than the column may grow, the part in view stands for the
-    // same share of the whole list, so that every row, the last one too,
-    // can be scrolled to.
-    qsizetype shift = 0;
+    const qsizetype shift = shiftFor(seen);
     if (!seen.isEmpty()) {
-        const qsizetype whole = count_ * pitch() - spacing_;
-        if (whole > height() && height() > seen.height()) {
-            const qsizetype wholeTop = seen.top() * (whole - seen.height()) / (height() - seen.height());
-            shift = wholeTop - seen.top();
-        }
         first = std::max<qsizetype>((seen.top() + shift) / pitch() - kOverscan, 0);
         last = std::min<qsizetype>((seen.bottom() + shift) / pitch() + kOverscan, count_ - 1);
+        walk_->placeDoor(seen.center().y(), false);
+    } else {
+        const bool above = viewRect().top() >= height();
+        walk_->placeDoor(above ? std::max(height() - 1, 0) : 0, above);
     }
+    // The row that holds the focus keeps its index out of view.
+    QWidget* const focused = walk_->focused();
     for (auto it = rows_.begin(); it != rows_.end();) {
-        if (it->first < first || it->first > last) {
-            if (bind_)
-                spare_.push_back(it->second);
-            else
-                delete it->second;
+        if ((it->first < first || it->first > last) && it->second != focused) {
+            letGo(it->second);
             it = rows_.erase(it);
         } else {
+            if (it->first < first || it->first > last)
+                it->second->setGeometry(0, int(it->first * pitch() - shift), width(), rowHeight_);
             ++it;
         }
     }
@@ -112,6 +188,7 @@ void LazyRows::fill() {
             } else {
                 row = make_(index);
                 row->setParent(this);
+                RowWalk::adopt(row);
             }
         }
         row->setGeometry(0, int(index * pitch() - shift), width(), rowHeight_);

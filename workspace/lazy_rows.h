@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QAbstractScrollArea;
+class RowWalk;
 
 // A column of equally high rows of which only those in view exist: as tall
 // as all of them, it makes a row when it scrolls into the visible part of
@@ -16,6 +18,10 @@ class QAbstractScrollArea;
 // row that leaves is kept and pointed at an index coming into view in place
 // of a new one: making a row's widgets costs more than a frame allows. Rows
 // that no index in view takes are let go.
+//
+// The keyboard reaches every row (see RowWalk), and a row that holds the
+// focus keeps its index while it is scrolled out of view, so that a key
+// pressed then acts on the entry it was given to.
 class LazyRows : public QWidget {
     Q_OBJECT
 
@@ -25,16 +31,18 @@ public:
     using Bind = std::function<void(QWidget* row, qsizetype index)>;
 
     LazyRows(int rowHeight, Make make, Bind bind = {}, QWidget* parent = nullptr);
+    ~LazyRows() override;
 
     // Lets every row go and takes a new count; the rows in view are made or
-    // bound anew.
+    // bound anew. A row that held the focus leaves it with the list.
     void reset(qsizetype count);
     qsizetype count() const { return count_; }
     int rowHeight() const { return rowHeight_; }
     // Room left between two rows; none at first.
     void setSpacing(int spacing);
 
-    // The rows bound to an index now, by index; kept rows out of view are not among them.
+    // The rows bound to an index now, by index: those in view and one that
+    // holds the focus; rows kept spare for another index are not among them.
     const std::map<qsizetype, QWidget*>& rows() const { return rows_; }
 
     // Makes the rows now in view and lets the others go.
@@ -42,7 +50,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // Brings the row of `index` into view, made and bound, and gives it.
+    QWidget* reveal(qsizetype index);
+
 protected:
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -50,6 +62,14 @@ protected:
 
 private:
     QRect visiblePart();
+    // The view of the enclosing scroll area (else the window) in the
+    // column's own coordinates.
+    QRect viewRect() const;
+    // Where a row lies less its index times the pitch, for the part in view.
+    qsizetype shiftFor(const QRect& seen) const;
+    std::pair<qsizetype, qsizetype> inView();
+    // Lets a row go, or keeps it for another index.
+    void letGo(QWidget* row);
     int pitch() const { return rowHeight_ + spacing_; }
     void fitHeight();
     // Hides the kept rows that no index took.
@@ -63,4 +83,5 @@ private:
     std::map<qsizetype, QWidget*> rows_;
     std::vector<QWidget*> spare_;
     QPointer<QAbstractScrollArea> area_;
+    std::unique_ptr<RowWalk> walk_;
 };

@@ -4,6 +4,7 @@
 #include "clean/review/clean_review_model.h"
 #include "design/kestrin_fonts.h"
 #include "design/window_scheme.h"
+#include "workspace/row_walk.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -28,7 +29,21 @@ CandidateList::CandidateList(QWidget* parent) : QAbstractScrollArea(parent) {
     outcome_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     outcome_->setFont(Kestrin::font(Kestrin::Family::geist, 12));
     outcome_->hide();
+    // The list itself takes the focus from a click, for Page Up and Page
+    // Down; Tab comes in by the walk's door.
+    setFocusPolicy(Qt::ClickFocus);
+    walk_ = std::make_unique<RowWalk>(this, viewport(),
+                                      RowWalk::Rows{[this] { return rows_.size(); },
+                                                    [this](const QWidget* row) {
+                                                        for (const Slot& slot : slots_)
+                                                            if (slot.row == row) return slot.index;
+                                                        return qsizetype(-1);
+                                                    },
+                                                    [this](qsizetype index) -> QWidget* { return reveal(index); },
+                                                    [this] { return inView(); }});
 }
+
+CandidateList::~CandidateList() = default;
 
 int CandidateList::pitch() const { return CandidateRow::rowHeight() + 1; }
 
@@ -57,7 +72,8 @@ void CandidateList::sync(std::shared_ptr<const CleanReviewModel> model, QList<in
 QList<CandidateRow*> CandidateList::visibleRows() const {
     QList<const Slot*> shown;
     for (const Slot& slot : slots_)
-        if (slot.index >= 0 && !slot.row->isHidden()) shown.append(&slot);
+        if (slot.index >= 0 && !slot.row->isHidden() && slot.row->geometry().intersects(viewport()->rect()))
+            shown.append(&slot);
     std::sort(shown.begin(), shown.end(), [](const Slot* a, const Slot* b) { return a->index < b->index; });
     QList<CandidateRow*> result;
     for (const Slot* slot : shown) result.append(slot->row);
@@ -66,6 +82,41 @@ QList<CandidateRow*> CandidateList::visibleRows() const {
 
 void CandidateList::scrollToRow(qsizetype index) {
     verticalScrollBar()->setValue(int(index) * pitch());
+}
+
+CandidateRow* CandidateList::reveal(qsizetype index) {
+    if (index < 0 || index >= rows_.size()) return nullptr;
+    QScrollBar* bar = verticalScrollBar();
+    const int top = int(index) * pitch();
+    const int bottom = top + pitch() - 1;
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (bottom > bar->value() + viewport()->height())
+        bar->setValue(bottom - viewport()->height());
+    layoutRows();
+    for (const Slot& slot : slots_)
+        if (slot.index == index) return slot.row;
+    return nullptr;
+}
+
+std::pair<qsizetype, qsizetype> CandidateList::inView() const {
+    const qsizetype count = rows_.size();
+    const int step = pitch();
+    const int top = verticalScrollBar()->value();
+    const int bottom = top + viewport()->height();
+    if (count == 0 || viewport()->height() <= 0) return {-1, -1};
+    // Wholly in view where one is, else partly.
+    qsizetype first = std::min<qsizetype>((top + step - 1) / step, count - 1);
+    qsizetype last = std::min<qsizetype>((bottom + 1) / step - 1, count - 1);
+    if (first > last) {
+        first = std::min<qsizetype>(top / step, count - 1);
+        last = std::min<qsizetype>((bottom - 1) / step, count - 1);
+    }
+    return {first, last};
+}
+
+bool CandidateList::focusNextPrevChild(bool next) {
+    return walk_->tab(next) || QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 void CandidateList::resizeEvent(QResizeEvent* event) {
@@ -107,14 +158,24 @@ void CandidateList::layoutRows() {
     const qsizetype last = std::min<qsizetype>(count, (scroll + viewport()->height()) / step + 1);
 
     // Slots already bound to a row still in view keep it; the others take
-    // the rows that came into view.
+    // the rows that came into view. The slot whose row holds the focus keeps
+    // its candidate out of view too; shown for another one after a change,
+    // it gives the focus to the list.
+    QWidget* const focused = walk_->focused();
     QList<qsizetype> free;
     QList<bool> covered(last - first, false);
     for (qsizetype s = 0; s < slots_.size(); ++s) {
-        const qsizetype index = slots_[s].index;
+        const Slot& slot = slots_[s];
+        const qsizetype index = slot.index;
+        bool keep = false;
+        if (slot.row == focused && index >= 0) {
+            keep = index < count && (slot.version == version_ ||
+                                     model_->candidates()[rows_[index]].id() == slot.row->candidate().id());
+            if (!keep) walk_->release(slot.row);
+        }
         if (index >= first && index < last)
             covered[index - first] = true;
-        else
+        else if (!keep)
             free.append(s);
     }
     for (qsizetype index = first; index < last; ++index) {
@@ -124,6 +185,7 @@ void CandidateList::layoutRows() {
             s = free.takeFirst();
         } else {
             auto* row = new CandidateRow(viewport());
+            RowWalk::adopt(row);
             connect(row, &CandidateRow::toggled, this, &CandidateList::toggled);
             connect(row, &CandidateRow::excluded, this, &CandidateList::excluded);
             slots_.append(Slot{row});

@@ -8,16 +8,20 @@
 class CandidateRow;
 class CleanReviewModel;
 class QLabel;
+class RowWalk;
 
 // The scrolling rows of the shown group. Only the rows in view exist as
 // widgets: as the list scrolls they are moved and bound to the candidates
 // that come into view, so twenty thousand candidates cost a screenful of
-// widgets. After the last row comes the outcome of the last removal.
+// widgets. After the last row comes the outcome of the last removal. The
+// keyboard reaches every row (see RowWalk); a row that holds the focus keeps
+// its candidate while it is scrolled out of view.
 class CandidateList : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
     explicit CandidateList(QWidget* parent = nullptr);
+    ~CandidateList() override;
 
     // Shows `rows` (positions in the model's candidates). The scroll
     // position stays unless `fromTop`.
@@ -29,12 +33,16 @@ public:
     QLabel* outcome() const { return outcome_; }
     // Scrolls so that row `index` (of the shown rows) is in view.
     void scrollToRow(qsizetype index);
+    // Scrolls the least that brings row `index` wholly into view, and gives
+    // its widget.
+    CandidateRow* reveal(qsizetype index);
 
 signals:
     void toggled(const QString& url);
     void excluded(const QString& entry);
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +52,7 @@ private:
     int outcomeHeight() const;
     void updateRange();
     void layoutRows();
+    std::pair<qsizetype, qsizetype> inView() const;
 
     struct Slot {
         CandidateRow* row = nullptr;
@@ -56,4 +65,5 @@ private:
     quint64 version_ = 0;
     QList<Slot> slots_;
     QLabel* outcome_;
+    std::unique_ptr<RowWalk> walk_;
 };

@@ -81,6 +81,8 @@ void AppListView::showRow(QWidget* widget, qsizetype index) {
     row->setBusy(busy_);
 }
 
+QString AppListView::entryId(qsizetype index) const { return apps_[index].url; }
+
 QColor AppListView::ruleColor() const { return Kestrin::rule(Kestrin::schemeOf(this)); }
 
 QList<AppRow*> AppListView::visibleRows() const { return rowsInUse<AppRow>(); }

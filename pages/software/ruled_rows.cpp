@@ -1,5 +1,7 @@
 #include "pages/software/ruled_rows.h"
 
+#include "workspace/row_walk.h"
+
 #include <QAbstractScrollArea>
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,7 +11,17 @@
 
 RuledRows::RuledRows(int rowHeight, QWidget* parent) : QWidget(parent), rowHeight_(rowHeight) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    walk_ = std::make_unique<RowWalk>(
+        this, this,
+        RowWalk::Rows{[this] { return count_; },
+                      [this](const QWidget* row) {
+                          const qsizetype at = rows_.indexOf(row);
+                          return at < 0 ? qsizetype(-1) : entries_[at];
+                      },
+                      [this](qsizetype index) { return reveal(index); }, [this] { return inView(); }});
 }
+
+RuledRows::~RuledRows() = default;
 
 QSize RuledRows::sizeHint() const { return {0, int(count_) * pitch()}; }
 
@@ -26,6 +38,7 @@ void RuledRows::followScrollArea() {
     if (viewport_) return;
     for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
         if (auto* area = qobject_cast<QAbstractScrollArea*>(ancestor)) {
+            area_ = area;
             viewport_ = area->viewport();
             viewport_->installEventFilter(this);
             connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeRows(); });
@@ -50,21 +63,96 @@ void RuledRows::placeRows() {
         first = std::clamp<qsizetype>(area.top() / step, 0, count_);
         last = std::clamp<qsizetype>((area.bottom() + step) / step, first, count_);
     }
-    const qsizetype shown = last - first;
-    while (rows_.size() < shown) rows_.append(makeRow());
+    if (!area.isEmpty()) {
+        walk_->placeDoor(area.center().y(), false);
+    } else {
+        const bool above = viewport_ && mapFrom(viewport_, QPoint(0, 0)).y() >= height();
+        walk_->placeDoor(above ? std::max(height() - 1, 0) : 0, above);
+    }
+    // The row that holds the focus keeps its entry, wherever that is now;
+    // the other rows take the entries in view, top to bottom.
+    QWidget* const focused = walk_->focused();
+    const qsizetype keptRow = focused ? rows_.indexOf(focused) : -1;
+    const qsizetype keptEntry = keptRow >= 0 ? focusedEntry(keptRow) : -1;
+    if (keptRow >= 0 && keptEntry < 0) walk_->release(focused);
+    const qsizetype needed = last - first - (keptEntry >= first && keptEntry < last ? 1 : 0);
+    for (qsizetype others = rows_.size() - (keptEntry >= 0 ? 1 : 0); others < needed; ++others) {
+        QWidget* row = makeRow();
+        RowWalk::adopt(row);
+        rows_.append(row);
+        entries_.append(-1);
+        ids_.append(QString());
+    }
     beginShowing();
+    qsizetype next = first;
     for (qsizetype i = 0; i < rows_.size(); ++i) {
         QWidget* row = rows_[i];
-        if (i >= shown) {
+        qsizetype entry = -1;
+        if (keptEntry >= 0 && i == keptRow) {
+            entry = keptEntry;
+        } else {
+            if (next == keptEntry) ++next;
+            if (next < last) entry = next++;
+        }
+        entries_[i] = entry;
+        if (entry < 0) {
             row->hide();
             continue;
         }
-        showRow(row, first + i);
-        row->setGeometry(0, int(first + i) * step, width(), rowHeight_);
+        showRow(row, entry);
+        ids_[i] = entryId(entry);
+        row->setGeometry(0, int(entry) * step, width(), rowHeight_);
         if (row->isHidden()) row->show();
     }
-    used_ = shown;
+    first_ = first;
+    last_ = last;
 }
+
+qsizetype RuledRows::focusedEntry(qsizetype row) {
+    const qsizetype entry = entries_[row];
+    if (entry < 0) return -1;
+    if (entry < count_ && entryId(entry) == ids_[row]) return entry;
+    for (qsizetype i = 0; i < count_; ++i)
+        if (entryId(i) == ids_[row]) return i;
+    return -1;
+}
+
+std::pair<qsizetype, qsizetype> RuledRows::inView() const {
+    const QRect area = visibleArea();
+    if (area.isEmpty() || count_ == 0) return {-1, -1};
+    const int step = pitch();
+    const qsizetype bottom = area.bottom() + 1;
+    // Wholly in view where one is, else partly.
+    qsizetype first = std::min<qsizetype>((area.top() + step - 1) / step, count_ - 1);
+    qsizetype last = bottom < rowHeight_ ? -1 : std::min<qsizetype>((bottom - rowHeight_) / step, count_ - 1);
+    if (first > last) {
+        first = std::min<qsizetype>(area.top() / step, count_ - 1);
+        last = std::min<qsizetype>((bottom - 1) / step, count_ - 1);
+    }
+    return {first, last};
+}
+
+QWidget* RuledRows::reveal(qsizetype index) {
+    if (index < 0 || index >= count_) return nullptr;
+    followScrollArea();
+    if (area_ && viewport_) {
+        const int viewTop = mapFrom(viewport_, QPoint(0, 0)).y();
+        const int viewBottom = viewTop + viewport_->height();
+        const int top = int(index) * pitch();
+        int delta = 0;
+        if (top < viewTop)
+            delta = top - viewTop;
+        else if (top + rowHeight_ > viewBottom)
+            delta = top + rowHeight_ - viewBottom;
+        QScrollBar* bar = area_->verticalScrollBar();
+        if (delta != 0) bar->setValue(std::clamp(bar->value() + delta, bar->minimum(), bar->maximum()));
+    }
+    placeRows();
+    const qsizetype at = entries_.indexOf(index);
+    return at < 0 ? nullptr : rows_[at];
+}
+
+bool RuledRows::focusNextPrevChild(bool next) { return walk_->tab(next) || QWidget::focusNextPrevChild(next); }
 
 void RuledRows::paintEvent(QPaintEvent* event) {
     QPainter painter(this);

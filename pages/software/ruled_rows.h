@@ -4,31 +4,47 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+#include <memory>
+
+class QAbstractScrollArea;
+class RowWalk;
+
 // A column of equally high rows, each followed by a 1-point rule, whose row
 // widgets are made for the visible range only: the column is as tall as all
 // its rows, and row widgets are placed (and recycled) where the scrolling
-// page shows it. A subclass makes a row and shows an entry in it.
+// page shows it. A subclass makes a row and shows an entry in it. The
+// keyboard reaches every row (see RowWalk); a row that holds the focus keeps
+// its entry out of view and through a new list, where the entry is still
+// in it, and else gives the focus to the list.
 class RuledRows : public QWidget {
 public:
     // `rowHeight` without the rule below it.
     RuledRows(int rowHeight, QWidget* parent);
+    ~RuledRows() override;
 
     int pitch() const { return rowHeight_ + 1; }
     qsizetype count() const { return count_; }
     // Puts the entries of the visible range into rows.
     void placeRows();
+    // Brings the row of entry `index` into view and gives it.
+    QWidget* reveal(qsizetype index);
 
     QSize sizeHint() const override;
 
 protected:
     // A new count of entries: the column's height and its rows follow.
     void setCount(qsizetype count);
-    // The rows in use, top to bottom, as the subclass made them.
+    // The rows in view, top to bottom, as the subclass made them.
     template <typename Row>
     QList<Row*> rowsInUse() const {
+        QList<qsizetype> order;
+        for (qsizetype i = 0; i < rows_.size(); ++i)
+            if (entries_[i] >= first_ && entries_[i] < last_) order.append(i);
+        std::sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) { return entries_[a] < entries_[b]; });
         QList<Row*> shown;
-        shown.reserve(used_);
-        for (qsizetype i = 0; i < used_; ++i) shown.append(static_cast<Row*>(rows_[i]));
+        shown.reserve(order.size());
+        for (const qsizetype i : order) shown.append(static_cast<Row*>(rows_[i]));
         return shown;
     }
 
@@ -37,8 +53,11 @@ protected:
     // is read once.
     virtual void beginShowing() {}
     virtual void showRow(QWidget* row, qsizetype index) = 0;
+    // What stays the same of an entry through a new list.
+    virtual QString entryId(qsizetype index) const = 0;
     virtual QColor ruleColor() const = 0;
 
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -47,10 +66,18 @@ protected:
 private:
     void followScrollArea();
     QRect visibleArea() const;
+    std::pair<qsizetype, qsizetype> inView() const;
+    // The entry the focused row is to show now; -1 for none.
+    qsizetype focusedEntry(qsizetype row);
 
     const int rowHeight_;
     qsizetype count_ = 0;
-    QList<QWidget*> rows_;  // rows_[i] shows entry first + i of the last placing
-    qsizetype used_ = 0;
+    QList<QWidget*> rows_;
+    QList<qsizetype> entries_;  // the entry each row shows, -1 for none
+    QList<QString> ids_;        // the id of that entry
+    qsizetype first_ = 0;       // the range of entries in view at the last placing
+    qsizetype last_ = 0;
     QPointer<QWidget> viewport_;
+    QPointer<QAbstractScrollArea> area_;
+    std::unique_ptr<RowWalk> walk_;
 };

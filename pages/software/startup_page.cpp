@@ -40,6 +40,8 @@ void StartupListView::showRow(QWidget* widget, qsizetype index) {
     row->setBusy(busy_);
 }
 
+QString StartupListView::entryId(qsizetype index) const { return records_[index].id(); }
+
 QColor StartupListView::ruleColor() const { return Kestrin::Window::outline(Kestrin::schemeOf(this)); }
 
 QList<StartupRow*> StartupListView::visibleRows() const { return rowsInUse<StartupRow>(); }

@@ -25,6 +25,7 @@ protected:
     QWidget* makeRow() override;
     void beginShowing() override;
     void showRow(QWidget* row, qsizetype index) override;
+    QString entryId(qsizetype index) const override;
     QColor ruleColor() const override;
 
 private:

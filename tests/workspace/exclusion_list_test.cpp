@@ -10,6 +10,7 @@
 #include "workspace/state_presentation.h"
 #include "workspace/user_defaults.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
@@ -167,6 +168,45 @@ TEST_F(ExclusionListTest, AChosenPathIsStandardised) {
         {QStringLiteral("/"), QStringLiteral("/")},
     };
     for (const Case& c : cases) EXPECT_EQ(FileImport::standardPath(c.chosen), c.standard) << c.chosen.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Tab goes from "Add exclusion" through every entry's "Remove exclusion",
+// the entries out of view too, each brought into view, and only then on to
+// the settings below the list.
+TEST_F(ExclusionListTest, TabReachesEveryRemoveButtonRightAfterAddExclusion) {
+    QStringList entries;
+    for (int i = 0; i < 40; ++i) entries.append(QStringLiteral("\"/h/kept-%1\"").arg(i, 2, 10, QLatin1Char('0')));
+    store(QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']'));
+    ExclusionPanel* list = panel();
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    QWidget* add = shelltest::find<QWidget>(&window(), QStringLiteral("Add exclusion"));
+    add->setFocus(Qt::TabFocusReason);
+
+    QStringList removed;
+    QWidget* focus = add;
+    for (int step = 0; step < 41; ++step) {
+        QTest::keyClick(focus, Qt::Key_Tab);
+        focus = window().focusWidget();
+        if (focus->objectName() != QStringLiteral("Remove exclusion")) break;
+        removed.append(focus->parentWidget()->accessibleName());
+        for (QWidget* at = focus->parentWidget(); at && !at->isWindow(); at = at->parentWidget()) {
+            auto* area = qobject_cast<QAbstractScrollArea*>(at);
+            if (!area) continue;
+            const QRect shown(focus->mapTo(area->viewport(), QPoint(0, 0)), focus->size());
+            EXPECT_TRUE(area->viewport()->rect().contains(shown)) << removed.last().toStdString();
+        }
+    }
+    ASSERT_EQ(removed.size(), 40);
+    EXPECT_EQ(removed.first(), QStringLiteral("/h/kept-00"));
+    EXPECT_EQ(removed.last(), QStringLiteral("/h/kept-39"));
+    EXPECT_FALSE(list->isAncestorOf(focus));
+    EXPECT_EQ(focus->accessibleName(), QStringLiteral("Stay Awake keeps"));
 }
 
 }  // namespace

@@ -483,3 +483,46 @@ TEST(ReviewScreen, OnlyTheRowsInViewAreMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tab goes through the review in the order it reads: the top bar, the
+// sidebar, every row of the group (forty here, most of them made only as
+// Tab reaches them), the footer, and round to the top bar again.
+TEST(ReviewScreen, TabFollowsTheReadingOrderThroughEveryRow) {
+    QList<Item> items;
+    for (int i = 0; i < 40; ++i)
+        items.append({QStringLiteral("/h/Downloads/pkg-%1.deb").arg(i + 1, 2, 10, QLatin1Char('0')),
+                      CleanGroup::installers, CleanSafety::safe, 3'000'000 - i});
+    Screen screen(candidates(items));
+    screen.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.window()));
+    CleanReviewView& view = screen.view();
+    QWidget* start = view.topBar()->backButton();
+    start->setFocus(Qt::TabFocusReason);
+
+    const auto region = [&view](const QWidget* widget) {
+        if (view.topBar()->isAncestorOf(widget)) return QStringLiteral("top bar");
+        if (view.sidebar()->isAncestorOf(widget)) return QStringLiteral("sidebar");
+        if (view.table()->list()->isAncestorOf(widget)) return QStringLiteral("rows");
+        if (view.footer()->isAncestorOf(widget)) return QStringLiteral("footer");
+        return QStringLiteral("elsewhere");
+    };
+    QStringList regions{region(start)};
+    QStringList checks;
+    for (int step = 0; step < 200; ++step) {
+        QWidget* focus = screen.window()->focusWidget();
+        QTest::keyClick(focus, Qt::Key_Tab);
+        focus = screen.window()->focusWidget();
+        if (focus == start) break;
+        if (regions.last() != region(focus)) regions.append(region(focus));
+        if (focus->accessibleName().startsWith(QStringLiteral("Select pkg-"))) checks.append(focus->accessibleName());
+    }
+    EXPECT_EQ(screen.window()->focusWidget(), start);
+    EXPECT_EQ(regions, (QStringList{"top bar", "sidebar", "rows", "footer"}));
+    ASSERT_EQ(checks.size(), 40);
+    EXPECT_EQ(checks.first(), QStringLiteral("Select pkg-01.deb"));
+    EXPECT_EQ(checks.last(), QStringLiteral("Select pkg-40.deb"));
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+#include "workspace/row_walk.h"
+
+#include "clean/review/candidate_list.h"
+#include "clean/review/clean_review_model.h"
+#include "pages/software/ruled_rows.h"
+#include "tests/clean/review/review_fixtures.h"
+#include "workspace/lazy_rows.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kCount = 40;
+
+QString itemName(qsizetype index) { return QStringLiteral("item-%1").arg(index, 2, 10, QLatin1Char('0')); }
+
+// A row as the pages make them: a check box that ticks its entry and a
+// button that opens it, both named after the entry it shows now.
+class TestRow : public QWidget {
+public:
+    explicit TestRow(QStringList& ticked) : check_(new QCheckBox(this)), open_(new QPushButton(this)) {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(check_);
+        layout->addWidget(open_);
+        QObject::connect(check_, &QCheckBox::clicked, this, [this, &ticked] { ticked.append(itemName(index_)); });
+    }
+    void bind(qsizetype index) {
+        index_ = index;
+        check_->setAccessibleName(QStringLiteral("Select ") + itemName(index));
+        open_->setAccessibleName(QStringLiteral("Open ") + itemName(index));
+    }
+
+private:
+    QCheckBox* check_;
+    QPushButton* open_;
+    qsizetype index_ = -1;
+};
+
+class TestRuledRows : public RuledRows {
+public:
+    explicit TestRuledRows(QStringList& ticked) : RuledRows(36, nullptr), ticked_(ticked) { setCount(kCount); }
+
+protected:
+    QWidget* makeRow() override {
+        auto* row = new TestRow(ticked_);
+        row->setParent(this);
+        return row;
+    }
+    void showRow(QWidget* row, qsizetype index) override { static_cast<TestRow*>(row)->bind(index); }
+    QString entryId(qsizetype index) const override { return itemName(index); }
+    QColor ruleColor() const override { return Qt::gray; }
+
+private:
+    QStringList& ticked_;
+};
+
+// A window with a button before the list and one after it; the list scrolls
+// in a view far shorter than its rows.
+struct Host {
+    QWidget window;
+    QPushButton* before = new QPushButton(QStringLiteral("Before"));
+    QPushButton* after = new QPushButton(QStringLiteral("After"));
+    QStringList ticked;
+    std::shared_ptr<const CleanReviewModel> model;
+
+    void place(QWidget* list) {
+        before->setAccessibleName(before->text());
+        after->setAccessibleName(after->text());
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(before);
+        column->addWidget(list, 1);
+        column->addWidget(after);
+        window.resize(420, 320);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    // A page that scrolls, with the list inside it below a heading.
+    void placeInPage(QWidget* list) {
+        auto* area = new QScrollArea;
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        column->addWidget(new QWidget);
+        column->addWidget(list);
+        area->setWidget(page);
+        area->setWidgetResizable(true);
+        // Not a stop of its own here, so that Tab goes from the button
+        // before the list straight into it.
+        area->setFocusPolicy(Qt::NoFocus);
+        place(area);
+    }
+};
+
+struct ListCase {
+    const char* lists;
+    std::function<void(Host&)> build;
+};
+
+void PrintTo(const ListCase& list, std::ostream* out) { *out << list.lists; }
+
+// LazyRows with `bind` as the Analyze list and the "Never clean" list use
+// it, without as AI Tools and Updates do; RuledRows as Apps and Startup;
+// CandidateList as the Clean review.
+const ListCase kCases[] = {
+    {"LazyRows that rebinds its rows (Analyze, Never clean)",
+     [](Host& host) {
+         auto* rows = new LazyRows(
+             36,
+             [&host](qsizetype index) {
+                 auto* row = new TestRow(host.ticked);
+                 row->bind(index);
+                 return row;
+             },
+             [](QWidget* row, qsizetype index) { static_cast<TestRow*>(row)->bind(index); });
+         host.placeInPage(rows);
+         rows->reset(kCount);
+     }},
+    {"LazyRows that makes its rows anew (AI Tools, Updates)",
+     [](Host& host) {
+         auto* rows = new LazyRows(36, [&host](qsizetype index) {
+             auto* row = new TestRow(host.ticked);
+             row->bind(index);
+             return row;
+         });
+         host.placeInPage(rows);
+         rows->reset(kCount);
+     }},
+    {"RuledRows (Apps, Startup)", [](Host& host) { host.placeInPage(new TestRuledRows(host.ticked)); }},
+    {"CandidateList (Clean review)",
+     [](Host& host) {
+         QList<reviewtest::Item> items;
+         for (int i = 0; i < kCount; ++i)
+             items.append(reviewtest::Item(QStringLiteral("/h/Downloads/") + itemName(i), CleanGroup::installers,
+                                           CleanSafety::safe, 1'000'000 - i));
+         CleanReviewInputs inputs;
+         inputs.candidates = reviewtest::candidates(items);
+         inputs.selected.get = [] { return QSet<QString>(); };
+         host.model = std::make_shared<CleanReviewModel>(inputs);
+         auto* list = new CandidateList;
+         QObject::connect(list, &CandidateList::toggled, list, [&host](const QString& url) {
+             host.ticked.append(url.section(QLatin1Char('/'), -1));
+         });
+         host.place(list);
+         QList<int> rows;
+         for (int i = 0; i < kCount; ++i) rows.append(i);
+         list->sync(host.model, rows, true);
+     }},
+};
+
+QWidget* focus(const Host& host) { return host.window.focusWidget(); }
+
+// Lets the layouts of the list's page settle: the page's scroll range
+// follows the list's height a few posted events later.
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
+QString focusName(const Host& host) { return focus(host) ? focus(host)->accessibleName() : QString(); }
+
+// Whether the focused control lies wholly inside the view of every scroll
+// area around it.
+bool focusInView(const Host& host) {
+    QWidget* widget = focus(host);
+    if (!widget) return false;
+    for (QWidget* at = widget->parentWidget(); at && at != &host.window; at = at->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(at);
+        if (!area) continue;
+        const QRect shown(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+        if (!area->viewport()->rect().contains(shown)) return false;
+    }
+    return true;
+}
+
+// Presses `key` until the focus reaches `end`; gives the names of the check
+// boxes it passed, each of them wholly in view as it took the focus.
+QStringList walk(Host& host, Qt::Key key, QWidget* end) {
+    QStringList checks;
+    for (int step = 0; step < 4 * kCount && focus(host) != end; ++step) {
+        QTest::keyClick(focus(host), key);
+        QApplication::processEvents();
+        if (focusName(host).startsWith(QStringLiteral("Select "))) {
+            checks.append(focusName(host));
+            EXPECT_TRUE(focusInView(host)) << focusName(host).toStdString();
+        }
+    }
+    EXPECT_EQ(focus(host), end);
+    return checks;
+}
+
+class RowWalkTable : public testing::TestWithParam<ListCase> {};
+
+// Tab reaches every row, the last one too, each brought into view, and
+// then leaves the list for what follows it; Shift+Tab goes back row by row
+// to the first and on to what precedes the list.
+TEST_P(RowWalkTable, TabAndShiftTabReachEveryRowInOrder) {
+    Host host;
+    GetParam().build(host);
+    settle();
+    host.before->setFocus(Qt::TabFocusReason);
+
+    QStringList all;
+    for (int i = 0; i < kCount; ++i) all.append(QStringLiteral("Select ") + itemName(i));
+    EXPECT_EQ(walk(host, Qt::Key_Tab, host.after), all);
+
+    QStringList back = all;
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(walk(host, Qt::Key_Backtab, host.before), back);
+}
+
+// A focused row keeps its entry when the list scrolls it away and brings
+// others into view in reused rows: Space then ticks that entry, and Tab
+// goes on to the entry after it.
+TEST_P(RowWalkTable, AFocusedRowKeepsItsEntryWhileScrolledAway) {
+    Host host;
+    GetParam().build(host);
+    settle();
+    host.before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(host.before, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(focusName(host), QStringLiteral("Select ") + itemName(0));
+
+    // A page at a time to the end of the list and back to the middle.
+    for (int i = 0; i < 6; ++i) QTest::keyClick(focus(host), Qt::Key_PageDown);
+    ASSERT_TRUE(focus(host));
+    QTest::keyClick(focus(host), Qt::Key_PageUp);
+    QApplication::processEvents();
+    // Rows let go are deleted by now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(focusInView(host));
+    EXPECT_EQ(focusName(host), QStringLiteral("Select ") + itemName(0));
+    QTest::keyClick(focus(host), Qt::Key_Space);
+    EXPECT_EQ(host.ticked, QStringList{itemName(0)});
+
+    QTest::keyClick(focus(host), Qt::Key_Tab);
+    QTest::keyClick(focus(host), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(focusName(host), QStringLiteral("Select ") + itemName(1));
+    EXPECT_TRUE(focusInView(host));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, RowWalkTable, testing::ValuesIn(kCases), [](const auto& info) {
+    return std::string(info.param.lists).substr(0, std::string(info.param.lists).find(' ')) + "_" +
+           std::to_string(info.index);
+});
+
+}  // namespace

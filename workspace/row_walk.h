@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <utility>
+
+// The keyboard's way through a list whose rows exist only while in view.
+//
+// Rows made as the list scrolls would join the end of the window's Tab
+// order, and the rows not made yet could not be reached at all. So the
+// controls of the rows are stops that only this walk reaches, and the list
+// keeps one stop of its own where it stands in the window's order, a door
+// without size. Tab and Shift+Tab go through a row's controls, then on to the
+// next row (or back to the one before), which is brought into view, and so
+// made, before it takes the focus; past the last row (or before the first)
+// the focus leaves the list for what follows (or precedes) it in the window.
+// Coming in through the door, the walk starts at the first row wholly in
+// view, or at the last one when going backwards; with none in view, at the
+// list's first row (its last one when the list lies above the view).
+class RowWalk {
+public:
+    struct Rows {
+        std::function<qsizetype()> count;
+        // The index that a row shows, or -1 for a row shown for none.
+        std::function<qsizetype(const QWidget* row)> indexOf;
+        // Brings the row of `index` into view, made and bound, and gives it.
+        std::function<QWidget*(qsizetype index)> reveal;
+        // The first and the last index wholly in view; -1, -1 when none is.
+        std::function<std::pair<qsizetype, qsizetype>()> inView;
+    };
+
+    // `list` is the widget whose focusNextPrevChild() calls tab(); the rows
+    // are children of `rowParent` (the list itself, or its viewport).
+    RowWalk(QWidget* list, QWidget* rowParent, Rows rows);
+
+    // Moves the focus on from a control of the rows; false when the focus is
+    // elsewhere or can no longer stay where it is (Qt is handing it on from
+    // a control being hidden or disabled), for the list's base class.
+    bool tab(bool next) const;
+
+    // Turns the Tab stops of a row just made into stops of the walk only.
+    static void adopt(QWidget* row);
+    // The row of `rowParent` holding `widget`, or none.
+    QWidget* rowOf(const QWidget* widget) const;
+    // The row that holds the focus of the list's window, or none.
+    QWidget* focused() const;
+    // Whether `row` holds the focus of its window.
+    static bool holdsFocus(const QWidget* row);
+    // Gives the focus that a row holds to the list's place, for a row about
+    // to show another entry or to go.
+    void release(QWidget* row) const;
+    // Puts the door at `y` of the list: amid the part in view, else at the
+    // edge nearest to the view, the last row's when the list lies above it.
+    void placeDoor(int y, bool listAbove);
+
+    QWidget* door() const { return door_; }
+
+private:
+    bool enter(bool next) const;
+    bool focusRow(qsizetype index, bool next) const;
+    bool leave(bool next) const;
+
+    QWidget* list_;
+    QWidget* rowParent_;
+    Rows rows_;
+    QWidget* door_;
+    bool listAbove_ = false;
+};
