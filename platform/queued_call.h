@@ -3,7 +3,6 @@
 #include <QMetaObject>
 #include <QObject>
 
-#include <mutex>
 #include <utility>
 
 // Under ThreadSanitizer, a call posted from one thread to another is shown to
@@ -20,8 +19,10 @@
 #endif
 
 #ifdef VELMORET_THREAD_SANITIZER
-// As <sanitizer/tsan_interface.h> declares them; that header is not found
-// with every compiler's include paths.
+#include <mutex>
+
+// The two annotations this needs, as <sanitizer/tsan_interface.h> declares
+// them.
 extern "C" void __tsan_acquire(void* addr);
 extern "C" void __tsan_release(void* addr);
 #endif
@@ -88,7 +89,8 @@ template <typename Call>
 void postQueued(QObject* receiver, Call call) {
 #ifdef VELMORET_THREAD_SANITIZER
     const std::lock_guard posting(queued_call_detail::postingLock());
-    QMetaObject::invokeMethod(receiver, queued_call_detail::Handed<Call>(std::move(call)), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(receiver, queued_call_detail::Handed<Call>(std::move(call)),
+                              Qt::QueuedConnection);
 #else
     QMetaObject::invokeMethod(receiver, std::move(call), Qt::QueuedConnection);
 #endif

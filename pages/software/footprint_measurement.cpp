@@ -48,9 +48,10 @@ void FootprintMeasurement::launch(quint64 generation, qsizetype index) {
             footprint = measure(app, installed);
         }
         QObject* const receiver = self.data();
-        platform::postQueued(receiver, [self = std::move(self), generation, index, footprint = std::move(footprint)] {
+        auto arrival = [self = std::move(self), generation, index, footprint = std::move(footprint)] {
             if (self) self->arrived(generation, index, footprint);
-        });
+        };
+        platform::postQueued(receiver, std::move(arrival));
     });
 }
 
