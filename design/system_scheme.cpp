@@ -1,6 +1,7 @@
 #include "design/system_scheme.h"
 
 #include "platform/desktop_scheme.h"
+#include "platform/queued_call.h"
 
 #include <QFileInfo>
 
@@ -45,8 +46,7 @@ void SystemScheme::refresh() {
     const std::uint64_t generation = ++generation_;
     pool_.start([this, generation, reader = reader_] {
         const Scheme scheme = reader ? reader().value_or(Scheme::light) : Scheme::light;
-        QMetaObject::invokeMethod(
-            this, [this, generation, scheme] { settle(generation, scheme); }, Qt::QueuedConnection);
+        platform::postQueued(this, [this, generation, scheme] { settle(generation, scheme); });
     });
 }
 

@@ -1,6 +1,7 @@
 #include "services/device_tools.h"
 
 #include "platform/power_assertion.h"
+#include "platform/queued_call.h"
 
 #include <algorithm>
 #include <chrono>
@@ -73,12 +74,9 @@ std::function<void()> DeviceTools::queuedCall(void (DeviceTools::*operation)()) 
     const QPointer<DeviceTools> weak(this);
     return [weak, operation] {
         if (!weak) return;
-        QMetaObject::invokeMethod(
-            weak.data(),
-            [weak, operation] {
-                if (weak) (weak.data()->*operation)();
-            },
-            Qt::QueuedConnection);
+        platform::postQueued(weak.data(), [weak, operation] {
+            if (weak) (weak.data()->*operation)();
+        });
     };
 }
 
@@ -93,12 +91,9 @@ QTimer* DeviceTools::startOneShot(std::int64_t milliseconds, void (DeviceTools::
     connect(timer, &QTimer::timeout, this, [weak, firing, operation] {
         // The timer is gone by the time the call runs when the operation was
         // ended, or started again, in between: the call belongs to that run.
-        QMetaObject::invokeMethod(
-            weak.data(),
-            [weak, firing, operation] {
-                if (weak && firing) (weak.data()->*operation)();
-            },
-            Qt::QueuedConnection);
+        platform::postQueued(weak.data(), [weak, firing, operation] {
+            if (weak && firing) (weak.data()->*operation)();
+        });
     });
     timer->start();
     return timer;

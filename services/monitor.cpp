@@ -1,8 +1,8 @@
 #include "services/monitor.h"
 
 #include "platform/detached_thread.h"
+#include "platform/queued_call.h"
 
-#include <QMetaObject>
 #include <QTimer>
 
 namespace {
@@ -47,8 +47,7 @@ void Monitor::refresh() {
         const std::lock_guard guard(outbox->lock);
         Monitor* monitor = outbox->monitor;
         if (!monitor) return;
-        QMetaObject::invokeMethod(
-            monitor, [monitor, next = std::move(next)] { monitor->publish(next); }, Qt::QueuedConnection);
+        platform::postQueued(monitor, [monitor, next = std::move(next)] { monitor->publish(next); });
     });
     // No thread to be had now: the next tick tries again.
     if (!started) collecting_ = false;

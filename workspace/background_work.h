@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMetaObject>
+#include "platform/queued_call.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
@@ -30,14 +31,14 @@ void run(QPointer<QObject> guard, Work work, Deliver deliver) {
     QObject* receiver = inbox();
     auto job = std::make_shared<Work>(std::move(work));
     auto delivery = std::make_shared<Deliver>(std::move(deliver));
-    pool().start([receiver, guard, job, delivery] {
+    // The guard and the delivery move into the posted call: nothing of them is
+    // left for the worker to drop after the hand-over, when the GUI thread may
+    // already be destroying the guarded object or the delivery's captures.
+    pool().start([receiver, guard = std::move(guard), job, delivery = std::move(delivery)]() mutable {
         auto result = std::make_shared<Result>((*job)());
-        QMetaObject::invokeMethod(
-            receiver,
-            [guard, result, delivery] {
-                if (guard) (*delivery)(std::move(*result));
-            },
-            Qt::QueuedConnection);
+        platform::postQueued(receiver, [guard = std::move(guard), result, delivery = std::move(delivery)] {
+            if (guard) (*delivery)(std::move(*result));
+        });
     });
 }
 

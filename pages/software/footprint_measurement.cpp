@@ -1,8 +1,8 @@
 #include "pages/software/footprint_measurement.h"
 
 #include "platform/cancellation.h"
+#include "platform/queued_call.h"
 
-#include <QMetaObject>
 #include <QPointer>
 
 #include <algorithm>
@@ -39,18 +39,19 @@ void FootprintMeasurement::launch(quint64 generation, qsizetype index) {
     const TaskHandle handle = handle_;
     const Measure measure = measure_;
     QPointer<FootprintMeasurement> self(this);
-    pool_.start([=] {
+    // The guard moves into the posted call: the worker keeps no reference to
+    // drop after the hand-over, while the GUI thread may be destroying `self`.
+    pool_.start([=, self = std::move(self)]() mutable {
         AppFootprint footprint;
         {
             platform::CancellationScope scope(handle);
             footprint = measure(app, installed);
         }
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, generation, index, footprint] {
-                if (self) self->arrived(generation, index, footprint);
-            },
-            Qt::QueuedConnection);
+        QObject* const receiver = self.data();
+        auto arrival = [self = std::move(self), generation, index, footprint = std::move(footprint)] {
+            if (self) self->arrived(generation, index, footprint);
+        };
+        platform::postQueued(receiver, std::move(arrival));
     });
 }
 
