@@ -22,13 +22,11 @@
 #include "clean/review/clean_landing_page.h"
 #include "clean/review/clean_review_view.h"
 #include "clean/review/group_table.h"
-#include "design/kestrin_fonts.h"
-#include "design/kestrin_style.h"
 #include "design/selection_button.h"
 #include "services/whitelist.h"
 #include "workspace/workspace_state.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -201,15 +199,3 @@ BENCHMARK(landing)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTi
 BENCHMARK(opening)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(tick)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(firstLanding)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    Kestrin::registerFonts();
-    Kestrin::installStyle();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
