@@ -208,6 +208,12 @@ std::optional<FileStamp> fileStamp(const QString& path) {
     return fileStampOf(st);
 }
 
+std::optional<std::int64_t> fileChangedNanoseconds(const QString& path) {
+    struct stat st {};
+    if (::stat(fileNameBytes(path).constData(), &st) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+}
+
 std::optional<std::int64_t> fileSize(const QString& path) {
     struct stat st {};
     if (::stat(fileNameBytes(path).constData(), &st) != 0) return std::nullopt;

@@ -82,6 +82,11 @@ QString fileBehindLinks(const QString& path);
 // be found there.
 std::optional<FileStamp> fileStamp(const QString& path);
 
+// When the file at `path` (links followed) last changed in any way its stamp
+// may not show: a write whose time was put back, a new mode or owner. None
+// when nothing can be found there.
+std::optional<std::int64_t> fileChangedNanoseconds(const QString& path);
+
 // The size of the file at `path` (links followed); none when it cannot be read.
 std::optional<std::int64_t> fileSize(const QString& path);
 

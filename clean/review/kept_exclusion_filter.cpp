@@ -26,6 +26,8 @@ struct Sources {
     QString exclusionText;
     QString whitelistFile;
     std::optional<platform::FileStamp> whitelistStamp;
+    // A file made readable by a new mode changes only this.
+    std::optional<std::int64_t> whitelistChanged;
     QString givenHome;
     QStringList protectedPatterns;
 
@@ -36,6 +38,7 @@ struct Sources {
         // Taken before the file is read: a whitelist changed during the read
         // shows a stamp unlike this one at the next call.
         sources.whitelistStamp = platform::fileStamp(sources.whitelistFile);
+        sources.whitelistChanged = platform::fileChangedNanoseconds(sources.whitelistFile);
         sources.givenHome = platform::givenHomePath();
         sources.protectedPatterns = CleanScanner::protectedPatterns();
         return sources;
@@ -43,8 +46,8 @@ struct Sources {
 
     bool operator==(const Sources& other) const {
         return sameText(exclusionText, other.exclusionText) && whitelistFile == other.whitelistFile &&
-               whitelistStamp == other.whitelistStamp && givenHome == other.givenHome &&
-               protectedPatterns == other.protectedPatterns;
+               whitelistStamp == other.whitelistStamp && whitelistChanged == other.whitelistChanged &&
+               givenHome == other.givenHome && protectedPatterns == other.protectedPatterns;
     }
 };
 

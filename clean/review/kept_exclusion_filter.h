@@ -11,11 +11,11 @@
 // look at the disk) at every click of the Clean views made them slow. It is
 // worked out again whenever anything it was made from may differ: the
 // stored list's text (`exclusionText`, as the setting holds it), the
-// whitelist file's stamp, the home as HOME gives it, and the protected
-// patterns; so it hides what a filter worked out now would. A link changed
-// on disk with none of these is seen at the next change of either file; the
-// removal spells the links afresh when it starts, so what it keeps does not
-// wait for that. GUI thread only.
+// whitelist file's stamp and change time, the home as HOME gives it, and the
+// protected patterns; so it hides what a filter worked out now would. A link
+// changed on disk with none of these is seen at the next change of either
+// file; the removal spells the links afresh when it starts, so what it keeps
+// does not wait for that. GUI thread only.
 std::shared_ptr<const ExclusionFilter> keptExclusionFilter(const QString& exclusionText);
 
 // Starts working out, on the background pool, the filter that

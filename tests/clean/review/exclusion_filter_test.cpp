@@ -19,7 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -437,6 +442,22 @@ TEST_F(KeptExclusionFilterTest, HidesWhatTheRemovalsRuleKeepsAndFollowsEveryChan
     BackgroundWork::pool().waitForDone();
     testsupport::writeFile(TirnWhitelist::url(), "~/work/kept-one\n~/.cache/app-1*\n~/Library/Caches/app-2*\n");
     check("a whitelist written after the list was worked out");
+
+    // Changed in a way its size and time do not show, as a change of mode
+    // that makes it readable or a copy that keeps the time does: the same
+    // file, as long, its time put back.
+    const std::optional<platform::FileStamp> before = platform::fileStamp(TirnWhitelist::url());
+    ASSERT_TRUE(before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // past the file clock's tick
+    QFile whitelist(TirnWhitelist::url());
+    ASSERT_TRUE(whitelist.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    whitelist.write("~/work/kept-two\n~/.cache/app-4*\n~/Library/Caches/app-5*\n");
+    whitelist.close();
+    const std::int64_t modified = before->modifiedNanoseconds;
+    const timespec times[2] = {{0, UTIME_OMIT}, {modified / 1'000'000'000, modified % 1'000'000'000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(TirnWhitelist::url()).constData(), times, 0), 0);
+    ASSERT_EQ(platform::fileStamp(TirnWhitelist::url()), before);
+    check("a whitelist changed with its size and time kept");
 }
 
 }  // namespace
