@@ -154,12 +154,14 @@ void UserDefaults::change(const QStringList& keys, Change change) {
     for (const QString& key : keys) emit changed(key);
 }
 
-void UserDefaults::dropKept() {
+QString UserDefaults::dropKept() {
+    const QString why = whyUnsaved_;
     kept_.clear();
     whyUnsaved_.clear();
     told_.reset();
     ++generation_;
     makeValues();
+    return why;
 }
 
 bool UserDefaults::saveKept(std::optional<SettingsTrouble>* unsaved) {
