@@ -19,7 +19,8 @@ const QStringList& legacySettingsKeys();
 // copy and its mark are one change, made only when it can be written: when
 // the standard domain cannot save it (the file refused or its lock not had),
 // nothing is copied, the change is not kept for later, and the next start
-// tries again.
+// tries again; the trouble is given back when there were legacy settings
+// to copy.
 std::optional<SettingsTrouble> migrateSettings();
 
 // What the status line tells once at start: what was wrong with the

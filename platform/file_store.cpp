@@ -172,7 +172,7 @@ int removeLeftNewFiles(const QString& path) {
     return removed;
 }
 
-UnheldRemoval removeUnheldFile(const QString& path) {
+UnheldRemoval removeUnheldFile(const QString& path, const FileStamp& judged) {
     const QByteArray native = fileNameBytes(path);
     // Read-only, so that a file of another account that the folder lets us
     // remove can still be opened; never followed through a link, never
@@ -184,6 +184,9 @@ UnheldRemoval removeUnheldFile(const QString& path) {
     struct stat named {};
     if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
         result = {UnheldRemoval::Outcome::refused, EINVAL};
+    } else if (fileStampOf(held) != judged) {
+        // Made again since it was judged: its maker may not have locked it yet.
+        result = {UnheldRemoval::Outcome::gone, 0};
     } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         result = {UnheldRemoval::Outcome::held, errno};
     } else if (::lstat(native.constData(), &named) != 0 || named.st_dev != held.st_dev ||

@@ -68,10 +68,12 @@ struct UnheldRemoval {
 
 // Removes the regular file `path` unless another process holds a lock on
 // it, whoever owns it, when its folder allows: the file is opened for
-// reading and locked (flock) first, and removed only while the name still
-// names the file locked, so that two processes that both mean to remove it
-// never remove a file made again in between.
-UnheldRemoval removeUnheldFile(const QString& path);
+// reading and locked (flock) first, and removed only while it is still the
+// file `judged` (the one its caller looked at and found left behind) and
+// the name still names it, so that two processes that both mean to remove
+// it never remove a file made again in between, not even one whose maker
+// has yet to lock it.
+UnheldRemoval removeUnheldFile(const QString& path, const FileStamp& judged);
 
 // The place the links starting at `path` lead to: `path` itself when it is
 // no link, else the first name along them that is none (which need not

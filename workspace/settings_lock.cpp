@@ -39,11 +39,12 @@ bool SettingsLock::take(int milliseconds) {
             failure_ = Failure::notRegular;
             return false;
         }
-        if (S_ISREG(named.st_mode) && leftByAHolderGone()) {
+        const std::optional<platform::FileStamp> gone = S_ISREG(named.st_mode) ? leftByAHolderGone() : std::nullopt;
+        if (gone) {
             // QLockFile opens such a lock for writing before it removes it,
             // which a lock of another account (one left by a run under sudo)
             // refuses; the folder may allow removing it all the same.
-            const platform::UnheldRemoval removal = platform::removeUnheldFile(path_);
+            const platform::UnheldRemoval removal = platform::removeUnheldFile(path_, *gone);
             if (removal.outcome == platform::UnheldRemoval::Outcome::refused) {
                 failure_ = Failure::staleKept;
                 return false;
@@ -76,23 +77,22 @@ QString SettingsLock::failureText() const {
     return QString();
 }
 
-bool SettingsLock::leftByAHolderGone() const {
+std::optional<platform::FileStamp> SettingsLock::leftByAHolderGone() const {
     const std::variant<platform::FileContent, platform::FileRefusal> read =
         platform::readRegularFile(path_, kLockBytes);
     const auto* content = std::get_if<platform::FileContent>(&read);
-    if (!content) return false;
+    if (!content) return std::nullopt;
     const QList<QByteArray> lines = content->bytes.split('\n');
     bool isNumber = false;
     const qint64 pid = lines.value(0).toLongLong(&isNumber);
     const QByteArray host = lines.value(2);
     if (isNumber && pid > 0 && (host.isEmpty() || host == QSysInfo::machineHostName().toUtf8()) &&
         ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-        return true;
+        return content->stamp;
     // Any lock older than QLockFile's limit is stale to it; the lock a live
     // holder keeps on the file is what keeps such a lock from being broken.
-    struct stat st {};
-    if (::stat(platform::fileNameBytes(path_).constData(), &st) != 0) return false;
-    const qint64 age = QDateTime::currentSecsSinceEpoch() - static_cast<qint64>(st.st_mtime);
+    const qint64 age = QDateTime::currentSecsSinceEpoch() - content->stamp.modifiedNanoseconds / 1000000000;
     const qint64 limit = std::chrono::duration_cast<std::chrono::seconds>(lock_.staleLockTimeAsDuration()).count();
-    return limit > 0 && std::llabs(age) > limit;
+    if (limit > 0 && std::llabs(age) > limit) return content->stamp;
+    return std::nullopt;
 }

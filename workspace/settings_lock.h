@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/small_file.h"
+
 #include <QLockFile>
 #include <QString>
+
+#include <optional>
 
 // The lock that every change of a settings file is made under: "NAME.lock"
 // beside it, as QLockFile keeps it, so that two windows never write the
@@ -41,8 +45,9 @@ public:
     const QString& path() const { return path_; }
 
 private:
-    // Whether the lock at the name was left by a holder that is gone.
-    bool leftByAHolderGone() const;
+    // The stamp of the lock at the name when it was left by a holder that
+    // is gone, so that only that file is removed; none otherwise.
+    std::optional<platform::FileStamp> leftByAHolderGone() const;
 
     QString path_;
     QLockFile lock_;

@@ -58,6 +58,11 @@ QString settingsNotice(const SettingsTrouble& trouble) {
         return QStringLiteral("Some settings changes made in this window could not be saved in %1: %2. They are lost "
                               "now that Velmoret quits.")
             .arg(file, trouble.why);
+    case SettingsTrouble::Kind::legacyNotCopied:
+        return QStringLiteral("The old settings were not copied, because the settings file %1 could not be written: "
+                              "%2. Their \u201cNever clean\u201d list is not applied; Velmoret tries again at the next "
+                              "start.")
+            .arg(file, trouble.why);
     case SettingsTrouble::Kind::legacyRefused:
         return QStringLiteral("The old settings file %1 could not be read: %2. Its settings were not copied, so its "
                               "\u201cNever clean\u201d list is not applied; Velmoret tries again at the next start.")

@@ -34,6 +34,9 @@ struct SettingsTrouble {
         // The legacy file was not read (as `refused`): nothing was copied
         // from it, and the next start tries again.
         legacyRefused,
+        // The legacy settings were read but the settings file could not be
+        // written (`why`): nothing was copied, and the next start tries again.
+        legacyNotCopied,
     };
 
     Kind kind = Kind::refused;

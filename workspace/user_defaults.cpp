@@ -154,12 +154,14 @@ void UserDefaults::change(const QStringList& keys, Change change) {
     for (const QString& key : keys) emit changed(key);
 }
 
-void UserDefaults::dropKept() {
+QString UserDefaults::dropKept() {
+    const QString why = whyUnsaved_;
     kept_.clear();
     whyUnsaved_.clear();
     told_.reset();
     ++generation_;
     makeValues();
+    return why;
 }
 
 bool UserDefaults::saveKept(std::optional<SettingsTrouble>* unsaved) {
@@ -246,8 +248,19 @@ bool UserDefaults::save() {
     const std::optional<platform::FileStamp> stamp =
         platform::replaceFileThroughLinks(file_, SettingsFile::encode(values_));
     if (!stamp) {
+        const int error = errno;
+        if (seen_ == SettingsFile::Look::State::damaged) {
+            // The damaged file is moved aside and nothing stands at its name:
+            // the next read would find no file and drop the values read last,
+            // which this write was to put back. They are kept like a change,
+            // under what the file may hold by then.
+            kept_.insert(kept_.begin(), [last = read_](QVariantMap& values) {
+                for (auto it = last.begin(); it != last.end(); ++it)
+                    if (!values.contains(it.key())) values.insert(it.key(), it.value());
+            });
+        }
         SettingsTrouble failed = trouble(SettingsTrouble::Kind::notSaved, file_);
-        failed.why = SettingsFile::refusalText({platform::FileRefusal::Reason::unreadable, errno});
+        failed.why = SettingsFile::refusalText({platform::FileRefusal::Reason::unreadable, error});
         keepUnsaved(failed);
         return false;
     }

@@ -96,8 +96,9 @@ public:
 
     // Forgets the changes kept unsaved, and what was told about them: for
     // the first start's copy of the legacy settings, which is made only when
-    // it can be written (the next start tries again).
-    void dropKept();
+    // it can be written (the next start tries again). Why they were not
+    // saved, in words that follow "could not be written: ".
+    QString dropKept();
 
     // Tries once more to save the changes kept in this window. True when
     // none is left unsaved; otherwise `unsaved` (when given) is why.

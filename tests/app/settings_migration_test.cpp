@@ -125,17 +125,27 @@ TEST_F(SettingsMigrationTest, ALegacyFileThatCannotBeReadIsNotOpenedAndIsNamed) 
     QFile::remove(settings);
     ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
     UserDefaultsTesting::setFolder(home.root() + QStringLiteral("/config"));
-    EXPECT_FALSE(migrateSettings().has_value());
+    const std::optional<SettingsTrouble> unreadable = migrateSettings();
+    ASSERT_TRUE(standard().startTrouble().has_value());
+    EXPECT_EQ(startSettingsNotice(unreadable), settingsNotice(*standard().startTrouble()));
     EXPECT_FALSE(standard().contains(QStringLiteral("cleanRemoval")));
     EXPECT_FALSE(migrated());
 
     // Nor is the copy kept for a later change when the file's lock cannot
-    // be had: the user's next change saves that change alone.
+    // be had: the user is told that the old list is not applied, and the
+    // next change saves that change alone.
     QFile::remove(settings);
     ASSERT_EQ(::mkfifo(QFile::encodeName(settings + QStringLiteral(".lock")).constData(), 0600), 0);
     UserDefaultsTesting::setFolder(home.root() + QStringLiteral("/config"));
-    EXPECT_FALSE(migrateSettings().has_value());
+    EXPECT_EQ(startSettingsNotice(migrateSettings()),
+              QStringLiteral("The old settings were not copied, because the settings file ") + settings +
+                  QStringLiteral(" could not be written: its lock file ") + settings +
+                  QStringLiteral(".lock is not a regular file. Their \u201cNever clean\u201d list is not applied; "
+                                 "Velmoret tries again at the next start."));
     EXPECT_TRUE(standard().saves());
+    // With no old settings to copy, only the mark is missed: nothing to tell.
+    QFile::remove(legacy);
+    EXPECT_FALSE(migrateSettings().has_value());
     EXPECT_FALSE(migrated());
     QFile::remove(settings + QStringLiteral(".lock"));
     standard().setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));

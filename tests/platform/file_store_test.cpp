@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,48 @@ TEST(FileStore, AFileReachedThroughLinksIsReplacedWhereItLies) {
     EXPECT_EQ(contentOf(at("dotfiles/fresh.json")), QByteArray("{}"));
     EXPECT_EQ(QDir(at("dotfiles")).entryList(QDir::Files | QDir::System | QDir::Hidden),
               (QStringList{"fresh.json", "settings.json"}));
+}
+
+// A lock left behind is removed only while it is the file that was found
+// left behind and nobody holds it: a lock made again in its place since,
+// even one whose maker has not locked it yet, stays, as does a held one.
+TEST(FileStore, AnUnheldFileIsRemovedOnlyWhileItIsTheFileJudged) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json.lock"));
+    const QByteArray native = QFile::encodeName(path);
+    using Outcome = platform::UnheldRemoval::Outcome;
+    const struct {
+        const char* what;
+        // Runs after the left lock was judged; gives a descriptor to close after the removal, or -1.
+        int (*after)(const QByteArray& path);
+        Outcome outcome;
+        bool stays;
+    } cases[] = {
+        {"left as it was", [](const QByteArray&) { return -1; }, Outcome::removed, false},
+        {"held by a live process",
+         [](const QByteArray& p) {
+             const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
+             EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+             return fd;
+         },
+         Outcome::held, true},
+        {"made again, its maker yet to lock it",
+         [](const QByteArray& p) {
+             ::unlink(p.constData());
+             return ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+         },
+         Outcome::gone, true},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path);
+        testsupport::writeFile(path, "4242\nVelmoret\nhost\n");
+        const std::optional<platform::FileStamp> judged = platform::fileStamp(path);
+        ASSERT_TRUE(judged.has_value()) << c.what;
+        const int fd = c.after(native);
+        EXPECT_EQ(platform::removeUnheldFile(path, *judged).outcome, c.outcome) << c.what;
+        if (fd >= 0) ::close(fd);
+        EXPECT_EQ(QFileInfo::exists(path), c.stays) << c.what;
+    }
 }
 
 }  // namespace

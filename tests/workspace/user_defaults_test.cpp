@@ -18,11 +18,14 @@
 #include <QSignalSpy>
 
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <utime.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace {
 
@@ -257,6 +260,39 @@ TEST_F(UserDefaultsTest, AFileDamagedWhileTheWindowIsOpenIsWrittenAgainFromTheVa
         EXPECT_FALSE(ws.statusLine().has_value()) << c.what;
     }
     EXPECT_EQ(readBytes(stem), QByteArray("an earlier copy"));
+}
+
+// A damaged file moved aside, then the write that was to put the values
+// read last back failing (a full disk): nothing stands at the file's name,
+// and reading that must not drop the list, which the next change saves.
+TEST_F(UserDefaultsTest, ADamagedFileMovedAsideWhoseRewriteFailsKeepsTheValuesReadLast) {
+    Workspace& ws = workspace();
+    const QString keep = QStringLiteral("/srv/") + QString(2000, u'k');
+    ws.setExclusions({keep});
+    ws.cleanRemoval.set(CleanRemoval::trash);
+    writeFile(settingsFile(), "{\"cleanRemoval\": ");
+
+    // Files past 1 KiB cannot be written; the lock's few lines can.
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{1024, limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ws.appearance.set(Appearance::dark);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::signal(SIGXFSZ, oldSignal);
+    ASSERT_FALSE(QFileInfo::exists(settingsFile()));
+    ASSERT_EQ(keptCopies(configFolder()).size(), 1);
+
+    EXPECT_EQ(ws.exclusions(), QSet<QString>{keep});
+    EXPECT_EQ(ws.cleanRemoval(), CleanRemoval::trash);
+    EXPECT_EQ(ws.appearance(), Appearance::dark);
+    ws.showAIEntry.set(false);
+    EXPECT_EQ(readJson(settingsFile()),
+              (QJsonObject{{QStringLiteral("excludedPaths"), QStringLiteral("[\"") + keep + QStringLiteral("\"]")},
+                           {QStringLiteral("cleanRemoval"), QStringLiteral("trash")},
+                           {QStringLiteral("appearance"), QStringLiteral("Dark")},
+                           {QStringLiteral("showAIEntry"), false}}));
 }
 
 // Settings kept in a folder of dotfiles through a link: the link stays, the
