@@ -111,6 +111,11 @@ public:
     // Gives the focus that `leaving` holds to its place.
     bool keepPlace(QWidget* leaving) { return moveTo(focusPlace(containersOf(leaving)), leaving == target_); }
 
+    void handTo(QWidget* place) {
+        const QWidget* focus = place->window()->focusWidget();
+        moveTo(place, target_ && focus == target_);
+    }
+
 private:
     // The control that last held the focus in a window, and the containers
     // around it as they were when it took the focus: once it is deleted,
@@ -201,6 +206,10 @@ protected:
 
 private:
     void focusIn(QWidget* widget, const QFocusEvent* event) {
+        // A menu (or another popup) holds the focus only while it shows:
+        // the ring waits, hidden, and comes back on the control that opened
+        // it once it closes.
+        if (widget->window()->windowType() == Qt::Popup) return;
         const Qt::FocusReason reason = event->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
             // The control that held the focus was deleted while another
@@ -351,6 +360,13 @@ bool keepFocusInPlace(QWidget* window) {
     QWidget* focus = window->focusWidget();
     if (!focus || canHoldFocus(focus) || !watch) return false;
     return watch->keepPlace(focus);
+}
+
+void moveFocusTo(QWidget* place) {
+    if (watch)
+        watch->handTo(place);
+    else
+        place->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace Kestrin
