@@ -78,6 +78,9 @@ bool canHoldFocus(const QWidget* widget) {
     return widget->isEnabled() && widget->isVisible() && widget->isVisibleTo(widget->window());
 }
 
+// Inside a menu, a combo box's list or another popup.
+bool inPopup(const QWidget* widget) { return widget && widget->window()->windowType() == Qt::Popup; }
+
 using Containers = QList<QPointer<QWidget>>;
 
 // The containers around `widget`, its parent first, up to its window.
@@ -209,7 +212,7 @@ private:
         // A menu (or another popup) holds the focus only while it shows:
         // the ring waits, hidden, and comes back on the control that opened
         // it once it closes.
-        if (widget->window()->windowType() == Qt::Popup) return;
+        if (inPopup(widget)) return;
         const Qt::FocusReason reason = event->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
             // The control that held the focus was deleted while another
@@ -264,7 +267,9 @@ private:
             if (held && moveTo(focusPlace(held->around), widget == target_)) return;
         }
         if (widget != target_) return;
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        // A combo box hands its focus to its open list as to another control.
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
+            inPopup(QApplication::focusWidget()))
             hideRing();
         else
             clear();

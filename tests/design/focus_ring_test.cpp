@@ -390,8 +390,9 @@ TEST_F(FocusRing, TabIntoAScrollAreaFromOutsideBringsTheControlIntoView) {
     EXPECT_TRUE(area->viewport()->rect().contains(shown));
 }
 
-// A menu opened from the keyboard holds the focus while it shows; once it
-// closes, the control that opened it shows its ring again.
+// A menu or a combo box's list opened from the keyboard holds the focus
+// while it shows; once it closes, the control that opened it shows its ring
+// again.
 TEST_F(FocusRing, TheRingComesBackOnTheControlWhoseMenuClosed) {
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
@@ -402,9 +403,12 @@ TEST_F(FocusRing, TheRingComesBackOnTheControlWhoseMenuClosed) {
     auto* menu = new QMenu(actions);
     menu->addAction(QStringLiteral("Always keep this"));
     actions->setMenu(menu);
+    auto* combo = new QComboBox;
+    combo->addItems({QStringLiteral("Light"), QStringLiteral("Dark")});
     column->addWidget(first);
     column->addWidget(actions);
-    Host host(Appearance::light, holder, QSize(240, 120));
+    column->addWidget(combo);
+    Host host(Appearance::light, holder, QSize(240, 160));
     tabTo(host, first, actions);
     ASSERT_EQ(Kestrin::focusRingTarget(), actions);
 
@@ -424,6 +428,20 @@ TEST_F(FocusRing, TheRingComesBackOnTheControlWhoseMenuClosed) {
     EXPECT_EQ(ringWhileShown, nullptr);
     ASSERT_TRUE(actions->hasFocus());
     EXPECT_EQ(Kestrin::focusRingTarget(), actions);
+
+    // A combo box's list takes the focus from it while it is open.
+    QTest::keyClick(actions, Qt::Key_Tab);
+    ASSERT_TRUE(combo->hasFocus());
+    QTest::keyClick(combo, Qt::Key_Space);
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    EXPECT_EQ(Kestrin::focusRingTarget(), nullptr);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return !list->window()->isVisible(); }));
+    ASSERT_EQ(combo->currentIndex(), 1);
+    ASSERT_TRUE(combo->hasFocus());
+    EXPECT_EQ(Kestrin::focusRingTarget(), combo);
 }
 
 TEST_F(FocusRing, AComboBoxChosenFromWithTheMouseKeepsItsPlainLine) {
