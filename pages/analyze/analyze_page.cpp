@@ -71,7 +71,8 @@ private:
 // list's rows; its stops go back to where the holder stands on the page.
 void placeInTabOrder(QWidget* holder, QWidget* content) {
     QWidget* before = holder->previousInFocusChain();
-    while (before != holder && !(before->focusPolicy() & Qt::TabFocus)) before = before->previousInFocusChain();
+    while (before != holder && !(before->focusPolicy() & Qt::TabFocus))
+        before = before->previousInFocusChain();
     if (before == holder) return;
     QList<QWidget*> stops;
     for (QWidget* at = content->nextInFocusChain(); content->isAncestorOf(at); at = at->nextInFocusChain())

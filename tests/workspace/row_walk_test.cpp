@@ -66,7 +66,9 @@ protected:
         row->setParent(this);
         return row;
     }
-    void showRow(QWidget* row, qsizetype index) override { static_cast<TestRow*>(row)->bind(index + dropped_); }
+    void showRow(QWidget* row, qsizetype index) override {
+        static_cast<TestRow*>(row)->bind(index + dropped_);
+    }
     QString entryId(qsizetype index) const override { return itemName(index + dropped_); }
     QColor ruleColor() const override { return Qt::gray; }
 
