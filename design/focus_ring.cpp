@@ -78,6 +78,9 @@ bool canHoldFocus(const QWidget* widget) {
     return widget->isEnabled() && widget->isVisible() && widget->isVisibleTo(widget->window());
 }
 
+// Inside a menu, a combo box's list or another popup.
+bool inPopup(const QWidget* widget) { return widget && widget->window()->windowType() == Qt::Popup; }
+
 using Containers = QList<QPointer<QWidget>>;
 
 // The containers around `widget`, its parent first, up to its window.
@@ -110,6 +113,11 @@ public:
 
     // Gives the focus that `leaving` holds to its place.
     bool keepPlace(QWidget* leaving) { return moveTo(focusPlace(containersOf(leaving)), leaving == target_); }
+
+    void handTo(QWidget* place) {
+        const QWidget* focus = place->window()->focusWidget();
+        moveTo(place, target_ && focus == target_);
+    }
 
 private:
     // The control that last held the focus in a window, and the containers
@@ -201,6 +209,10 @@ protected:
 
 private:
     void focusIn(QWidget* widget, const QFocusEvent* event) {
+        // A menu (or another popup) holds the focus only while it shows:
+        // the ring waits, hidden, and comes back on the control that opened
+        // it once it closes.
+        if (inPopup(widget)) return;
         const Qt::FocusReason reason = event->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
             // The control that held the focus was deleted while another
@@ -255,7 +267,9 @@ private:
             if (held && moveTo(focusPlace(held->around), widget == target_)) return;
         }
         if (widget != target_) return;
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        // A combo box hands its focus to its open list as to another control.
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
+            inPopup(QApplication::focusWidget()))
             hideRing();
         else
             clear();
@@ -351,6 +365,13 @@ bool keepFocusInPlace(QWidget* window) {
     QWidget* focus = window->focusWidget();
     if (!focus || canHoldFocus(focus) || !watch) return false;
     return watch->keepPlace(focus);
+}
+
+void moveFocusTo(QWidget* place) {
+    if (watch)
+        watch->handTo(place);
+    else
+        place->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace Kestrin

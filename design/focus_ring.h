@@ -45,4 +45,9 @@ void hideFocusRings(QWidget* area);
 // this as well.
 bool keepFocusInPlace(QWidget* window);
 
+// Gives the focus to `place` for a control about to go or to show another
+// thing (a list's reused row): a ring that showed moves with it, as for a
+// control deleted while it holds the focus, and nothing scrolls.
+void moveFocusTo(QWidget* place);
+
 }  // namespace Kestrin

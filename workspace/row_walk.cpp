@@ -1,5 +1,7 @@
 #include "workspace/row_walk.h"
 
+#include "design/focus_ring.h"
+
 #include <QFocusEvent>
 
 #include <utility>
@@ -76,7 +78,10 @@ bool RowWalk::holdsFocus(const QWidget* row) {
 }
 
 void RowWalk::release(QWidget* row) const {
-    if (holdsFocus(row) && list_->isVisible()) door_->setFocus(Qt::OtherFocusReason);
+    // The list itself, not its door: a ring that showed on the row goes
+    // around the list, where the keyboard user sees it, and Tab from there
+    // comes in as through the door.
+    if (holdsFocus(row) && list_->isVisible()) Kestrin::moveFocusTo(list_);
 }
 
 void RowWalk::placeDoor(int y, bool listAbove) {

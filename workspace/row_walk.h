@@ -48,8 +48,8 @@ public:
     QWidget* focused() const;
     // Whether `row` holds the focus of its window.
     static bool holdsFocus(const QWidget* row);
-    // Gives the focus that a row holds to the list's place, for a row about
-    // to show another entry or to go.
+    // Gives the focus that a row holds to the list, with the ring if it
+    // showed, for a row about to show another entry or to go.
     void release(QWidget* row) const;
     // Puts the door at `y` of the list: amid the part in view, else at the
     // edge nearest to the view, the last row's when the list lies above it.

@@ -67,6 +67,22 @@ private:
     QString path_;
 };
 
+// Content made anew joins the window's Tab order at its end, after the
+// list's rows; its stops go back to where the holder stands on the page.
+void placeInTabOrder(QWidget* holder, QWidget* content) {
+    QWidget* before = holder->previousInFocusChain();
+    while (before != holder && !(before->focusPolicy() & Qt::TabFocus))
+        before = before->previousInFocusChain();
+    if (before == holder) return;
+    QList<QWidget*> stops;
+    for (QWidget* at = content->nextInFocusChain(); content->isAncestorOf(at); at = at->nextInFocusChain())
+        if (at->focusPolicy() & Qt::TabFocus) stops.append(at);
+    for (QWidget* stop : stops) {
+        QWidget::setTabOrder(before, stop);
+        before = stop;
+    }
+}
+
 // Puts `content` in `holder` in place of what it held; none leaves it empty.
 void replace(QWidget* holder, QWidget* content) {
     QLayout* layout = holder->layout();
@@ -74,7 +90,10 @@ void replace(QWidget* holder, QWidget* content) {
         delete item->widget();
         delete item;
     }
-    if (content) layout->addWidget(content);
+    if (content) {
+        layout->addWidget(content);
+        placeInTabOrder(holder, content);
+    }
     holder->setVisible(content != nullptr);
 }
 

@@ -13,10 +13,13 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -385,6 +388,60 @@ TEST_F(FocusRing, TabIntoAScrollAreaFromOutsideBringsTheControlIntoView) {
     tabTo(host, outside, link);
     const QRect shown(link->mapTo(area->viewport(), QPoint(0, 0)), link->size());
     EXPECT_TRUE(area->viewport()->rect().contains(shown));
+}
+
+// A menu or a combo box's list opened from the keyboard holds the focus
+// while it shows; once it closes, the control that opened it shows its ring
+// again.
+TEST_F(FocusRing, TheRingComesBackOnTheControlWhoseMenuClosed) {
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    auto* first = new QPushButton(QStringLiteral("First"));
+    auto* actions = new QToolButton;
+    actions->setPopupMode(QToolButton::InstantPopup);
+    actions->setFocusPolicy(Qt::StrongFocus);
+    auto* menu = new QMenu(actions);
+    menu->addAction(QStringLiteral("Always keep this"));
+    actions->setMenu(menu);
+    auto* combo = new QComboBox;
+    combo->addItems({QStringLiteral("Light"), QStringLiteral("Dark")});
+    column->addWidget(first);
+    column->addWidget(actions);
+    column->addWidget(combo);
+    Host host(Appearance::light, holder, QSize(240, 160));
+    tabTo(host, first, actions);
+    ASSERT_EQ(Kestrin::focusRingTarget(), actions);
+
+    // Space opens the menu and waits in it until Escape closes it.
+    bool shown = false;
+    QWidget* ringWhileShown = actions;
+    QTimer::singleShot(0, menu, [&] {
+        shown = QTest::qWaitForWindowExposed(menu);
+        // Under X the menu takes the focus as it opens, as the window
+        // system gives it the keyboard.
+        menu->setFocus(Qt::PopupFocusReason);
+        ringWhileShown = Kestrin::focusRingTarget();
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    QTest::keyClick(actions, Qt::Key_Space);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(ringWhileShown, nullptr);
+    ASSERT_TRUE(actions->hasFocus());
+    EXPECT_EQ(Kestrin::focusRingTarget(), actions);
+
+    // A combo box's list takes the focus from it while it is open.
+    QTest::keyClick(actions, Qt::Key_Tab);
+    ASSERT_TRUE(combo->hasFocus());
+    QTest::keyClick(combo, Qt::Key_Space);
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    EXPECT_EQ(Kestrin::focusRingTarget(), nullptr);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return !list->window()->isVisible(); }));
+    ASSERT_EQ(combo->currentIndex(), 1);
+    ASSERT_TRUE(combo->hasFocus());
+    EXPECT_EQ(Kestrin::focusRingTarget(), combo);
 }
 
 TEST_F(FocusRing, AComboBoxChosenFromWithTheMouseKeepsItsPlainLine) {

@@ -2,6 +2,7 @@
 
 #include "clean/review/candidate_list.h"
 #include "clean/review/clean_review_model.h"
+#include "design/focus_ring.h"
 #include "pages/software/ruled_rows.h"
 #include "tests/clean/review/review_fixtures.h"
 #include "workspace/lazy_rows.h"
@@ -52,6 +53,12 @@ private:
 class TestRuledRows : public RuledRows {
 public:
     explicit TestRuledRows(QStringList& ticked) : RuledRows(36, nullptr), ticked_(ticked) { setCount(kCount); }
+    // The first entry goes; the others move up by one.
+    void dropFirst() {
+        dropped_ = 1;
+        setCount(kCount - 1);
+        placeRows();
+    }
 
 protected:
     QWidget* makeRow() override {
@@ -59,12 +66,15 @@ protected:
         row->setParent(this);
         return row;
     }
-    void showRow(QWidget* row, qsizetype index) override { static_cast<TestRow*>(row)->bind(index); }
-    QString entryId(qsizetype index) const override { return itemName(index); }
+    void showRow(QWidget* row, qsizetype index) override {
+        static_cast<TestRow*>(row)->bind(index + dropped_);
+    }
+    QString entryId(qsizetype index) const override { return itemName(index + dropped_); }
     QColor ruleColor() const override { return Qt::gray; }
 
 private:
     QStringList& ticked_;
+    qsizetype dropped_ = 0;
 };
 
 // A window with a button before the list and one after it; the list scrolls
@@ -75,6 +85,9 @@ struct Host {
     QPushButton* after = new QPushButton(QStringLiteral("After"));
     QStringList ticked;
     std::shared_ptr<const CleanReviewModel> model;
+    // The list, and what takes its first entry out of it.
+    QWidget* list = nullptr;
+    std::function<void()> dropFirst;
 
     void place(QWidget* list) {
         before->setAccessibleName(before->text());
@@ -127,6 +140,8 @@ const ListCase kCases[] = {
              [](QWidget* row, qsizetype index) { static_cast<TestRow*>(row)->bind(index); });
          host.placeInPage(rows);
          rows->reset(kCount);
+         host.list = rows;
+         host.dropFirst = [rows] { rows->reset(kCount - 1); };
      }},
     {"LazyRows that makes its rows anew (AI Tools, Updates)",
      [](Host& host) {
@@ -137,8 +152,16 @@ const ListCase kCases[] = {
          });
          host.placeInPage(rows);
          rows->reset(kCount);
+         host.list = rows;
+         host.dropFirst = [rows] { rows->reset(kCount - 1); };
      }},
-    {"RuledRows (Apps, Startup)", [](Host& host) { host.placeInPage(new TestRuledRows(host.ticked)); }},
+    {"RuledRows (Apps, Startup)",
+     [](Host& host) {
+         auto* rows = new TestRuledRows(host.ticked);
+         host.placeInPage(rows);
+         host.list = rows;
+         host.dropFirst = [rows] { rows->dropFirst(); };
+     }},
     {"CandidateList (Clean review)",
      [](Host& host) {
          QList<reviewtest::Item> items;
@@ -157,6 +180,8 @@ const ListCase kCases[] = {
          QList<int> rows;
          for (int i = 0; i < kCount; ++i) rows.append(i);
          list->sync(host.model, rows, true);
+         host.list = list;
+         host.dropFirst = [&host, list, rows] { list->sync(host.model, rows.mid(1), false); };
      }},
 };
 
@@ -252,6 +277,34 @@ TEST_P(RowWalkTable, AFocusedRowKeepsItsEntryWhileScrolledAway) {
     QApplication::processEvents();
     EXPECT_EQ(focusName(host), QStringLiteral("Select ") + itemName(1));
     EXPECT_TRUE(focusInView(host));
+}
+
+// A focused row whose entry goes (removed, kept out of the list) gives the
+// focus to the list, and the ring that the keyboard brought goes around the
+// list rather than vanish; Tab then goes on into the rows.
+TEST_P(RowWalkTable, AFocusedRowWhoseEntryGoesLeavesTheFocusAndItsRingOnTheList) {
+    Kestrin::installFocusRing();
+    Host host;
+    GetParam().build(host);
+    settle();
+    host.before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(host.before, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(focusName(host), QStringLiteral("Select ") + itemName(0));
+    ASSERT_EQ(Kestrin::focusRingTarget(), focus(host));
+
+    host.dropFirst();
+    QApplication::processEvents();
+    EXPECT_EQ(focus(host), host.list);
+    EXPECT_EQ(Kestrin::focusRingTarget(), host.list);
+    const QWidget* ring = host.window.findChild<QWidget*>(QStringLiteral("focusRing"));
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(ring->isVisible());
+
+    QTest::keyClick(focus(host), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(focusName(host).startsWith(QStringLiteral("Select item-"))) << focusName(host).toStdString();
+    EXPECT_EQ(Kestrin::focusRingTarget(), focus(host));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, RowWalkTable, testing::ValuesIn(kCases), [](const auto& info) {

@@ -205,6 +205,30 @@ TEST_F(AnalyzePageTest, ParentFolderStopsAtTheRoot) {
     EXPECT_FALSE(button(QStringLiteral("Parent folder"))->isEnabled());
 }
 
+// The Overview panel, made again whenever it changes, takes Tab where it
+// lies on the page: after the toolbar, before the map and the list.
+TEST_F(AnalyzePageTest, TheOverviewTakesTabBetweenTheToolbarAndTheList) {
+    fixture();
+    show(Page::analyze);
+    analyze(home.file(QStringLiteral("Documents")));
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    // Shown, then made again.
+    for (int shown = 0; shown < 2; ++shown) {
+        AnalyzeActions::of(workspace()).loadOverview(false);
+        ASSERT_TRUE(waitUntilIdle());
+        QCoreApplication::processEvents();
+        QAbstractButton* scan = button(QStringLiteral("Scan folder"));
+        scan->setFocus(Qt::TabFocusReason);
+        QStringList order;
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order.append(QApplication::focusWidget()->accessibleName());
+        }
+        EXPECT_EQ(order, (QStringList{QStringLiteral("Hide"), QStringLiteral("Home")}));
+    }
+}
+
 // "Hide" and the Overview rows go with the panel, which is made again when
 // the page's busy state changes: pressed from the keyboard, each leaves the
 // focus on the page, from where the next Tab stays inside it.
