@@ -294,7 +294,8 @@ private:
     // it whole, above that container's other children.
     void place() {
         QWidget* target = target_;
-        QRect ring = target->rect().adjusted(-2 * kToneWidth, -2 * kToneWidth, 2 * kToneWidth, 2 * kToneWidth);
+        const int reach = Kestrin::focusRingReach();
+        QRect ring = target->rect().adjusted(-reach, -reach, reach, reach);
         QWidget* host = target;
         if (!target->isWindow()) {
             QWidget* edge = target->parentWidget();
@@ -373,5 +374,7 @@ void moveFocusTo(QWidget* place) {
     else
         place->setFocus(Qt::OtherFocusReason);
 }
+
+int focusRingReach() { return 2 * kToneWidth; }
 
 }  // namespace Kestrin

@@ -50,4 +50,9 @@ bool keepFocusInPlace(QWidget* window);
 // control deleted while it holds the focus, and nothing scrolls.
 void moveFocusTo(QWidget* place);
 
+// How far the ring reaches outside its control. A list that scrolls a row
+// into view for the keyboard leaves this much room beyond it, so that the
+// ring lies around the row rather than on its edge.
+int focusRingReach();
+
 }  // namespace Kestrin

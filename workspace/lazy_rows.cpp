@@ -1,5 +1,6 @@
 #include "workspace/lazy_rows.h"
 
+#include "design/focus_ring.h"
 #include "workspace/row_walk.h"
 
 #include <QAbstractScrollArea>
@@ -130,11 +131,13 @@ QWidget* LazyRows::reveal(qsizetype index) {
     for (int attempt = 0; attempt < 3 && area_; ++attempt) {
         const QRect view = viewRect();
         const qsizetype top = index * pitch() - shiftFor(rect().intersected(view));
+        // Room for the focus ring beyond the row, where the scroll range allows.
+        const int reach = Kestrin::focusRingReach();
         qsizetype delta = 0;
-        if (top < view.top())
-            delta = top - view.top();
-        else if (top + rowHeight_ > view.bottom() + 1)
-            delta = top + rowHeight_ - (view.bottom() + 1);
+        if (top - reach < view.top())
+            delta = top - reach - view.top();
+        else if (top + rowHeight_ + reach > view.bottom() + 1)
+            delta = top + rowHeight_ + reach - (view.bottom() + 1);
         QScrollBar* bar = area_->verticalScrollBar();
         const int before = bar->value();
         if (delta == 0) break;

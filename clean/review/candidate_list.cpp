@@ -2,6 +2,7 @@
 
 #include "clean/review/candidate_row.h"
 #include "clean/review/clean_review_model.h"
+#include "design/focus_ring.h"
 #include "design/kestrin_fonts.h"
 #include "design/window_scheme.h"
 #include "workspace/row_walk.h"
@@ -89,10 +90,12 @@ CandidateRow* CandidateList::reveal(qsizetype index) {
     QScrollBar* bar = verticalScrollBar();
     const int top = int(index) * pitch();
     const int bottom = top + pitch() - 1;
-    if (top < bar->value())
-        bar->setValue(top);
-    else if (bottom > bar->value() + viewport()->height())
-        bar->setValue(bottom - viewport()->height());
+    // Room for the focus ring beyond the row, where the scroll range allows.
+    const int reach = Kestrin::focusRingReach();
+    if (top - reach < bar->value())
+        bar->setValue(top - reach);
+    else if (bottom + reach > bar->value() + viewport()->height())
+        bar->setValue(bottom + reach - viewport()->height());
     layoutRows();
     for (const Slot& slot : slots_)
         if (slot.index == index) return slot.row;

@@ -1,5 +1,6 @@
 #include "pages/software/ruled_rows.h"
 
+#include "design/focus_ring.h"
 #include "workspace/row_walk.h"
 
 #include <QAbstractScrollArea>
@@ -139,11 +140,13 @@ QWidget* RuledRows::reveal(qsizetype index) {
         const int viewTop = mapFrom(viewport_, QPoint(0, 0)).y();
         const int viewBottom = viewTop + viewport_->height();
         const int top = int(index) * pitch();
+        // Room for the focus ring beyond the row, where the scroll range allows.
+        const int reach = Kestrin::focusRingReach();
         int delta = 0;
-        if (top < viewTop)
-            delta = top - viewTop;
-        else if (top + rowHeight_ > viewBottom)
-            delta = top + rowHeight_ - viewBottom;
+        if (top - reach < viewTop)
+            delta = top - reach - viewTop;
+        else if (top + rowHeight_ + reach > viewBottom)
+            delta = top + rowHeight_ + reach - viewBottom;
         QScrollBar* bar = area_->verticalScrollBar();
         if (delta != 0) bar->setValue(std::clamp(bar->value() + delta, bar->minimum(), bar->maximum()));
     }

@@ -212,8 +212,27 @@ bool focusInView(const Host& host) {
     return true;
 }
 
+// Whether every scroll area around the focused control leaves room for the
+// ring beyond it, except at an end of its range, where there is none to give.
+bool ringRoomInView(const Host& host) {
+    QWidget* widget = focus(host);
+    if (!widget) return false;
+    const int reach = Kestrin::focusRingReach();
+    for (QWidget* at = widget->parentWidget(); at && at != &host.window; at = at->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(at);
+        if (!area) continue;
+        const QRect shown(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+        const QScrollBar* bar = area->verticalScrollBar();
+        const int above = bar->value() > bar->minimum() ? reach : 0;
+        const int below = bar->value() < bar->maximum() ? reach : 0;
+        if (shown.top() - above < 0 || shown.bottom() + below > area->viewport()->rect().bottom()) return false;
+    }
+    return true;
+}
+
 // Presses `key` until the focus reaches `end`; gives the names of the check
-// boxes it passed, each of them wholly in view as it took the focus.
+// boxes it passed, each of them wholly in view, with room for its ring, as it
+// took the focus.
 QStringList walk(Host& host, Qt::Key key, QWidget* end) {
     QStringList checks;
     for (int step = 0; step < 4 * kCount && focus(host) != end; ++step) {
@@ -222,6 +241,7 @@ QStringList walk(Host& host, Qt::Key key, QWidget* end) {
         if (focusName(host).startsWith(QStringLiteral("Select "))) {
             checks.append(focusName(host));
             EXPECT_TRUE(focusInView(host)) << focusName(host).toStdString();
+            EXPECT_TRUE(ringRoomInView(host)) << focusName(host).toStdString();
         }
     }
     EXPECT_EQ(focus(host), end);
