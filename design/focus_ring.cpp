@@ -29,11 +29,10 @@ void paintFrame(QPainter& painter, const QRect& r, const QColor& colour) {
 }
 
 // The ring: laid around the control it marks, passing every click through.
-// No one
-// colour stands out from everything a control lies on or is filled with
-// (the link blue is the stage's own blue, and the orange and red fills sit
-// between light and dark), so the ring is a dark and a white line side by
-// side: against any colour one of the two has at least 4.4:1. The outer
+// No one colour stands out from everything a control lies on or is filled
+// with (the link blue is the stage's own blue, and the orange and red fills
+// sit between light and dark), so the ring is a dark and a white line side
+// by side: against any colour one of the two has at least 4.4:1. The outer
 // line is the one that stands out from the scheme's canvas.
 class Ring : public QWidget {
 public:

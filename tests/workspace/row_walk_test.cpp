@@ -124,20 +124,23 @@ struct ListCase {
 
 void PrintTo(const ListCase& list, std::ostream* out) { *out << list.lists; }
 
+// Makes the row of `index` for a LazyRows.
+LazyRows::Make rowMaker(Host& host) {
+    return [&host](qsizetype index) -> QWidget* {
+        auto* row = new TestRow(host.ticked);
+        row->bind(index);
+        return row;
+    };
+}
+
 // LazyRows with `bind` as the Analyze list and the "Never clean" list use
 // it, without as AI Tools and Updates do; RuledRows as Apps and Startup;
 // CandidateList as the Clean review.
 const ListCase kCases[] = {
     {"LazyRows that rebinds its rows (Analyze, Never clean)",
      [](Host& host) {
-         auto* rows = new LazyRows(
-             36,
-             [&host](qsizetype index) {
-                 auto* row = new TestRow(host.ticked);
-                 row->bind(index);
-                 return row;
-             },
-             [](QWidget* row, qsizetype index) { static_cast<TestRow*>(row)->bind(index); });
+         auto* rows = new LazyRows(36, rowMaker(host),
+                                   [](QWidget* row, qsizetype index) { static_cast<TestRow*>(row)->bind(index); });
          host.placeInPage(rows);
          rows->reset(kCount);
          host.list = rows;
@@ -145,11 +148,7 @@ const ListCase kCases[] = {
      }},
     {"LazyRows that makes its rows anew (AI Tools, Updates)",
      [](Host& host) {
-         auto* rows = new LazyRows(36, [&host](qsizetype index) {
-             auto* row = new TestRow(host.ticked);
-             row->bind(index);
-             return row;
-         });
+         auto* rows = new LazyRows(36, rowMaker(host));
          host.placeInPage(rows);
          rows->reset(kCount);
          host.list = rows;
