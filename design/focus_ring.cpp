@@ -154,6 +154,20 @@ private:
         held->widget = widget;
         held->around = containersOf(widget);
         held->ringed = widget == target_;
+        for (const QPointer<QWidget>& container : held->around)
+            connect(container, &QObject::destroyed, this, &FocusRingWatch::containerGone, Qt::UniqueConnection);
+    }
+
+    // A QPointer reads as none only in ~QObject, after ~QWidget has deleted
+    // the children: a control deleted with its container would hand the
+    // focus to that dying container, and the application's focus widget
+    // would outlive it. ~QWidget says `destroyed` before it deletes them.
+    void containerGone(QObject* gone) {
+        for (Held& held : held_) {
+            for (QPointer<QWidget>& container : held.around) {
+                if (container.data() == gone) container = nullptr;
+            }
+        }
     }
 
     bool moveTo(QWidget* place, bool ringed) {

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -442,6 +443,39 @@ TEST_F(FocusRing, TheRingComesBackOnTheControlWhoseMenuClosed) {
     ASSERT_EQ(combo->currentIndex(), 1);
     ASSERT_TRUE(combo->hasFocus());
     EXPECT_EQ(Kestrin::focusRingTarget(), combo);
+}
+
+// A bar whose group of controls is made again for each page, as the
+// software bar's is: the old group goes, with the search field that holds
+// the focus, and no scroll area lies between the field and the window.
+TEST_F(FocusRing, AGroupDeletedWithItsFocusedFieldLeavesTheFocusOnAWidgetStillThere) {
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    auto* tab = new QPushButton(QStringLiteral("Startup"));
+    auto* group = new QWidget;
+    auto* inGroup = new QHBoxLayout(group);
+    inGroup->setContentsMargins(0, 0, 0, 0);
+    auto* open = new QPushButton(QStringLiteral("Open Login Items"));
+    auto* search = new QLineEdit;
+    inGroup->addWidget(open);
+    inGroup->addWidget(search);
+    row->addWidget(tab);
+    row->addWidget(group);
+    Host host(Appearance::light, bar, QSize(420, 60));
+    tabTo(host, open, search);
+
+    const QList<QPointer<QWidget>> made = {host.window(), bar, tab, group, open, search};
+    delete group;
+    QCoreApplication::processEvents();
+    // Only pointers are compared: a focus widget that was deleted is not
+    // touched here.
+    QWidget* focus = QApplication::focusWidget();
+    const bool alive = std::any_of(made.begin(), made.end(), [focus](const QPointer<QWidget>& widget) {
+        return widget && widget.data() == focus;
+    });
+    EXPECT_TRUE(focus == nullptr || alive) << "the focus is on a deleted widget";
+    // The nearest container that is still there holds it.
+    EXPECT_EQ(focus, bar);
 }
 
 TEST_F(FocusRing, AComboBoxChosenFromWithTheMouseKeepsItsPlainLine) {
