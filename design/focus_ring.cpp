@@ -111,18 +111,20 @@ public:
     QWidget* target() const { return shown_ ? target_.data() : nullptr; }
 
     // Gives the focus that `leaving` holds to its place.
-    bool keepPlace(QWidget* leaving) { return moveTo(focusPlace(containersOf(leaving)), leaving == target_); }
+    bool keepPlace(QWidget* leaving) { return moveTo(focusPlace(containersOf(leaving)), ringedIn(leaving)); }
 
     void handTo(QWidget* place) {
         const QWidget* focus = place->window()->focusWidget();
-        moveTo(place, target_ && focus == target_);
+        moveTo(place, focus && ringedIn(focus));
     }
 
 private:
     // The control that last held the focus in a window, and the containers
     // around it as they were when it took the focus: once it is deleted,
     // these tell where it was, the containers deleted with it reading as
-    // none.
+    // none. `ringed` while the keyboard left it there: it stays set while
+    // a dialog the keyboard opened is in front, so that the ring comes back
+    // to the control that opened it.
     struct Held {
         QPointer<QWidget> window;
         QPointer<QWidget> widget;
@@ -154,18 +156,43 @@ private:
         held->widget = widget;
         held->around = containersOf(widget);
         held->ringed = widget == target_;
+        for (const QPointer<QWidget>& container : held->around)
+            connect(container, &QObject::destroyed, this, &FocusRingWatch::containerGone, Qt::UniqueConnection);
+    }
+
+    // A QPointer reads as none only in ~QObject, after ~QWidget has deleted
+    // the children: a control deleted with its container would hand the
+    // focus to that dying container, and the application's focus widget
+    // would outlive it. ~QWidget says `destroyed` before it deletes them.
+    void containerGone(QObject* gone) {
+        for (Held& held : held_) {
+            for (QPointer<QWidget>& container : held.around) {
+                if (container.data() == gone) container = nullptr;
+            }
+        }
+    }
+
+    // Whether the keyboard left the ring on `widget`: it shows it, or will
+    // once its window is in front again.
+    bool ringedIn(const QWidget* widget) {
+        if (widget == target_) return true;
+        const Held* held = heldBy(widget);
+        return held && held->ringed;
     }
 
     bool moveTo(QWidget* place, bool ringed) {
         if (!place) return false;
         place->setFocus(Qt::OtherFocusReason);
         if (place->window()->focusWidget() != place) return true;
-        // The keyboard was in use: its ring goes along, shown once the
-        // window is active (another one may be in front of it).
-        if (ringed && !drawsNoRing(place)) {
+        // The keyboard was in use: its ring goes along. A window behind a
+        // dialog or another window hears of no focus until it is in front
+        // again, and shows the ring then.
+        hold(place);
+        const bool ring = ringed && !drawsNoRing(place);
+        heldIn(place->window())->ringed = ring;
+        if (ring && place->isActiveWindow()) {
             target_ = place;
-            if (place->isActiveWindow()) showRing();
-            if (Held* held = heldIn(place->window())) held->ringed = true;
+            showRing();
         }
         return true;
     }
@@ -187,9 +214,11 @@ protected:
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            // A click: the mouse is in use, so the ring goes, and it does not
-            // come back with the window's next activation.
-            if (target_) clear();
+            // A click: the mouse is in use, so the ring goes, and it comes
+            // back with no window's next activation (nor when a dialog
+            // clicked away closes).
+            for (Held& held : held_) held.ringed = false;
+            clear();
             break;
         case QEvent::Resize:
         case QEvent::Move:
@@ -212,6 +241,10 @@ private:
         // the ring waits, hidden, and comes back on the control that opened
         // it once it closes.
         if (inPopup(widget)) return;
+        // A dialog tells its first control of the focus as it opens, before
+        // its window is active and the control has it: the focus itself
+        // comes with the activation.
+        if (widget != QApplication::focusWidget()) return;
         const Qt::FocusReason reason = event->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
             // The control that held the focus was deleted while another
@@ -227,18 +260,42 @@ private:
     void focusChanged(QWidget* widget, Qt::FocusReason reason) {
         if (fromKeyboard(widget, reason)) {
             bringIntoView(widget);
-            if (drawsNoRing(widget)) {
-                clear();
-                return;
-            }
+            ringOn(widget);
+        } else if (openedFromKeyboard(widget)) {
+            // An alert shows from the start which of its buttons Return
+            // presses.
+            ringOn(widget);
+        } else if ((reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) && ringedIn(widget)) {
+            // Back from a menu, a dialog or another window: the keyboard
+            // still has it.
             target_ = widget;
-            showRing();
-        } else if ((reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) && widget == target_) {
-            // Back from a menu or another window: the keyboard still has it.
             showRing();
         } else {
             clear();
         }
+    }
+
+    // The ring moves to `widget`, or hides in a sheet, which shows none. A
+    // control in the window behind keeps its own for when it is in front
+    // again.
+    void ringOn(QWidget* widget) {
+        if (drawsNoRing(widget)) {
+            hideRing();
+            target_ = nullptr;
+            return;
+        }
+        target_ = widget;
+        showRing();
+    }
+
+    // The first control to take the focus in a dialog (an alert, a sheet,
+    // a file panel) opened over a window whose control shows the ring: the
+    // keyboard opened it, as a click would have taken the ring away.
+    bool openedFromKeyboard(const QWidget* widget) {
+        const QWidget* window = widget->window();
+        if (widget == window || !window->parentWidget() || heldIn(window)) return false;
+        const Held* opener = heldIn(window->parentWidget()->window());
+        return opener && opener->ringed;
     }
 
     // A scroll area shows a control that Tab focuses only when the Tab
@@ -263,7 +320,7 @@ private:
         // with it are no place; a window that closes has none shown.
         if (reason == Qt::OtherFocusReason && !QApplication::focusWidget()) {
             const Held* held = heldBy(widget);
-            if (held && moveTo(focusPlace(held->around), widget == target_)) return;
+            if (held && moveTo(focusPlace(held->around), ringedIn(widget))) return;
         }
         if (widget != target_) return;
         // A combo box hands its focus to its open list as to another control.

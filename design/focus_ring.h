@@ -14,6 +14,11 @@ class QWidget;
 // click shows none and takes away a ring that shows; a text field then keeps
 // only its caret. The sheets show none.
 //
+// A dialog the keyboard opened (an alert, a sheet, a file panel) shows the
+// ring on the control it focuses first, an alert's Cancel, unless it is a
+// sheet; once it closes, the control that opened it shows its ring again,
+// as after a menu.
+//
 // A control that is disabled or hidden while it holds the focus would have
 // Qt hand the focus on to the next control in the Tab order, and a scroll
 // area around that one would scroll to show it: a click on a job's button

@@ -11,10 +11,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -442,6 +444,97 @@ TEST_F(FocusRing, TheRingComesBackOnTheControlWhoseMenuClosed) {
     ASSERT_EQ(combo->currentIndex(), 1);
     ASSERT_TRUE(combo->hasFocus());
     EXPECT_EQ(Kestrin::focusRingTarget(), combo);
+}
+
+// A bar whose group of controls is made again for each page, as the
+// software bar's is: the old group goes, with the search field that holds
+// the focus, and no scroll area lies between the field and the window.
+TEST_F(FocusRing, AGroupDeletedWithItsFocusedFieldLeavesTheFocusOnAWidgetStillThere) {
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    auto* tab = new QPushButton(QStringLiteral("Startup"));
+    auto* group = new QWidget;
+    auto* inGroup = new QHBoxLayout(group);
+    inGroup->setContentsMargins(0, 0, 0, 0);
+    auto* open = new QPushButton(QStringLiteral("Open Login Items"));
+    auto* search = new QLineEdit;
+    inGroup->addWidget(open);
+    inGroup->addWidget(search);
+    row->addWidget(tab);
+    row->addWidget(group);
+    Host host(Appearance::light, bar, QSize(420, 60));
+    tabTo(host, open, search);
+
+    const QList<QPointer<QWidget>> made = {host.window(), bar, tab, group, open, search};
+    delete group;
+    QCoreApplication::processEvents();
+    // Only pointers are compared: a focus widget that was deleted is not
+    // touched here.
+    QWidget* focus = QApplication::focusWidget();
+    const bool alive = std::any_of(made.begin(), made.end(), [focus](const QPointer<QWidget>& widget) {
+        return widget && widget.data() == focus;
+    });
+    EXPECT_TRUE(focus == nullptr || alive) << "the focus is on a deleted widget";
+    // The nearest container that is still there holds it.
+    EXPECT_EQ(focus, bar);
+}
+
+// A dialog holds the focus while it shows; once it closes, the control
+// that opened it from the keyboard shows its ring again, or, when that
+// control went meanwhile, the place the focus goes to does.
+TEST_F(FocusRing, TheRingComesBackOnTheControlWhoseDialogClosed) {
+    struct Case {
+        const char* name;
+        bool sheet;       // its content shows no ring
+        bool click;       // opened with the mouse, not with Space
+        bool openerGoes;  // deleted with its row while the dialog shows
+    };
+    const Case cases[] = {
+        {"a dialog opened with Space", false, false, false},
+        {"a sheet opened with Space", true, false, false},
+        {"a dialog opened with a click", false, true, false},
+        {"a dialog over a control deleted with its row while it shows", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* holder = new QWidget;
+        auto* column = new QVBoxLayout(holder);
+        auto* first = new QPushButton(QStringLiteral("First"));
+        auto* row = new QWidget;
+        auto* inRow = new QHBoxLayout(row);
+        auto* opener = new QPushButton(QStringLiteral("Move to Trash"));
+        inRow->addWidget(opener);
+        column->addWidget(first);
+        column->addWidget(row);
+        Host host(Appearance::light, holder, QSize(240, 120));
+        QDialog dialog(host.window());
+        dialog.setWindowModality(Qt::WindowModal);
+        auto* content = new QWidget;
+        (new QVBoxLayout(&dialog))->addWidget(content);
+        auto* done = new QPushButton(QStringLiteral("Done"));
+        (new QVBoxLayout(content))->addWidget(done);
+        if (c.sheet) Kestrin::hideFocusRings(content);
+        QObject::connect(opener, &QPushButton::clicked, &dialog, &QDialog::open);
+        tabTo(host, first, opener);
+
+        if (c.click)
+            QTest::mouseClick(opener, Qt::LeftButton);
+        else
+            QTest::keyClick(opener, Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }));
+        ASSERT_TRUE(done->hasFocus());
+        EXPECT_EQ(Kestrin::focusRingTarget(), c.sheet || c.click ? nullptr : done);
+        if (c.openerGoes) delete row;
+        QTest::keyClick(done, Qt::Key_Escape);
+        ASSERT_FALSE(dialog.isVisible());
+        // The window system gives the window back its activation.
+        host.window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&host] { return QApplication::activeWindow() == host.window(); }));
+
+        QWidget* back = c.openerGoes ? holder : opener;
+        EXPECT_EQ(QApplication::focusWidget(), back);
+        EXPECT_EQ(Kestrin::focusRingTarget(), c.click ? nullptr : back);
+    }
 }
 
 TEST_F(FocusRing, AComboBoxChosenFromWithTheMouseKeepsItsPlainLine) {

@@ -1,3 +1,4 @@
+#include "design/focus_ring.h"
 #include "design/kestrin_text.h"
 #include "design/kestrin_tokens.h"
 #include "tests/design/design_test_support.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -112,6 +114,87 @@ TEST_F(ConfirmationTest, NamesShowWhatWouldReorderThemAndALongNameWrapsInsideThe
     EXPECT_LE(message->mapTo(shown, QPoint(message->width(), 0)).x(), shown->width());
     EXPECT_GE(message->height(), message->heightForWidth(message->width()));
     EXPECT_GE(message->height(), 3 * QFontMetrics(message->font()).height());
+}
+
+// Opened from the keyboard, the alert shows the ring on Cancel, which
+// Return and Escape press; Tab moves the ring and Return together. Neither
+// button looks any other way for holding the focus or being the one Return
+// presses. Once the alert closes, the control that opened it has the ring.
+TEST_F(ConfirmationTest, AnAlertOpenedFromTheKeyboardShowsTheRingOnTheButtonReturnPresses) {
+    int runs = 0;
+    QPushButton* before = nullptr;
+    QPushButton* opener = nullptr;
+    PageCatalog catalog = PageCatalog::standard();
+    catalog.setPage(Page::overview, [&](Workspace& ws) {
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        before = new QPushButton(QStringLiteral("Reveal"));
+        opener = new QPushButton(QStringLiteral("Move to Trash"));
+        layout->addWidget(before);
+        layout->addWidget(opener);
+        QObject::connect(opener, &QPushButton::clicked, column, [this, &ws, &runs] {
+            ws.pending.set(review(QStringLiteral("Move to Trash"), [&runs] { ++runs; }));
+        });
+        return column;
+    });
+    window(std::move(catalog));
+    workspace().navigate(Page::overview);
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    ASSERT_NE(opener, nullptr);
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(opener->hasFocus());
+
+    const auto openAlert = [&]() -> ConfirmationAlert* {
+        QTest::keyClick(opener, Qt::Key_Space);
+        ConfirmationAlert* shown = alert();
+        if (shown && !QTest::qWaitFor([shown] { return QApplication::activeWindow() == shown; })) return nullptr;
+        return shown;
+    };
+    const auto backOnTheOpener = [&] {
+        // The window system gives the window back its activation.
+        window().activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window(); }));
+        EXPECT_EQ(QApplication::focusWidget(), opener);
+        EXPECT_EQ(Kestrin::focusRingTarget(), opener);
+    };
+
+    ConfirmationAlert* shown = openAlert();
+    ASSERT_NE(shown, nullptr);
+    auto* cancel = static_cast<QPushButton*>(shown->cancelButton());
+    auto* action = static_cast<QPushButton*>(shown->actionButton());
+    EXPECT_TRUE(cancel->hasFocus());
+    EXPECT_EQ(Kestrin::focusRingTarget(), cancel);
+    EXPECT_TRUE(cancel->isDefault());
+    const QImage cancelFocused = designtest::Host::grab(cancel);
+    const QImage actionAside = designtest::Host::grab(action);
+
+    QTest::keyClick(cancel, Qt::Key_Tab);
+    ASSERT_TRUE(action->hasFocus());
+    EXPECT_EQ(Kestrin::focusRingTarget(), action);
+    EXPECT_TRUE(action->isDefault());
+    EXPECT_FALSE(cancel->isDefault());
+    EXPECT_TRUE(designtest::Host::grab(cancel) == cancelFocused);
+    EXPECT_TRUE(designtest::Host::grab(action) == actionAside);
+    QTest::keyClick(action, Qt::Key_Return);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(alert(), nullptr);
+    backOnTheOpener();
+
+    shown = openAlert();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(Kestrin::focusRingTarget(), shown->cancelButton());
+    QTest::keyClick(shown->cancelButton(), Qt::Key_Return);
+    EXPECT_EQ(alert(), nullptr);
+    backOnTheOpener();
+
+    shown = openAlert();
+    ASSERT_NE(shown, nullptr);
+    QTest::keyClick(shown->cancelButton(), Qt::Key_Escape);
+    EXPECT_EQ(alert(), nullptr);
+    EXPECT_EQ(runs, 1);
+    backOnTheOpener();
 }
 
 TEST_F(ConfirmationTest, AnAmpersandInTheActionTitleIsShownAsItIs) {

@@ -1,5 +1,6 @@
 #include "workspace/exclusion_list.h"
 #include "design/button_styles.h"
+#include "design/focus_ring.h"
 #include "workspace/exclusion_text.h"
 #include "design/kestrin_text.h"
 #include "tests/support/qt_json_strings.h"
@@ -11,6 +12,7 @@
 #include "workspace/user_defaults.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
@@ -155,6 +157,36 @@ TEST_F(ExclusionListTest, AnItemChosenInThePanelBecomesAnEntryInStandardForm) {
     window().itemPanel()->dialog()->reject();
     EXPECT_FALSE(workspace().browseExclusion());
     EXPECT_EQ(workspace().exclusions().size(), 1);
+}
+
+// Escape on the file panel that Space opened leaves the keyboard where it
+// was: on "Add exclusion", with its ring.
+TEST_F(ExclusionListTest, EscapeOnThePanelGivesTheRingBackToAddExclusion) {
+    panel();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    QWidget* add = find<QWidget>(&window(), QStringLiteral("Add exclusion"));
+    ASSERT_NE(add, nullptr);
+    QWidget* before = add->previousInFocusChain();
+    while (!(before->focusPolicy() & Qt::TabFocus) || !before->isVisible()) before = before->previousInFocusChain();
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(add->hasFocus());
+    ASSERT_EQ(Kestrin::focusRingTarget(), add);
+
+    QTest::keyClick(add, Qt::Key_Space);
+    ASSERT_TRUE(workspace().browseExclusion());
+    QDialog* chooser = window().itemPanel()->dialog();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([chooser] { return QApplication::activeWindow() == chooser; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(window().itemPanel()->dialog(), nullptr);
+    // The window system gives the window back its activation.
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window(); }));
+    EXPECT_FALSE(workspace().browseExclusion());
+    EXPECT_EQ(QApplication::focusWidget(), add);
+    EXPECT_EQ(Kestrin::focusRingTarget(), add);
 }
 
 TEST_F(ExclusionListTest, AChosenPathIsStandardised) {

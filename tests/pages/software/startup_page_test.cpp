@@ -1,5 +1,6 @@
 #include "tests/pages/software/software_fixture.h"
 
+#include "design/focus_ring.h"
 #include "design/kestrin_text.h"
 #include "pages/software/software_pages.h"
 #include "pages/software/startup_page.h"
@@ -10,10 +11,12 @@
 #include "tests/support/plist_writer.h"
 #include "workspace/page_area.h"
 #include "workspace/page_blocks.h"
+#include "workspace/state_presentation.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -250,6 +253,34 @@ TEST_F(StartupPageTest, ConfirmedRemovalUnloadsTrashesAndReloadsWithoutALog) {
     EXPECT_TRUE(logLines().isEmpty());
     const std::lock_guard<std::mutex> guard(lock);
     EXPECT_EQ(calls, QStringList{QStringLiteral("/bin/launchctl bootout gui/%1 %2").arg(::getuid()).arg(plist)});
+}
+
+// Escape on the confirmation that Space opened leaves the keyboard where it
+// was: on "Move to Trash", with its ring.
+TEST_F(StartupPageTest, EscapeOnTheConfirmationGivesTheRingBackToMoveToTrash) {
+    ASSERT_NE(openStartup(), nullptr);
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    StartupRow* updater = row(QStringLiteral("com.example.updater"));
+    ASSERT_NE(updater, nullptr);
+    updater->revealButton()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(updater->revealButton(), Qt::Key_Tab);
+    QWidget* trash = updater->trashButton();
+    ASSERT_TRUE(trash->hasFocus());
+    ASSERT_EQ(Kestrin::focusRingTarget(), trash);
+
+    QTest::keyClick(trash, Qt::Key_Space);
+    QDialog* alert = window().alert()->dialog();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([alert] { return QApplication::activeWindow() == alert; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(window().alert()->dialog(), nullptr);
+    // The window system gives the window back its activation.
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window(); }));
+    EXPECT_FALSE(workspace().pending().has_value());
+    EXPECT_EQ(QApplication::focusWidget(), trash);
+    EXPECT_EQ(Kestrin::focusRingTarget(), trash);
 }
 
 TEST_F(StartupPageTest, AFailedMoveShowsTheErrorAndTheUnloadedAgentStaysListed) {
