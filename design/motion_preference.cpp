@@ -16,8 +16,9 @@ MotionPreference::MotionPreference(Reader reader) : reader_(std::move(reader)) {
 
 MotionPreference::~MotionPreference() {
     if (!started_.load()) return;
-    // The reading thread touches this object last while it holds the lock,
-    // so once the answer is seen here under the lock, nothing of it is left.
+    // The reading thread answers and wakes this wait while it holds the lock,
+    // its last touch of this object: once the answer is seen here under the
+    // lock, the thread has let go of the object.
     std::unique_lock lock(mutex_);
     answered_.wait(lock, [this] { return answer_.load() != unknown; });
 }

@@ -2,8 +2,8 @@
 
 #include "clean/engine/removal_guards.h"
 #include "platform/file_store.h"
-#include "platform/pooled_job.h"
 #include "platform/home.h"
+#include "platform/pooled_job.h"
 #include "services/whitelist.h"
 #include "workspace/background_work.h"
 #include "workspace/workspace_state.h"
