@@ -1,6 +1,7 @@
 #include "design/motion_preference.h"
 
 #include "platform/desktop_motion.h"
+#include "platform/detached_thread.h"
 
 #include <utility>
 
@@ -14,19 +15,26 @@ MotionPreference& MotionPreference::instance() {
 MotionPreference::MotionPreference(Reader reader) : reader_(std::move(reader)) {}
 
 MotionPreference::~MotionPreference() {
-    if (thread_.joinable()) thread_.join();
+    if (!started_.load()) return;
+    // The reading thread answers and wakes this wait while it holds the lock,
+    // its last touch of this object: once the answer is seen here under the
+    // lock, the thread has let go of the object.
+    std::unique_lock lock(mutex_);
+    answered_.wait(lock, [this] { return answer_.load() != unknown; });
 }
 
 void MotionPreference::start() {
     if (started_.exchange(true)) return;
-    thread_ = std::thread([this] {
+    // Detached, not joined: the process's instance is never destroyed, and
+    // its thread must not be left to the end of the process unjoined.
+    const bool started = platform::startDetached([this] {
         const bool reduce = reader_ ? reader_().value_or(false) : false;
-        {
-            std::lock_guard lock(mutex_);
-            answer_.store(reduce ? reduced : full);
-        }
+        std::lock_guard lock(mutex_);
+        answer_.store(reduce ? reduced : full);
         answered_.notify_all();
     });
+    // No thread to be had: nothing to wait for, and full motion.
+    if (!started) answer_.store(full);
 }
 
 bool MotionPreference::waitForAnswer(std::chrono::milliseconds limit) {

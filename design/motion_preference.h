@@ -6,7 +6,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace Kestrin {
 
@@ -47,7 +46,6 @@ private:
     std::atomic<int> answer_{unknown};
     std::mutex mutex_;
     std::condition_variable answered_;
-    std::thread thread_;
 };
 
 }  // namespace Kestrin

@@ -1,6 +1,7 @@
 #include "design/system_scheme.h"
 
 #include "platform/desktop_scheme.h"
+#include "platform/pooled_job.h"
 #include "platform/queued_call.h"
 
 #include <QFileInfo>
@@ -44,7 +45,7 @@ SystemScheme::~SystemScheme() { pool_.waitForDone(); }
 
 void SystemScheme::refresh() {
     const std::uint64_t generation = ++generation_;
-    pool_.start([this, generation, reader = reader_] {
+    platform::startPooled(pool_, [this, generation, reader = reader_] {
         const Scheme scheme = reader ? reader().value_or(Scheme::light) : Scheme::light;
         platform::postQueued(this, [this, generation, scheme] { settle(generation, scheme); });
     });

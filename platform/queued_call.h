@@ -1,32 +1,19 @@
 #pragma once
 
+#include "platform/thread_checker.h"
+
 #include <QMetaObject>
 #include <QObject>
 
 #include <utility>
 
-// Under ThreadSanitizer, a call posted from one thread to another is shown to
-// it as the hand-over it is. Debian's Qt is not instrumented: the lock that
-// orders a posted call (made on the posting thread, run or dropped on the
-// receiver's) is invisible to TSan, so every value the call carries would
-// look raced. Outside TSan none of this is compiled in.
-#if defined(__SANITIZE_THREAD__)
-#define VELMORET_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define VELMORET_THREAD_SANITIZER 1
-#endif
-#endif
-
 #ifdef VELMORET_THREAD_SANITIZER
 #include <mutex>
-
-// The two annotations this needs, as <sanitizer/tsan_interface.h> declares
-// them.
-extern "C" void __tsan_acquire(void* addr);
-extern "C" void __tsan_release(void* addr);
 #endif
 
+// A call posted from one thread to another, shown to the thread checker as
+// the hand-over it is: the call is made on the posting thread and run or
+// dropped on the receiver's, under a queue lock of Qt's that TSan cannot see.
 namespace platform {
 
 #ifdef VELMORET_THREAD_SANITIZER

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pooled_job.h"
 #include "platform/queued_call.h"
 
 #include <QObject>
@@ -34,7 +35,7 @@ void run(QPointer<QObject> guard, Work work, Deliver deliver) {
     // The guard and the delivery move into the posted call: nothing of them is
     // left for the worker to drop after the hand-over, when the GUI thread may
     // already be destroying the guarded object or the delivery's captures.
-    pool().start([receiver, guard = std::move(guard), job, delivery = std::move(delivery)]() mutable {
+    platform::startPooled(pool(), [receiver, guard = std::move(guard), job, delivery = std::move(delivery)]() mutable {
         auto result = std::make_shared<Result>((*job)());
         platform::postQueued(receiver, [guard = std::move(guard), result, delivery = std::move(delivery)] {
             if (guard) (*delivery)(std::move(*result));

@@ -2,6 +2,7 @@
 
 #include "clean/engine/clean_scan.h"
 #include "clean/review/kept_exclusion_filter.h"
+#include "platform/pooled_job.h"
 #include "workspace/background_work.h"
 #include "workspace/user_defaults.h"
 #include "workspace/workspace_state.h"
@@ -32,7 +33,8 @@ void writeAudit(const CleanReport& report, const QSet<QString>& selection) {
     if (stored.typeId() != QMetaType::QString) return;
     const QString path = stored.toString();
     if (!path.startsWith(u'/')) return;
-    BackgroundWork::pool().start([report, selection, path] { (void)report.writeAudit(path, selection); });
+    platform::startPooled(BackgroundWork::pool(),
+                          [report, selection, path] { (void)report.writeAudit(path, selection); });
 }
 
 // The scan's result, back on the GUI thread. A cancelled scan changes

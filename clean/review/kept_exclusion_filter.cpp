@@ -3,6 +3,7 @@
 #include "clean/engine/removal_guards.h"
 #include "platform/file_store.h"
 #include "platform/home.h"
+#include "platform/pooled_job.h"
 #include "services/whitelist.h"
 #include "workspace/background_work.h"
 #include "workspace/workspace_state.h"
@@ -108,7 +109,7 @@ void prepareExclusionFilter(const QString& exclusionText) {
     auto promise = std::make_shared<std::promise<Filter>>();
     auto state = std::make_shared<std::atomic<int>>(waiting);
     preparation() = Preparation{now, promise->get_future().share(), state};
-    BackgroundWork::pool().start([sources = std::move(now), promise, state] {
+    platform::startPooled(BackgroundWork::pool(), [sources = std::move(now), promise, state] {
         int expected = waiting;
         if (!state->compare_exchange_strong(expected, begun)) return;
         promise->set_value(workedOut(sources));

@@ -1,6 +1,7 @@
 #include "pages/software/footprint_measurement.h"
 
 #include "platform/cancellation.h"
+#include "platform/pooled_job.h"
 #include "platform/queued_call.h"
 
 #include <QPointer>
@@ -41,7 +42,7 @@ void FootprintMeasurement::launch(quint64 generation, qsizetype index) {
     QPointer<FootprintMeasurement> self(this);
     // The guard moves into the posted call: the worker keeps no reference to
     // drop after the hand-over, while the GUI thread may be destroying `self`.
-    pool_.start([=, self = std::move(self)]() mutable {
+    platform::startPooled(pool_, [=, self = std::move(self)]() mutable {
         AppFootprint footprint;
         {
             platform::CancellationScope scope(handle);

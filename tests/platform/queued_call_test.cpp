@@ -1,8 +1,8 @@
 #include "platform/queued_call.h"
 
+#include "tests/platform/checked_child.h"
+
 #include <QCoreApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,20 @@
 // Under ThreadSanitizer, with the project's suppressions: a call posted from a
 // worker is handed over at the post, so what the worker wrote before posting
 // is ordered before the call, and what it writes after posting is reported as
-// the race it is. The worker runs in a child process of this test, whose
+// the race it is. So is what a call's captured values do as Qt destroys them
+// inside its own code. The worker runs in a child process of this test, whose
 // reports are read from its output.
 namespace {
 
-constexpr char kChildMode[] = "VELMORET_QUEUED_CALL_CHILD";
+using testsupport::kCheckedChildMode;
 
 int shared = 0;
 
 // Run by the checks below only: does nothing in a test run of its own.
 TEST(QueuedCallChild, WorkerPostsACallThatReadsWhatItWrites) {
-    const QByteArray mode = qgetenv(kChildMode);
-    if (mode.isEmpty()) GTEST_SKIP() << "run as a child of QueuedCall.TheThreadCheckerSeesTheHandOver";
+    const QByteArray mode = qgetenv(kCheckedChildMode);
+    if (mode != "before" && mode != "after")
+        GTEST_SKIP() << "run as a child of QueuedCall.TheThreadCheckerSeesTheHandOver";
     const bool writeAfterPosting = mode == "after";
     QObject receiver;
     int seen = -1;
@@ -49,26 +51,53 @@ TEST(QueuedCallChild, WorkerPostsACallThatReadsWhatItWrites) {
     }
 }
 
+// Writes `shared` as it goes, once: the value the call holds at the end does,
+// the ones it was moved out of on its way there do not.
+struct WritesAsItGoes {
+    WritesAsItGoes() = default;
+    WritesAsItGoes(WritesAsItGoes&& other) noexcept { other.last = false; }
+    WritesAsItGoes& operator=(WritesAsItGoes&&) = delete;
+    ~WritesAsItGoes() {
+        if (last) shared = 3;
+    }
+    bool last = true;
+};
+
+// A call run at once on the worker is destroyed inside Qt's invokeMethod, so
+// the write of its captured value has Qt's frame under it; the main thread's
+// write, made beside it with nothing between, is a race all the same.
+TEST(QueuedCallChild, WorkerRunsACallAtOnceWhoseCaptureWritesAsItGoes) {
+    if (qgetenv(kCheckedChildMode) != "direct")
+        GTEST_SKIP() << "run as a child of QueuedCall.TheThreadCheckerSeesTheHandOver";
+    QObject receiver;
+    int ran = 0;
+    std::thread worker([&] {
+        QMetaObject::invokeMethod(
+            &receiver, [&ran, writes = WritesAsItGoes()] { ++ran; }, Qt::DirectConnection);
+    });
+    shared = 4;
+    worker.join();
+    EXPECT_EQ(ran, 1);
+}
+
 TEST(QueuedCall, TheThreadCheckerSeesTheHandOver) {
 #ifndef VELMORET_THREAD_SANITIZER
     GTEST_SKIP() << "only a ThreadSanitizer build checks hand-overs";
 #endif
     struct Case {
         const char* mode;
+        const char* child;
         bool reported;
     };
-    for (const Case& check : {Case{"before", false}, Case{"after", true}}) {
+    const Case cases[] = {
+        {"before", "WorkerPostsACallThatReadsWhatItWrites", false},
+        {"after", "WorkerPostsACallThatReadsWhatItWrites", true},
+        {"direct", "WorkerRunsACallAtOnceWhoseCaptureWritesAsItGoes", true},
+    };
+    for (const Case& check : cases) {
         SCOPED_TRACE(check.mode);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(kChildMode, check.mode);
-        environment.insert("TSAN_OPTIONS", QStringLiteral("suppressions=%1:halt_on_error=0:exitcode=66")
-                                               .arg(QStringLiteral(TSAN_SUPPRESSIONS)));
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=QueuedCallChild.*")});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QString output = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+        const QString output = testsupport::runCheckedChild(
+            QStringLiteral("QueuedCallChild.") + QString::fromUtf8(check.child), check.mode);
         EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
         EXPECT_EQ(output.contains(QStringLiteral("WARNING: ThreadSanitizer: data race")), check.reported)
             << output.toStdString();

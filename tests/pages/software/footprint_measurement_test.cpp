@@ -4,13 +4,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QTest>
-#include <QWaitCondition>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -26,10 +27,11 @@ QList<AppRecord> apps(int count, const QString& prefix = QStringLiteral("App")) 
 }
 
 // A measure function whose calls wait until released, counting how many
-// run at once.
+// run at once. Its lock is one the thread checker sees (Qt's own are not),
+// so the release is ordered before the calls that it lets go.
 struct Gate {
-    QMutex mutex;
-    QWaitCondition opened;
+    std::mutex mutex;
+    std::condition_variable opened;
     bool open = false;
     std::atomic<int> inFlight{0};
     std::atomic<int> peak{0};
@@ -43,17 +45,17 @@ struct Gate {
         while (now > seen && !peak.compare_exchange_weak(seen, now)) {
         }
         {
-            QMutexLocker lock(&mutex);
-            while (!open && !platform::isCurrentJobCancelled()) opened.wait(&mutex, 5);
+            std::unique_lock lock(mutex);
+            while (!open && !platform::isCurrentJobCancelled()) opened.wait_for(lock, std::chrono::milliseconds(5));
         }
         if (platform::isCurrentJobCancelled()) ++sawCancellation;
         --inFlight;
         return AppFootprint{app.name.size() * 1000LL, 7, platform::isCurrentJobCancelled()};
     }
     void release() {
-        QMutexLocker lock(&mutex);
+        const std::lock_guard lock(mutex);
         open = true;
-        opened.wakeAll();
+        opened.notify_all();
     }
 };
 
