@@ -68,6 +68,8 @@ private:
     // Where a row lies less its index times the pitch, for the part in view.
     qsizetype shiftFor(const QRect& seen) const;
     std::pair<qsizetype, qsizetype> inView();
+    // Whether the row of `index` has a Tab stop, without scrolling.
+    bool hasStop(qsizetype index);
     // Lets a row go, or keeps it for another index.
     void letGo(QWidget* row);
     int pitch() const { return rowHeight_ + spacing_; }

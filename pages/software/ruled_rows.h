@@ -67,6 +67,10 @@ private:
     void followScrollArea();
     QRect visibleArea() const;
     std::pair<qsizetype, qsizetype> inView() const;
+    // Makes a row, showing no entry yet; gives its place in rows_.
+    qsizetype addRow();
+    // Whether the entry of `index` has a Tab stop in its row, without scrolling.
+    bool hasStop(qsizetype index);
     // The entry the focused row is to show now; -1 for none.
     qsizetype focusedEntry(qsizetype row);
 
