@@ -159,8 +159,30 @@ std::vector<Scene> scenes() {
 
 class TabOrder : public shelltest::ShellTest, public testing::WithParamInterface<Scene> {};
 
+// Presses `key` from `start` until the focus is back on it; gives the stops
+// it passed, each once, as they stand (see standingFor).
+QList<QWidget*> goRound(QWidget* window, QWidget* start, Qt::Key key) {
+    start->setFocus(key == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    QList<QWidget*> walked{start};
+    for (int step = 0; step < 2000; ++step) {
+        QWidget* focus = window->focusWidget();
+        if (!focus) {
+            ADD_FAILURE() << "the focus went nowhere after " << describe(walked).toStdString();
+            break;
+        }
+        QTest::keyClick(focus, key);
+        QApplication::processEvents();
+        focus = window->focusWidget();
+        if (focus == start) break;
+        if (focus && standingFor(focus) != walked.last()) walked.append(standingFor(focus));
+    }
+    EXPECT_EQ(window->focusWidget(), start);
+    return walked;
+}
+
 // From the first stop of the window, Tab goes round every stop once, in
-// the layout's order, and back to where it started.
+// the layout's order, and back to where it started; Shift+Tab the other
+// way round.
 TEST_P(TabOrder, FollowsTheLayout) {
     WorkspaceWindow& window = this->window(appViews().pages);
     window.activateWindow();
@@ -174,26 +196,17 @@ TEST_P(TabOrder, FollowsTheLayout) {
     QList<QWidget*> expected = standing(laidOutStops);
     ASSERT_FALSE(expected.isEmpty());
     QWidget* start = expected.first();
-    start->setFocus(Qt::TabFocusReason);
-    ASSERT_EQ(window.focusWidget(), start);
 
-    QList<QWidget*> walked{start};
-    for (int step = 0; step < 2000; ++step) {
-        QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
-        QApplication::processEvents();
-        QWidget* focus = window.focusWidget();
-        ASSERT_TRUE(focus) << "after " << describe(walked).toStdString();
-        if (focus == start) break;
-        QWidget* stop = standingFor(focus);
-        if (stop != walked.last()) walked.append(stop);
-    }
-    ASSERT_EQ(window.focusWidget(), start);
-
+    const QList<QWidget*> forwards = goRound(&window, start, Qt::Key_Tab);
     // A list whose rows offer nothing now is passed, its door unseen.
-    expected.removeIf([&walked](QWidget* stop) {
-        return stop->objectName() == QStringLiteral("rowDoor") && !walked.contains(stop);
+    expected.removeIf([&forwards](QWidget* stop) {
+        return stop->objectName() == QStringLiteral("rowDoor") && !forwards.contains(stop);
     });
-    EXPECT_EQ(describe(walked).toStdString(), describe(expected).toStdString());
+    EXPECT_EQ(describe(forwards).toStdString(), describe(expected).toStdString());
+
+    QList<QWidget*> backwards = goRound(&window, start, Qt::Key_Backtab);
+    std::reverse(backwards.begin() + 1, backwards.end());
+    EXPECT_EQ(describe(backwards).toStdString(), describe(expected).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, TabOrder, testing::ValuesIn(scenes()),
