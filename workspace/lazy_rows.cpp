@@ -151,7 +151,7 @@ QWidget* LazyRows::reveal(qsizetype index) {
 }
 
 bool LazyRows::hasStop(qsizetype index) {
-    if (index < 0 || index >= count_) return false;
+    if (index < 0 || index >= count_ || (allShut_ && allShut_())) return false;
     if (const auto it = rows_.find(index); it != rows_.end()) return RowWalk::offersStop(it->second);
     // A row out of sight, hidden: a spare one bound to the index, else one
     // made for it. A spare is kept for the next row asked about, and the next

@@ -129,7 +129,9 @@ qsizetype CandidateList::addSlot() {
 }
 
 bool CandidateList::hasStop(qsizetype index) {
-    if (!model_ || index < 0 || index >= rows_.size()) return false;
+    // A running job disables every control of a row (CandidateRow::bind):
+    // no row need be bound to tell, however long the list.
+    if (!model_ || index < 0 || index >= rows_.size() || model_->inputs().busy) return false;
     for (const Slot& slot : slots_)
         if (slot.index == index) return RowWalk::offersStop(slot.row);
     // A free slot's row is hidden: bound to the candidate out of sight, it

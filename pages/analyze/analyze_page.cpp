@@ -143,6 +143,8 @@ AnalyzePage::AnalyzePage(Workspace& workspace, QWidget* parent)
     rows_ = new LazyRows(
         rowHeight, [this](qsizetype index) { return makeRow(index); },
         [this](QWidget* row, qsizetype index) { bindRow(row, index); });
+    // A running job disables every control of a row (AnalysisRow::refresh).
+    rows_->setAllShut([this] { return workspace_.busy(); });
     listColumn->addWidget(rows_);
     column_->addWidget(listPanel_);
 
