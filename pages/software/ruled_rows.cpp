@@ -114,7 +114,7 @@ qsizetype RuledRows::addRow() {
 }
 
 bool RuledRows::hasStop(qsizetype index) {
-    if (index < 0 || index >= count_) return false;
+    if (index < 0 || index >= count_ || allShut()) return false;
     const qsizetype shown = entries_.indexOf(index);
     if (shown >= 0) return RowWalk::offersStop(rows_[shown]);
     // A row that shows no entry is hidden: shown the entry out of sight, it

@@ -56,6 +56,10 @@ protected:
     // What stays the same of an entry through a new list.
     virtual QString entryId(qsizetype index) const = 0;
     virtual QColor ruleColor() const = 0;
+    // Whether no row offers a Tab stop now (a running job disabled every
+    // row's controls), so that the keyboard passes the list at once rather
+    // than show each entry in a row to ask it.
+    virtual bool allShut() const { return false; }
 
     bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
