@@ -19,9 +19,9 @@ KestrinHero::KestrinHero(const QString& title, const QString& line, bool working
                          QWidget* details, QWidget* parent)
     : QWidget(parent),
       details_(details),
+      stage_(makeHeroStage(title, line, working, done, actions, this)),
       scroll_(new QScrollArea(this)),
-      detailsFrame_(new QWidget),
-      stage_(makeHeroStage(title, line, working, done, actions, this)) {
+      detailsFrame_(new QWidget) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     // The scroll area shows the page behind it: no frame, no fill of its own.
@@ -38,7 +38,7 @@ KestrinHero::KestrinHero(const QString& title, const QString& line, bool working
     column->addStretch(1);
     scroll_->setWidget(detailsFrame_);
 
-    // Created after the scroll area, so it is drawn in front of it.
+    // The scroll area, made after the stage, would be drawn over it.
     stage_->raise();
     layoutParts();
 }

@@ -47,7 +47,9 @@ private:
     void layoutParts();
 
     QWidget* details_;
+    // Made before the scroll area, so that the stage's buttons come first in
+    // the Tab order, as they do on the page.
+    KestrinHeroStage* stage_;
     QScrollArea* scroll_;
     QWidget* detailsFrame_;
-    KestrinHeroStage* stage_;
 };

@@ -33,7 +33,8 @@ LazyRows::LazyRows(int rowHeight, Make make, Bind bind, QWidget* parent)
                               if (made == row) return index;
                           return qsizetype(-1);
                       },
-                      [this](qsizetype index) { return reveal(index); }, [this] { return inView(); }});
+                      [this](qsizetype index) { return reveal(index); }, [this] { return inView(); },
+                      [this](qsizetype index) { return hasStop(index); }});
 }
 
 LazyRows::~LazyRows() = default;
@@ -147,6 +148,30 @@ QWidget* LazyRows::reveal(qsizetype index) {
     fill();
     const auto it = rows_.find(index);
     return it == rows_.end() ? nullptr : it->second;
+}
+
+bool LazyRows::hasStop(qsizetype index) {
+    if (index < 0 || index >= count_ || (allShut_ && allShut_())) return false;
+    if (const auto it = rows_.find(index); it != rows_.end()) return RowWalk::offersStop(it->second);
+    // A row out of sight, hidden: a spare one bound to the index, else one
+    // made for it. A spare is kept for the next row asked about, and the next
+    // filling takes it or lets it go.
+    QWidget* row = nullptr;
+    if (bind_ && !spare_.empty()) {
+        row = spare_.back();
+        spare_.pop_back();
+        if (!row->isHidden()) row->hide();
+        bind_(row, index);
+    } else {
+        row = make_(index);
+        row->setParent(this);
+    }
+    const bool offers = RowWalk::offersStop(row);
+    if (bind_)
+        spare_.push_back(row);
+    else
+        delete row;
+    return offers;
 }
 
 bool LazyRows::focusNextPrevChild(bool next) {

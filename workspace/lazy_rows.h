@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAbstractScrollArea;
@@ -40,6 +41,10 @@ public:
     int rowHeight() const { return rowHeight_; }
     // Room left between two rows; none at first.
     void setSpacing(int spacing);
+    // Tells when no row offers a Tab stop at all (a running job has disabled
+    // every row's controls), so that the keyboard passes the list at once
+    // rather than make a row for each entry to ask it.
+    void setAllShut(std::function<bool()> allShut) { allShut_ = std::move(allShut); }
 
     // The rows bound to an index now, by index: those in view and one that
     // holds the focus; rows kept spare for another index are not among them.
@@ -68,6 +73,8 @@ private:
     // Where a row lies less its index times the pitch, for the part in view.
     qsizetype shiftFor(const QRect& seen) const;
     std::pair<qsizetype, qsizetype> inView();
+    // Whether the row of `index` has a Tab stop, without scrolling.
+    bool hasStop(qsizetype index);
     // Lets a row go, or keeps it for another index.
     void letGo(QWidget* row);
     int pitch() const { return rowHeight_ + spacing_; }
@@ -79,6 +86,7 @@ private:
     int spacing_ = 0;
     Make make_;
     Bind bind_;
+    std::function<bool()> allShut_;
     qsizetype count_ = 0;
     std::map<qsizetype, QWidget*> rows_;
     std::vector<QWidget*> spare_;

@@ -4,6 +4,7 @@
 
 #include <QFocusEvent>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -52,6 +53,17 @@ private:
 RowWalk::RowWalk(QWidget* list, QWidget* rowParent, Rows rows)
     : list_(list), rowParent_(rowParent), rows_(std::move(rows)),
       door_(new Door(list, [this](bool next) { return enter(next); })) {}
+
+bool RowWalk::offersStop(QWidget* row) {
+    adopt(row);
+    const auto open = [row](const QWidget* widget) {
+        return widget->property(kRowStop).toBool() && widget->isEnabled() &&
+               (widget == row || widget->isVisibleTo(row));
+    };
+    if (open(row)) return true;
+    const QList<QWidget*> children = row->findChildren<QWidget*>();
+    return std::any_of(children.begin(), children.end(), open);
+}
 
 void RowWalk::adopt(QWidget* row) {
     const auto take = [](QWidget* widget) {
@@ -105,19 +117,21 @@ bool RowWalk::tab(bool next) const {
         stops[to]->setFocus(reasonOf(next));
         return true;
     }
-    const qsizetype nextIndex = index + (next ? 1 : -1);
-    if (nextIndex >= 0 && nextIndex < rows_.count() && focusRow(nextIndex, next)) return true;
-    return leave(next);
+    return focusFrom(index + (next ? 1 : -1), next ? 1 : -1, next);
 }
 
 bool RowWalk::enter(bool next) const {
-    const qsizetype count = rows_.count();
-    if (count > 0) {
-        const auto [first, last] = rows_.inView();
-        qsizetype index = next ? first : last;
-        if (index < 0) index = listAbove_ ? count - 1 : 0;
-        if (focusRow(index, next)) return true;
-    }
+    const auto [first, last] = rows_.inView();
+    if (first >= 0) return focusFrom(next ? first : last, next ? 1 : -1, next);
+    // The list lies wholly above or below the view: from its end nearest to it.
+    return listAbove_ ? focusFrom(rows_.count() - 1, -1, next) : focusFrom(0, 1, next);
+}
+
+bool RowWalk::focusFrom(qsizetype from, qsizetype step, bool next) const {
+    // Rows are only asked here, never brought into view, so that a list whose
+    // rows offer nothing now is passed at once, scrolled as it was.
+    for (qsizetype index = from; index >= 0 && index < rows_.count(); index += step)
+        if (rows_.hasStop(index) && focusRow(index, next)) return true;
     return leave(next);
 }
 

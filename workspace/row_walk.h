@@ -14,11 +14,14 @@
 // keeps one stop of its own where it stands in the window's order, a door
 // without size. Tab and Shift+Tab go through a row's controls, then on to the
 // next row (or back to the one before), which is brought into view, and so
-// made, before it takes the focus; past the last row (or before the first)
-// the focus leaves the list for what follows (or precedes) it in the window.
-// Coming in through the door, the walk starts at the first row wholly in
-// view, or at the last one when going backwards; with none in view, at the
-// list's first row (its last one when the list lies above the view).
+// made, before it takes the focus. A row without a stop (nothing in it to
+// press, or all of it disabled) is passed over without being brought into
+// view; past the last row with a stop (or before the first) the focus
+// leaves the list for what follows (or precedes) it in the window, and the
+// view stays where it was. Coming in through the door, the walk starts at
+// the first row wholly in view that has a stop, or at the last one when
+// going backwards, else at the nearest such row beyond the view the way it
+// goes; with none in view, at the row with a stop nearest to the view.
 class RowWalk {
 public:
     struct Rows {
@@ -29,6 +32,10 @@ public:
         std::function<QWidget*(qsizetype index)> reveal;
         // The first and the last index wholly in view; -1, -1 when none is.
         std::function<std::pair<qsizetype, qsizetype>()> inView;
+        // Whether the row of `index` has a stop, told without scrolling:
+        // from its row where it is made, else from one made or bound for it
+        // out of sight (see offersStop).
+        std::function<bool(qsizetype index)> hasStop;
     };
 
     // `list` is the widget whose focusNextPrevChild() calls tab(); the rows
@@ -42,6 +49,9 @@ public:
 
     // Turns the Tab stops of a row just made into stops of the walk only.
     static void adopt(QWidget* row);
+    // Whether `row`, shown or not, holds a stop that could take the focus
+    // once it is in view: itself or a control of it, enabled and not hidden.
+    static bool offersStop(QWidget* row);
     // The row of `rowParent` holding `widget`, or none.
     QWidget* rowOf(const QWidget* widget) const;
     // The row that holds the focus of the list's window, or none.
@@ -59,6 +69,9 @@ public:
 
 private:
     bool enter(bool next) const;
+    // Focuses the first row with a stop from `from` on, stepping by `step`;
+    // the focus goes in at the row's first stop when `next`, else its last.
+    bool focusFrom(qsizetype from, qsizetype step, bool next) const;
     bool focusRow(qsizetype index, bool next) const;
     bool leave(bool next) const;
 

@@ -41,7 +41,8 @@ CandidateList::CandidateList(QWidget* parent) : QAbstractScrollArea(parent) {
                                                         return qsizetype(-1);
                                                     },
                                                     [this](qsizetype index) -> QWidget* { return reveal(index); },
-                                                    [this] { return inView(); }});
+                                                    [this] { return inView(); },
+                                                    [this](qsizetype index) { return hasStop(index); }});
 }
 
 CandidateList::~CandidateList() = default;
@@ -118,6 +119,35 @@ std::pair<qsizetype, qsizetype> CandidateList::inView() const {
     return {first, last};
 }
 
+qsizetype CandidateList::addSlot() {
+    auto* row = new CandidateRow(viewport());
+    RowWalk::adopt(row);
+    connect(row, &CandidateRow::toggled, this, &CandidateList::toggled);
+    connect(row, &CandidateRow::excluded, this, &CandidateList::excluded);
+    slots_.append(Slot{row});
+    return slots_.size() - 1;
+}
+
+bool CandidateList::hasStop(qsizetype index) {
+    // A running job disables every control of a row (CandidateRow::bind):
+    // no row need be bound to tell, however long the list.
+    if (!model_ || index < 0 || index >= rows_.size() || model_->inputs().busy) return false;
+    for (const Slot& slot : slots_)
+        if (slot.index == index) return RowWalk::offersStop(slot.row);
+    // A free slot's row is hidden: bound to the candidate out of sight, it
+    // tells, and the next layout binds it afresh when it takes a row.
+    qsizetype free = -1;
+    for (qsizetype s = 0; s < slots_.size() && free < 0; ++s)
+        if (slots_[s].index < 0) free = s;
+    if (free < 0) free = addSlot();
+    Slot& slot = slots_[free];
+    if (!slot.row->isHidden()) slot.row->hide();
+    const int position = rows_[index];
+    slot.row->bind(model_->candidates()[position], model_->rowState(position), model_->inputs().busy);
+    slot.version = 0;
+    return RowWalk::offersStop(slot.row);
+}
+
 bool CandidateList::focusNextPrevChild(bool next) {
     return walk_->tab(next) || QAbstractScrollArea::focusNextPrevChild(next);
 }
@@ -184,16 +214,7 @@ void CandidateList::layoutRows() {
     for (qsizetype index = first; index < last; ++index) {
         if (covered[index - first]) continue;
         qsizetype s;
-        if (!free.isEmpty()) {
-            s = free.takeFirst();
-        } else {
-            auto* row = new CandidateRow(viewport());
-            RowWalk::adopt(row);
-            connect(row, &CandidateRow::toggled, this, &CandidateList::toggled);
-            connect(row, &CandidateRow::excluded, this, &CandidateList::excluded);
-            slots_.append(Slot{row});
-            s = slots_.size() - 1;
-        }
+        s = free.isEmpty() ? addSlot() : free.takeFirst();
         slots_[s].index = index;
         slots_[s].version = 0;
     }

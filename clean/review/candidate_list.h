@@ -53,6 +53,10 @@ private:
     void updateRange();
     void layoutRows();
     std::pair<qsizetype, qsizetype> inView() const;
+    // Makes a slot with a row bound to nothing; gives its place in slots_.
+    qsizetype addSlot();
+    // Whether row `index` has a Tab stop, without scrolling.
+    bool hasStop(qsizetype index);
 
     struct Slot {
         CandidateRow* row = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/file_name.h"
 #include "workspace/page_blocks.h"
 #include "workspace/page_catalog.h"
+#include "workspace/tab_order.h"
 #include "workspace/workspace_state.h"
 
 #include <QComboBox>
@@ -110,6 +111,9 @@ void AiToolsPage::refreshStorage() {
     QVBoxLayout* rows = bareColumn(panel, 0);
     for (const DiskEntry& entry : report.entries) rows->addWidget(storageRow(entry));
     layout->addWidget(panel);
+    // Made after the card and the results, the rows' buttons take Tab
+    // where the section is drawn, at the top of the page.
+    gatherTabStops(storage_);
 }
 
 QWidget* AiToolsPage::sessionsCard() {

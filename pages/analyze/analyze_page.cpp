@@ -15,6 +15,7 @@
 #include "workspace/label_button.h"
 #include "workspace/page_blocks.h"
 #include "workspace/page_catalog.h"
+#include "workspace/tab_order.h"
 #include "workspace/workspace_state.h"
 
 #include <QAbstractScrollArea>
@@ -67,22 +68,6 @@ private:
     QString path_;
 };
 
-// Content made anew joins the window's Tab order at its end, after the
-// list's rows; its stops go back to where the holder stands on the page.
-void placeInTabOrder(QWidget* holder, QWidget* content) {
-    QWidget* before = holder->previousInFocusChain();
-    while (before != holder && !(before->focusPolicy() & Qt::TabFocus))
-        before = before->previousInFocusChain();
-    if (before == holder) return;
-    QList<QWidget*> stops;
-    for (QWidget* at = content->nextInFocusChain(); content->isAncestorOf(at); at = at->nextInFocusChain())
-        if (at->focusPolicy() & Qt::TabFocus) stops.append(at);
-    for (QWidget* stop : stops) {
-        QWidget::setTabOrder(before, stop);
-        before = stop;
-    }
-}
-
 // Puts `content` in `holder` in place of what it held; none leaves it empty.
 void replace(QWidget* holder, QWidget* content) {
     QLayout* layout = holder->layout();
@@ -92,7 +77,7 @@ void replace(QWidget* holder, QWidget* content) {
     }
     if (content) {
         layout->addWidget(content);
-        placeInTabOrder(holder, content);
+        gatherTabStops(holder);
     }
     holder->setVisible(content != nullptr);
 }
@@ -158,6 +143,8 @@ AnalyzePage::AnalyzePage(Workspace& workspace, QWidget* parent)
     rows_ = new LazyRows(
         rowHeight, [this](qsizetype index) { return makeRow(index); },
         [this](QWidget* row, qsizetype index) { bindRow(row, index); });
+    // A running job disables every control of a row (AnalysisRow::refresh).
+    rows_->setAllShut([this] { return workspace_.busy(); });
     listColumn->addWidget(rows_);
     column_->addWidget(listPanel_);
 

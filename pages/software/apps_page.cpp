@@ -85,6 +85,9 @@ QString AppListView::entryId(qsizetype index) const { return apps_[index].url; }
 
 QColor AppListView::ruleColor() const { return Kestrin::rule(Kestrin::schemeOf(this)); }
 
+// A row's one stop, "Remove", is disabled while a job runs (AppRow::setBusy).
+bool AppListView::allShut() const { return workspace_.busy(); }
+
 QList<AppRow*> AppListView::visibleRows() const { return rowsInUse<AppRow>(); }
 
 AppsPage::AppsPage(Workspace& workspace, QWidget* parent) : QWidget(parent), workspace_(workspace) {

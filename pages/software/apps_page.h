@@ -33,6 +33,7 @@ protected:
     void showRow(QWidget* row, qsizetype index) override;
     QString entryId(qsizetype index) const override;
     QColor ruleColor() const override;
+    bool allShut() const override;
 
 private:
     QIcon iconFor(const QString& path);

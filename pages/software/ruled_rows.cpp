@@ -19,7 +19,8 @@ RuledRows::RuledRows(int rowHeight, QWidget* parent) : QWidget(parent), rowHeigh
                           const qsizetype at = rows_.indexOf(row);
                           return at < 0 ? qsizetype(-1) : entries_[at];
                       },
-                      [this](qsizetype index) { return reveal(index); }, [this] { return inView(); }});
+                      [this](qsizetype index) { return reveal(index); }, [this] { return inView(); },
+                      [this](qsizetype index) { return hasStop(index); }});
 }
 
 RuledRows::~RuledRows() = default;
@@ -77,13 +78,7 @@ void RuledRows::placeRows() {
     const qsizetype keptEntry = keptRow >= 0 ? focusedEntry(keptRow) : -1;
     if (keptRow >= 0 && keptEntry < 0) walk_->release(focused);
     const qsizetype needed = last - first - (keptEntry >= first && keptEntry < last ? 1 : 0);
-    for (qsizetype others = rows_.size() - (keptEntry >= 0 ? 1 : 0); others < needed; ++others) {
-        QWidget* row = makeRow();
-        RowWalk::adopt(row);
-        rows_.append(row);
-        entries_.append(-1);
-        ids_.append(QString());
-    }
+    for (qsizetype others = rows_.size() - (keptEntry >= 0 ? 1 : 0); others < needed; ++others) addRow();
     beginShowing();
     qsizetype next = first;
     for (qsizetype i = 0; i < rows_.size(); ++i) {
@@ -107,6 +102,30 @@ void RuledRows::placeRows() {
     }
     first_ = first;
     last_ = last;
+}
+
+qsizetype RuledRows::addRow() {
+    QWidget* row = makeRow();
+    RowWalk::adopt(row);
+    rows_.append(row);
+    entries_.append(-1);
+    ids_.append(QString());
+    return rows_.size() - 1;
+}
+
+bool RuledRows::hasStop(qsizetype index) {
+    if (index < 0 || index >= count_ || allShut()) return false;
+    const qsizetype shown = entries_.indexOf(index);
+    if (shown >= 0) return RowWalk::offersStop(rows_[shown]);
+    // A row that shows no entry is hidden: shown the entry out of sight, it
+    // tells, and the next placing gives it an entry again or leaves it hidden.
+    qsizetype spare = entries_.indexOf(-1);
+    if (spare < 0) spare = addRow();
+    QWidget* row = rows_[spare];
+    if (!row->isHidden()) row->hide();
+    beginShowing();
+    showRow(row, index);
+    return RowWalk::offersStop(row);
 }
 
 qsizetype RuledRows::focusedEntry(qsizetype row) {

@@ -56,6 +56,10 @@ protected:
     // What stays the same of an entry through a new list.
     virtual QString entryId(qsizetype index) const = 0;
     virtual QColor ruleColor() const = 0;
+    // Whether no row offers a Tab stop now (a running job disabled every
+    // row's controls), so that the keyboard passes the list at once rather
+    // than show each entry in a row to ask it.
+    virtual bool allShut() const { return false; }
 
     bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
@@ -67,6 +71,10 @@ private:
     void followScrollArea();
     QRect visibleArea() const;
     std::pair<qsizetype, qsizetype> inView() const;
+    // Makes a row, showing no entry yet; gives its place in rows_.
+    qsizetype addRow();
+    // Whether the entry of `index` has a Tab stop in its row, without scrolling.
+    bool hasStop(qsizetype index);
     // The entry the focused row is to show now; -1 for none.
     qsizetype focusedEntry(qsizetype row);
 

@@ -28,10 +28,14 @@ constexpr int kCount = 40;
 QString itemName(qsizetype index) { return QStringLiteral("item-%1").arg(index, 2, 10, QLatin1Char('0')); }
 
 // A row as the pages make them: a check box that ticks its entry and a
-// button that opens it, both named after the entry it shows now.
+// button that opens it, both named after the entry it shows now. A closed
+// entry's row offers neither, as a pinned package's row or one whose
+// buttons a running job disabled: its check box is disabled and its button
+// hidden.
 class TestRow : public QWidget {
 public:
-    explicit TestRow(QStringList& ticked) : check_(new QCheckBox(this)), open_(new QPushButton(this)) {
+    TestRow(QStringList& ticked, const QSet<qsizetype>& closed)
+        : check_(new QCheckBox(this)), open_(new QPushButton(this)), closed_(closed) {
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(check_);
@@ -42,17 +46,23 @@ public:
         index_ = index;
         check_->setAccessibleName(QStringLiteral("Select ") + itemName(index));
         open_->setAccessibleName(QStringLiteral("Open ") + itemName(index));
+        check_->setEnabled(!closed_.contains(index));
+        open_->setVisible(!closed_.contains(index));
     }
 
 private:
     QCheckBox* check_;
     QPushButton* open_;
+    const QSet<qsizetype>& closed_;
     qsizetype index_ = -1;
 };
 
 class TestRuledRows : public RuledRows {
 public:
-    explicit TestRuledRows(QStringList& ticked) : RuledRows(36, nullptr), ticked_(ticked) { setCount(kCount); }
+    TestRuledRows(QStringList& ticked, const QSet<qsizetype>& closed)
+        : RuledRows(36, nullptr), ticked_(ticked), closed_(closed) {
+        setCount(kCount);
+    }
     // The first entry goes; the others move up by one.
     void dropFirst() {
         dropped_ = 1;
@@ -62,7 +72,7 @@ public:
 
 protected:
     QWidget* makeRow() override {
-        auto* row = new TestRow(ticked_);
+        auto* row = new TestRow(ticked_, closed_);
         row->setParent(this);
         return row;
     }
@@ -74,6 +84,7 @@ protected:
 
 private:
     QStringList& ticked_;
+    const QSet<qsizetype>& closed_;
     qsizetype dropped_ = 0;
 };
 
@@ -84,6 +95,8 @@ struct Host {
     QPushButton* before = new QPushButton(QStringLiteral("Before"));
     QPushButton* after = new QPushButton(QStringLiteral("After"));
     QStringList ticked;
+    // The entries whose rows offer no stop; set before the list is built.
+    QSet<qsizetype> closed;
     std::shared_ptr<const CleanReviewModel> model;
     // The list, and what takes its first entry out of it.
     QWidget* list = nullptr;
@@ -127,7 +140,7 @@ void PrintTo(const ListCase& list, std::ostream* out) { *out << list.lists; }
 // Makes the row of `index` for a LazyRows.
 LazyRows::Make rowMaker(Host& host) {
     return [&host](qsizetype index) -> QWidget* {
-        auto* row = new TestRow(host.ticked);
+        auto* row = new TestRow(host.ticked, host.closed);
         row->bind(index);
         return row;
     };
@@ -156,7 +169,7 @@ const ListCase kCases[] = {
      }},
     {"RuledRows (Apps, Startup)",
      [](Host& host) {
-         auto* rows = new TestRuledRows(host.ticked);
+         auto* rows = new TestRuledRows(host.ticked, host.closed);
          host.placeInPage(rows);
          host.list = rows;
          host.dropFirst = [rows] { rows->dropFirst(); };
@@ -170,6 +183,9 @@ const ListCase kCases[] = {
          CleanReviewInputs inputs;
          inputs.candidates = reviewtest::candidates(items);
          inputs.selected.get = [] { return QSet<QString>(); };
+         // The review's rows offer nothing only while a job runs, so all
+         // of them at once.
+         inputs.busy = !host.closed.isEmpty();
          host.model = std::make_shared<CleanReviewModel>(inputs);
          auto* list = new CandidateList;
          QObject::connect(list, &CandidateList::toggled, list, [&host](const QString& url) {
@@ -326,9 +342,98 @@ TEST_P(RowWalkTable, AFocusedRowWhoseEntryGoesLeavesTheFocusAndItsRingOnTheList)
     EXPECT_EQ(Kestrin::focusRingTarget(), focus(host));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, RowWalkTable, testing::ValuesIn(kCases), [](const auto& info) {
+// The scroll bar of the view the list scrolls in.
+QScrollBar* viewBar(Host& host) { return host.window.findChild<QAbstractScrollArea*>()->verticalScrollBar(); }
+
+// A list none of whose rows offers a stop now (every button disabled while
+// a job runs) is passed at once both ways, and nothing scrolls: no row is
+// brought into view on the way.
+TEST_P(RowWalkTable, AListWhoseRowsOfferNoStopIsPassedWithoutScrolling) {
+    Host host;
+    for (qsizetype i = 0; i < kCount; ++i) host.closed.insert(i);
+    GetParam().build(host);
+    settle();
+    QScrollBar* bar = viewBar(host);
+    bar->setValue(bar->maximum() / 2);
+    const int middle = bar->value();
+    ASSERT_GT(middle, bar->minimum());
+
+    host.before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(host.before, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(focus(host), host.after);
+    EXPECT_EQ(bar->value(), middle);
+
+    QTest::keyClick(host.after, Qt::Key_Backtab);
+    QApplication::processEvents();
+    EXPECT_EQ(focus(host), host.before);
+    EXPECT_EQ(bar->value(), middle);
+}
+
+const auto caseName = [](const auto& info) {
     return std::string(info.param.lists).substr(0, std::string(info.param.lists).find(' ')) + "_" +
            std::to_string(info.index);
-});
+};
+
+INSTANTIATE_TEST_SUITE_P(Lists, RowWalkTable, testing::ValuesIn(kCases), caseName);
+
+// The lists whose rows each decide what they offer: all but the review,
+// whose rows close only all together.
+class RowWalkByRow : public testing::TestWithParam<ListCase> {};
+
+// Rows without a stop, the first, two in the middle and the last, are
+// passed over both ways; only the rows that take the focus come into view,
+// so the view stops at the last (first) row with a stop as the focus
+// leaves the list.
+TEST_P(RowWalkByRow, TabAndShiftTabPassOverRowsWithoutAStop) {
+    Host host;
+    host.closed = {0, 19, 20, kCount - 1};
+    GetParam().build(host);
+    settle();
+    QScrollBar* bar = viewBar(host);
+    host.before->setFocus(Qt::TabFocusReason);
+
+    QStringList open;
+    for (int i = 0; i < kCount; ++i)
+        if (!host.closed.contains(i)) open.append(QStringLiteral("Select ") + itemName(i));
+    EXPECT_EQ(walk(host, Qt::Key_Tab, host.after), open);
+    EXPECT_LT(bar->value(), bar->maximum());
+
+    QStringList back = open;
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(walk(host, Qt::Key_Backtab, host.before), back);
+    EXPECT_GT(bar->value(), bar->minimum());
+}
+
+// Coming in through the door starts at the first row in view with a stop,
+// else at the nearest one below the view; Shift+Tab at the last one in
+// view, else at the nearest one above it, on its last stop.
+TEST_P(RowWalkByRow, TheDoorLeadsToTheNearestRowWithAStopTheWayTheFocusGoes) {
+    Host host;
+    for (qsizetype i = 10; i < 30; ++i) host.closed.insert(i);
+    GetParam().build(host);
+    settle();
+    QScrollBar* bar = viewBar(host);
+    // The view from row 12 down, all of it closed rows.
+    auto* area = qobject_cast<QScrollArea*>(host.window.findChild<QAbstractScrollArea*>());
+    ASSERT_TRUE(area);
+    const int row12 = host.list->mapTo(area->widget(), QPoint(0, 12 * host.list->height() / kCount)).y();
+
+    bar->setValue(row12);
+    host.before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(host.before, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(focusName(host), QStringLiteral("Select ") + itemName(30));
+    EXPECT_TRUE(focusInView(host));
+
+    bar->setValue(row12);
+    host.after->setFocus(Qt::BacktabFocusReason);
+    QTest::keyClick(host.after, Qt::Key_Backtab);
+    QApplication::processEvents();
+    EXPECT_EQ(focusName(host), QStringLiteral("Open ") + itemName(9));
+    EXPECT_TRUE(focusInView(host));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, RowWalkByRow, testing::ValuesIn(std::begin(kCases), std::end(kCases) - 1), caseName);
 
 }  // namespace
