@@ -7,6 +7,7 @@
 #include "workspace/settings_file.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QList>
 #include <QSysInfo>
 
@@ -156,7 +157,8 @@ SettingsLock::Step SettingsLock::lookOnce() {
 }
 
 QString SettingsLock::failureText() const {
-    const QString lock = DisplayPath::of(path_);
+    // A relative link leaves "folder/../" in the path; the user reads it plain.
+    const QString lock = DisplayPath::of(QDir::cleanPath(path_));
     const QString why = SettingsFile::refusalText({platform::FileRefusal::Reason::unreadable, error_});
     switch (failure_) {
     case Failure::none:
