@@ -1,6 +1,5 @@
 #include "workspace/settings_lock.h"
 
-#include "platform/file_name.h"
 #include "platform/file_store.h"
 #include "platform/lock_file.h"
 #include "services/display_path.h"
@@ -12,8 +11,10 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 namespace {

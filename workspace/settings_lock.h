@@ -1,10 +1,6 @@
 #pragma once
 
-#include "platform/small_file.h"
-
 #include <QString>
-
-#include <optional>
 
 // The lock that every change of a settings file is made under: "NAME.lock"
 // beside the file itself (the end of any links that lead to it, so that
