@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The settings file from a shell, while windows are open on it: damaged by
 # hand or cut short under an open window, two windows (two processes) on one
-# home, and files the settings cannot be read from.
+# home, twelve at once reaching it by two names, files the settings cannot
+# be read from, and locks of every kind: held, no file, left by root (644 or
+# 600), a gigabyte of zeros, a link to a file of the user's.
 # usage: settings_journeys.sh PATH-OF-velmoret-drive PATH-OF-velmoret-probe
 set -u
 drive=$1
