@@ -19,6 +19,12 @@ const QStringList& legacySettingsKeys() {
 
 std::optional<SettingsTrouble> migrateSettings() {
     UserDefaults& standard = UserDefaults::standard();
+    // A settings file that holds no settings stays at its name until the
+    // user's first change, so that the other windows open on it lose
+    // nothing of what they read; whether it was migrated cannot be read
+    // from it, and a start that can read it tries again.
+    const std::optional<SettingsTrouble>& start = standard.startTrouble();
+    if (start && start->kind == SettingsTrouble::Kind::damagedAtStart) return std::nullopt;
     const QVariant migrated = standard.value(kMigratedKey);
     if (migrated.typeId() == QMetaType::Bool && migrated.toBool()) return std::nullopt;
 

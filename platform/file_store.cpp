@@ -83,14 +83,23 @@ bool isNewFileOf(const QByteArray& name, const QByteArray& targetName) {
     return true;
 }
 
+int& folderSyncError() {
+    static int error = 0;
+    return error;
+}
+
 // A rename is kept after a power cut only once the folder that holds the
-// name is written out too. A file system that cannot sync a folder keeps
-// the rename as it would have anyway.
-void syncFolderOf(const QByteArray& path) {
+// name is written out too. 0 when it is, or when the folder cannot be
+// synced at all (not opened, a file system that cannot sync a folder),
+// which keeps the rename as it would have anyway; else the errno of a sync
+// that failed to write it out (EIO, ENOSPC, EDQUOT).
+int syncFolderOf(const QByteArray& path) {
     const int fd = ::open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+    if (fd < 0) return 0;
+    int error = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
+    if (folderSyncError() != 0) error = folderSyncError();
+    return error == EIO || error == ENOSPC || error == EDQUOT ? error : 0;
 }
 
 // Writes `bytes` to a new file beside `target` and renames it over
@@ -106,7 +115,10 @@ std::optional<FileStamp> replaceWith(const QByteArray& target, const QByteArray&
         const bool written = writeAll(fd, bytes) && (!mode || ::fchmod(fd, *mode) == 0) && ::fsync(fd) == 0 &&
                              ::fstat(fd, &st) == 0;
         if (::close(fd) == 0 && written && ::rename(temporary.constData(), target.constData()) == 0) {
-            syncFolderOf(target);
+            if (const int error = syncFolderOf(target)) {
+                errno = error;
+                return std::nullopt;
+            }
             return fileStampOf(st);
         }
         // errno says why, for the caller's notice.
@@ -141,20 +153,22 @@ bool replaceFile(const QString& path, const QByteArray& bytes) {
     return replaceWith(fileNameBytes(path), bytes, std::nullopt).has_value();
 }
 
-std::optional<FileStamp> replaceFileThroughLinks(const QString& path, const QByteArray& bytes) {
-    const std::optional<QByteArray> target = linkEnd(fileNameBytes(path));
-    if (!target) {
-        errno = ELOOP;
-        return std::nullopt;
-    }
+std::optional<FileStamp> replaceFileKeepingMode(const QString& path, const QByteArray& bytes) {
+    const QByteArray target = fileNameBytes(path);
     struct stat st {};
     std::optional<mode_t> mode;
-    if (::stat(target->constData(), &st) == 0) mode = st.st_mode & 07777;
-    return replaceWith(*target, bytes, mode);
+    if (::stat(target.constData(), &st) == 0) mode = st.st_mode & 07777;
+    return replaceWith(target, bytes, mode);
+}
+
+std::optional<FileStamp> replaceFileThroughLinks(const QString& path, const QByteArray& bytes) {
+    const std::optional<QString> target = endOfLinks(path);
+    if (!target) return std::nullopt;
+    return replaceFileKeepingMode(*target, bytes);
 }
 
 int removeLeftNewFiles(const QString& path) {
-    const QByteArray target = linkEnd(fileNameBytes(path)).value_or(fileNameBytes(path));
+    const QByteArray target = fileNameBytes(path);
     const QByteArray folder = folderOf(target);
     const QByteArray name = nameOf(target);
     DIR* listing = ::opendir(folder.constData());
@@ -205,6 +219,54 @@ QString fileBehindLinks(const QString& path) {
     return end ? fileNameText(std::string_view(end->constData(), static_cast<std::size_t>(end->size()))) : path;
 }
 
+std::optional<QString> endOfLinks(const QString& path) {
+    const std::optional<QByteArray> end = linkEnd(fileNameBytes(path));
+    if (!end) {
+        errno = ELOOP;
+        return std::nullopt;
+    }
+    return fileNameText(std::string_view(end->constData(), static_cast<std::size_t>(end->size())));
+}
+
+int hardLink(const QString& from, const QString& to) {
+    return ::link(fileNameBytes(from).constData(), fileNameBytes(to).constData()) == 0 ? 0 : errno;
+}
+
+int copyToNewFile(const QString& from, const QString& to) {
+    const int in = ::open(fileNameBytes(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (in < 0) return errno;
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return EINVAL;
+    }
+    const int out = ::open(fileNameBytes(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           st.st_mode & 0666);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    int error = 0;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), static_cast<std::size_t>(buffer.size()));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error = errno;
+        if (got <= 0) break;
+        if (!writeAll(out, QByteArray::fromRawData(buffer.constData(), got))) {
+            error = errno;
+            break;
+        }
+    }
+    if (error == 0 && ::fsync(out) != 0) error = errno;
+    if (::close(out) != 0 && error == 0) error = errno;
+    ::close(in);
+    // Never a copy cut short left under the name.
+    if (error != 0) ::unlink(fileNameBytes(to).constData());
+    return error;
+}
+
 std::optional<FileStamp> fileStamp(const QString& path) {
     struct stat st {};
     if (::stat(fileNameBytes(path).constData(), &st) != 0) return std::nullopt;
@@ -235,5 +297,11 @@ bool renameFile(const QString& from, const QString& to) {
 bool removeFile(const QString& path) {
     return ::unlink(fileNameBytes(path).constData()) == 0 || errno == ENOENT;
 }
+
+namespace FileStoreTesting {
+
+void setFolderSyncError(int error) { folderSyncError() = error; }
+
+}  // namespace FileStoreTesting
 
 }  // namespace platform

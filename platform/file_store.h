@@ -37,16 +37,25 @@ bool appendToFile(const QString& path, const QByteArray& bytes);
 // True when the new file is in place; on failure the old one is untouched.
 bool replaceFile(const QString& path, const QByteArray& bytes);
 
+// Replaces the file at `path` with one that holds `bytes`, as replaceFile
+// does, keeping the permissions of the file it replaces. The stamp of the
+// new file when it is in place; none on failure, with errno saying why.
+// A failure is the old file untouched, except when the folder could not be
+// synced after the rename for a reason that means the new file may not
+// last (EIO, ENOSPC, EDQUOT): then the new file may stand at the name, and
+// the write is to be made again. A folder that cannot be opened or synced
+// at all (no read permission, a file system that cannot sync a folder)
+// keeps the rename as it would have anyway: no failure.
+std::optional<FileStamp> replaceFileKeepingMode(const QString& path, const QByteArray& bytes);
+
 // Replaces the file that `path` names with one that holds `bytes`, as
-// replaceFile does, but through links: a link to a file stays a link, and
-// the file it leads to is replaced, keeping its permissions. The stamp of
-// the new file when it is in place; none on failure, with the old one
-// untouched and errno saying why.
+// replaceFileKeepingMode does, but through links: a link to a file stays a
+// link, and the file it leads to is replaced.
 std::optional<FileStamp> replaceFileThroughLinks(const QString& path, const QByteArray& bytes);
 
-// Removes the new files that replacements of the file `path` names
-// (through links: the file they lead to) left beside it when their writer
-// was killed. Only for a caller that holds the file's lock, so that no
+// Removes the new files that replacements of the file `path` (which is no
+// link: its caller has followed them) left beside it when their writer was
+// killed. Only for a caller that holds the file's lock, so that no
 // replacement is under way. How many were removed.
 int removeLeftNewFiles(const QString& path);
 
@@ -80,6 +89,18 @@ UnheldRemoval removeUnheldFile(const QString& path, const FileStamp& judged);
 // exist). `path` itself for a loop or a chain too long.
 QString fileBehindLinks(const QString& path);
 
+// The place the links starting at `path` lead to, as fileBehindLinks; none
+// for a loop or a chain too long (errno ELOOP).
+std::optional<QString> endOfLinks(const QString& path);
+
+// Makes `to` a hard link to the file `from`, never replacing anything at
+// `to`. 0 when done, else the errno.
+int hardLink(const QString& from, const QString& to);
+
+// Copies the regular file `from` to a new file `to`, never replacing
+// anything at `to`, synced before it is done. 0 when done, else the errno.
+int copyToNewFile(const QString& from, const QString& to);
+
 // The stamp of the file at `path` (links followed); none when nothing can
 // be found there.
 std::optional<FileStamp> fileStamp(const QString& path);
@@ -100,5 +121,13 @@ bool renameFile(const QString& from, const QString& to);
 
 // Removes the file (or link) at `path`. True when it is gone, or was.
 bool removeFile(const QString& path);
+
+namespace FileStoreTesting {
+
+// Makes every sync of a folder after a replacement give `error` (0: the
+// folder is synced as usual), for tests of what a failed sync does.
+void setFolderSyncError(int error);
+
+}  // namespace FileStoreTesting
 
 }  // namespace platform

@@ -3,9 +3,10 @@
 #include "workspace/exclusion_text.h"
 
 #include "platform/file_store.h"
-#include "platform/item_renaming.h"
+#include "platform/folder_listing.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -101,13 +102,24 @@ QByteArray encode(const QVariantMap& values) {
     return text.toUtf8();
 }
 
-QString setAside(const QString& path) {
-    // A link stays where it is, to lead to the file written in its place.
-    const QString file = platform::fileBehindLinks(path);
+QString keepCopy(const QString& file) {
+    const std::optional<platform::FileStamp> stamp = platform::fileStamp(file);
+    if (!stamp) return QString();
+    const QFileInfo info(file);
+    const QString prefix = info.fileName() + QStringLiteral(".damaged-");
+    for (const platform::FolderChild& child : platform::listFolder(info.path())) {
+        if (child.statError == 0 && S_ISREG(child.st.st_mode) && child.name.startsWith(prefix) &&
+            child.st.st_dev == stamp->device && child.st.st_ino == stamp->inode)
+            return child.path;
+    }
     const QString stem = file + QStringLiteral(".damaged-") + QDate::currentDate().toString(Qt::ISODate);
     for (int copy = 1; copy <= kKeptCopiesADay; ++copy) {
         const QString kept = copy == 1 ? stem : stem + u'-' + QString::number(copy);
-        const int error = platform::renameWithoutReplacing(file, kept);
+        int error = platform::hardLink(file, kept);
+        // A file system without hard links, or one that allows none to
+        // another account's file: a copy, as good for the user.
+        if (error == EPERM || error == EXDEV || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS)
+            error = platform::copyToNewFile(file, kept);
         if (error == 0) return kept;
         if (error != EEXIST) break;
     }

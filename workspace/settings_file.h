@@ -44,11 +44,14 @@ Look look(const QString& file);
 std::optional<QVariantMap> decode(const QByteArray& bytes);
 QByteArray encode(const QVariantMap& values);
 
-// Moves a damaged `file` aside in its own folder, as
-// "NAME.damaged-2025-01-31", then "-2" and so on, never over an earlier
-// copy; through a link, the file it leads to is moved aside in its folder
-// and the link kept. Where it went; empty when it could not be moved.
-QString setAside(const QString& file);
+// Keeps a copy of the damaged `file` (no link: its caller has followed
+// them) in its own folder, as "NAME.damaged-2025-01-31", then "-2" and so
+// on, never over an earlier copy, and leaves the file at its name, so that
+// no window ever reads it as missing: another name for the same file (a
+// hard link), or a copy where the file system makes none. A file already
+// kept so (the same file under one of those names) is not kept again.
+// Where the copy is; empty when none could be kept.
+QString keepCopy(const QString& file);
 
 // Why a file was not read, in words that follow "could not be read: ".
 QString refusalText(const platform::FileRefusal& refusal);

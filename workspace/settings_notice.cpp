@@ -1,6 +1,6 @@
 #include "workspace/settings_notice.h"
 
-#include "clean/engine/clean_scanner.h"
+#include "services/display_path.h"
 #include "workspace/settings_file.h"
 
 namespace {
@@ -11,8 +11,8 @@ const QString kKeptHere = QStringLiteral("Velmoret applies it in this window and
 }  // namespace
 
 QString settingsNotice(const SettingsTrouble& trouble) {
-    const QString file = CleanScanner::displayPath(trouble.file);
-    const QString kept = CleanScanner::displayPath(trouble.kept);
+    const QString file = DisplayPath::of(trouble.file);
+    const QString kept = DisplayPath::of(trouble.kept);
     const QString why = SettingsFile::refusalText(trouble.refusal);
     switch (trouble.kind) {
     case SettingsTrouble::Kind::refused:

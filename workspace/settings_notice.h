@@ -13,16 +13,16 @@ struct SettingsTrouble {
         // the values read last (at start: the defaults), and changes are
         // kept in this window, unsaved.
         refused,
-        // Held no settings at start: moved aside to `kept`, the domain
-        // starting empty; or, with `kept` empty, left where it is, with
-        // changes kept in this window until it can be moved.
+        // Held no settings at start: a copy kept as `kept`, the domain
+        // starting empty; or, with `kept` empty, no copy could be kept, and
+        // changes are kept in this window until one can be.
         damagedAtStart,
         // Damaged or cut to nothing while the window was open: written again
-        // with the values read last and the change, a damaged one first
-        // moved aside to `kept`.
+        // with the values read last and the change, a copy of a damaged one
+        // first kept as `kept`.
         rewritten,
-        // Damaged while the window was open and could not be moved aside:
-        // left as it is, the change kept in this window.
+        // Damaged while the window was open and no copy of it could be
+        // kept: left as it is, the change kept in this window.
         notKept,
         // A change could not be written (`why`): it is kept in this window
         // and saved with the next change.

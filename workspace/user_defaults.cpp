@@ -71,15 +71,14 @@ UserDefaults& UserDefaults::standard() {
     SettingsFile::Look look = SettingsFile::look(defaults.file_);
     switch (look.state) {
     case SettingsFile::Look::State::damaged: {
-        // Moved aside before anything is written; left in place, it would
-        // be written over by the first change, so then nothing is saved
-        // until it can be moved.
-        const QString kept = SettingsFile::setAside(defaults.file_);
+        // A copy is kept before anything is written, and the file is left at
+        // its name, so that other windows go on reading the values they read
+        // last until the first change here renames a new file over it. When
+        // no copy can be kept, nothing is saved until one can.
+        const QString kept = SettingsFile::keepCopy(platform::fileBehindLinks(defaults.file_));
         defaults.startTrouble_ = trouble(SettingsTrouble::Kind::damagedAtStart, defaults.file_, kept);
-        if (kept.isEmpty()) {
-            defaults.seen_ = look.state;
-            defaults.stamp_ = look.stamp;
-        }
+        defaults.seen_ = look.state;
+        defaults.stamp_ = look.stamp;
         break;
     }
     case SettingsFile::Look::State::refused:
@@ -174,9 +173,11 @@ bool UserDefaults::saveKept(std::optional<SettingsTrouble>* unsaved) {
     return false;
 }
 
-void UserDefaults::refresh() {
-    if (stamp_ && platform::fileStamp(file_) == stamp_) return;
-    takeLook(SettingsFile::look(file_));
+void UserDefaults::refresh() { refreshAt(file_); }
+
+void UserDefaults::refreshAt(const QString& file) {
+    if (stamp_ && platform::fileStamp(file) == stamp_) return;
+    takeLook(SettingsFile::look(file));
 }
 
 void UserDefaults::takeLook(SettingsFile::Look look) {
@@ -219,7 +220,19 @@ bool UserDefaults::save() {
         keepUnsaved(refused(file_, refusal_, false));
         return false;
     }
-    SettingsLock lock(file_);
+    // The file the links lead to, found once for the whole change: its lock,
+    // the left-overs beside it, its copy and its write are of that one
+    // file, so that windows that reach it by different names (one through
+    // a link into a folder of dotfiles) take one lock.
+    const std::optional<QString> end = platform::endOfLinks(file_);
+    if (!end) {
+        const int error = errno;
+        SettingsTrouble failed = trouble(SettingsTrouble::Kind::notSaved, file_);
+        failed.why = SettingsFile::refusalText({platform::FileRefusal::Reason::unreadable, error});
+        keepUnsaved(failed);
+        return false;
+    }
+    SettingsLock lock(*end);
     if (!lock.take(lockWait())) {
         SettingsTrouble notice = trouble(SettingsTrouble::Kind::notSaved, file_);
         notice.why = lock.failureText();
@@ -227,9 +240,9 @@ bool UserDefaults::save() {
         return false;
     }
     // A writer killed since left its new file behind; none is under way now.
-    platform::removeLeftNewFiles(file_);
+    platform::removeLeftNewFiles(*end);
     // What the file holds now, under the lock: another window's last write included.
-    refresh();
+    refreshAt(*end);
     if (seen_ == SettingsFile::Look::State::refused) {
         keepUnsaved(refused(file_, refusal_, false));
         return false;
@@ -238,27 +251,22 @@ bool UserDefaults::save() {
     if (seen_ == SettingsFile::Look::State::empty && !read_.isEmpty())
         notice = trouble(SettingsTrouble::Kind::rewritten, file_);
     if (seen_ == SettingsFile::Look::State::damaged) {
-        const QString kept = SettingsFile::setAside(file_);
+        const QString kept = SettingsFile::keepCopy(*end);
         if (kept.isEmpty()) {
             keepUnsaved(trouble(SettingsTrouble::Kind::notKept, file_));
             return false;
         }
-        notice = trouble(SettingsTrouble::Kind::rewritten, file_, kept);
+        // The copy told of at start is not told again.
+        if (!startTrouble_ || startTrouble_->kind != SettingsTrouble::Kind::damagedAtStart ||
+            startTrouble_->kept != kept)
+            notice = trouble(SettingsTrouble::Kind::rewritten, file_, kept);
     }
+    // Until the rename, the damaged file stands at its name: a failed write
+    // leaves it there, and every window keeps the values it read last.
     const std::optional<platform::FileStamp> stamp =
-        platform::replaceFileThroughLinks(file_, SettingsFile::encode(values_));
+        platform::replaceFileKeepingMode(*end, SettingsFile::encode(values_));
     if (!stamp) {
         const int error = errno;
-        if (seen_ == SettingsFile::Look::State::damaged) {
-            // The damaged file is moved aside and nothing stands at its name:
-            // the next read would find no file and drop the values read last,
-            // which this write was to put back. They are kept like a change,
-            // under what the file may hold by then.
-            kept_.insert(kept_.begin(), [last = read_](QVariantMap& values) {
-                for (auto it = last.begin(); it != last.end(); ++it)
-                    if (!values.contains(it.key())) values.insert(it.key(), it.value());
-            });
-        }
         SettingsTrouble failed = trouble(SettingsTrouble::Kind::notSaved, file_);
         failed.why = SettingsFile::refusalText({platform::FileRefusal::Reason::unreadable, error});
         keepUnsaved(failed);

@@ -31,14 +31,16 @@
 //   last (at start: none, so the defaults) and the file is read again as
 //   soon as it can be;
 // - a file that holds no settings (cut short, a stray comma, not an
-//   object) is moved aside in its folder at start, and the domain starts
-//   empty; found so at a change while the window is open, it is moved aside
-//   and the file written again with the values read last and the change. A
-//   file cut to nothing is written again the same way, without a copy. Until
-//   then, reads keep the values read last.
+//   object) has a copy kept beside it (SettingsFile::keepCopy) and stays at
+//   its name until a change renames a new file over it, so that no window
+//   ever reads it as missing: at start the domain starts empty and nothing
+//   is written until the first change; found so at a change while the
+//   window is open, it is written again with the values read last and the
+//   change. A file cut to nothing is written again the same way, without a
+//   copy. Until then, reads keep the values read last.
 //
 // A change that cannot be saved (the lock not had, the file refused, a
-// damaged file that cannot be moved aside, a failed write) is kept as the
+// damaged file of which no copy can be kept, a failed write) is kept as the
 // change it was (an entry added, a value set) and made again on what the
 // file holds at every read, so that this window goes on seeing it and
 // nothing else the file holds; it is written with the next change that is
@@ -120,8 +122,10 @@ private:
 
     explicit UserDefaults(const QString& domain);
 
-    // Reads the file again unless its stamp shows it unchanged.
+    // Reads the file again unless its stamp shows it unchanged; at `file`,
+    // the end of its links found once for a change.
     void refresh();
+    void refreshAt(const QString& file);
     void takeLook(SettingsFile::Look look);
     // The values read last with the kept changes made on them.
     void makeValues();

@@ -1,6 +1,7 @@
 #include "clean/engine/clean_scanner.h"
 
 #include "clean/engine/linux_folders.h"
+#include "services/display_path.h"
 #include "services/storage.h"
 
 #include <QDir>
@@ -9,11 +10,7 @@ namespace CleanScanner {
 
 QString home() { return QDir::cleanPath(Storage::home()); }
 
-QString displayPath(const QString& path) {
-    const QString prefix = home() + u'/';
-    if (!path.startsWith(prefix)) return path;
-    return QStringLiteral("~/") + path.mid(prefix.size());
-}
+QString displayPath(const QString& path) { return DisplayPath::of(path); }
 
 std::optional<CleanActiveApp> running(const QString& bundleID, const QList<CleanActiveApp>& active) {
     const QString wanted = bundleID.toLower();

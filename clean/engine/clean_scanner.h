@@ -16,8 +16,7 @@ namespace CleanScanner {
 QString home();
 
 // A path inside the home folder written as "~/" and the rest; any other
-// path, the home folder itself included, unchanged. Used wherever a path is
-// shown.
+// path, the home folder itself included, unchanged (DisplayPath::of).
 QString displayPath(const QString& path);
 
 // The running application that `bundleID` belongs to: the first in `active`

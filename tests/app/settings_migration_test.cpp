@@ -97,6 +97,34 @@ TEST_F(SettingsMigrationTest, AnUnreadableLegacyDomainLeavesTheMigrationForTheNe
     EXPECT_EQ(standard().value(QStringLiteral("cleanRemoval")), QVariant(QStringLiteral("trash")));
 }
 
+// A settings file that holds no settings at start is not written over by
+// the migration: other windows open on it keep what they read until the
+// user's first change. The mark cannot be read from it, so a later start
+// that can read the file copies the old settings.
+TEST_F(SettingsMigrationTest, ADamagedSettingsFileIsNotWrittenOverAtStart) {
+    writeLegacy(R"({"cleanRemoval": "trash"})");
+    const QString settings = UserDefaults::fileOf(UserDefaults::standardDomain());
+    const QByteArray damaged = R"({"excludedPaths": "[\"/srv/keep\"]",})";
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    UserDefaultsTesting::setFolder(home.root() + QStringLiteral("/config"));
+    EXPECT_FALSE(migrateSettings().has_value());
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+    EXPECT_FALSE(migrated());
+
+    standard().setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+    UserDefaultsTesting::setFolder(home.root() + QStringLiteral("/config"));
+    migrateSettings();
+    EXPECT_TRUE(migrated());
+    EXPECT_EQ(standard().value(QStringLiteral("cleanRemoval")), QVariant(QStringLiteral("trash")));
+    EXPECT_EQ(standard().value(QStringLiteral("appearance")), QVariant(QStringLiteral("Dark")));
+}
+
 // A pipe in the legacy file's place would hold the first start for ever.
 // It is not opened: nothing is copied, the mark stays unset, and what was
 // wrong is given back for the status line. The settings of this run are

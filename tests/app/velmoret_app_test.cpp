@@ -112,6 +112,18 @@ TEST_F(VelmoretAppTest, ADamagedSettingsFileIsKeptAndTheStatusLineSaysWhereOnce)
                              "The old file was kept as ") +
                   kept + u'.');
 
+    // Nothing is written at start: the file stays at its name, so that other
+    // windows keep what they read, and the next start finds it kept already.
+    file.open(QIODevice::ReadOnly);
+    EXPECT_EQ(file.readAll(), damaged);
+    file.close();
+    app.reset();
+    UserDefaultsTesting::setFolder(home.root() + QStringLiteral("/config"));
+    VelmoretApp& again = start();
+    ASSERT_TRUE(UserDefaults::standard().startTrouble());
+    EXPECT_EQ(UserDefaults::standard().startTrouble()->kept, kept);
+    again.workspace()->appearance.set(Appearance::dark);
+
     // The next start reads the file written since, and says nothing.
     app.reset();
     UserDefaultsTesting::setFolder(home.root() + QStringLiteral("/config"));

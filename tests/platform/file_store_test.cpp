@@ -12,6 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +95,37 @@ TEST(FileStore, AnUnheldFileIsRemovedOnlyWhileItIsTheFileJudged) {
         if (fd >= 0) ::close(fd);
         EXPECT_EQ(QFileInfo::exists(path), c.stays) << c.what;
     }
+}
+
+// The folder is synced after the rename so that the new name lasts. A sync
+// that reports the data may not last is a failed write, said through
+// errno, so that the writer keeps its change and writes it again; a folder
+// that cannot be synced at all keeps the rename as it would have anyway.
+TEST(FileStore, AFolderSyncThatMayLoseTheRenameFailsTheReplacement) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    const struct {
+        int error;
+        bool replaced;
+    } cases[] = {
+        {EIO, false}, {ENOSPC, false}, {EDQUOT, false}, {EINVAL, true}, {EROFS, true}, {0, true},
+    };
+    for (const auto& c : cases) {
+        testsupport::writeFile(path, "old");
+        platform::FileStoreTesting::setFolderSyncError(c.error);
+        errno = 0;
+        const std::optional<platform::FileStamp> stamp = platform::replaceFileThroughLinks(path, "new");
+        const int error = errno;
+        const bool replaced = platform::replaceFile(path, "again");
+        platform::FileStoreTesting::setFolderSyncError(0);
+        EXPECT_EQ(stamp.has_value(), c.replaced) << std::strerror(c.error);
+        EXPECT_EQ(replaced, c.replaced) << std::strerror(c.error);
+        if (!c.replaced) {
+            EXPECT_EQ(error, c.error);
+        }
+    }
+    // Nothing but the file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"settings.json"});
 }
 
 }  // namespace

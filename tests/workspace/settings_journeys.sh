@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The settings file from a shell, while windows are open on it: damaged by
 # hand or cut short under an open window, two windows (two processes) on one
-# home, and files the settings cannot be read from.
+# home, twelve at once reaching it by two names, files the settings cannot
+# be read from, and locks of every kind: held, no file, left by root (644 or
+# 600), a gigabyte of zeros, a link to a file of the user's.
 # usage: settings_journeys.sh PATH-OF-velmoret-drive PATH-OF-velmoret-probe
 set -u
 drive=$1
@@ -83,6 +85,14 @@ for damage in comma empty; do
     : >"$settings"
   fi
   cp "$settings" "$root/damaged"
+  if [ "$damage" = comma ]; then
+    # Another window starts on it: it keeps a copy and leaves the file at
+    # its name, so that the open window still writes back what it read.
+    run other dump
+    cmp -s "$settings" "$root/damaged" || fail "the damaged file left its name before anything was written"
+    status_of other first | grep -qF "The old file was kept as ~/.config/Velmoret.json.damaged-" ||
+      fail "the other window said: $(status_of other first)"
+  fi
   finish window "$window"
   [ "$(stored appearance)" = Dark ] || fail "the appearance was not stored"
   [ "$(stored cleanRemoval)" = trash ] || fail "the removal choice was lost"
@@ -241,6 +251,80 @@ for kind in fifo device; do
   if [ "$kind" = fifo ]; then [ -p "$settings.lock" ] || fail "the lock changed"; fi
 done
 
+# Twelve windows at once, half reaching the settings file through a link
+# into a folder of dotfiles, half told that folder is their settings
+# folder, each add their own entry: one file, one lock, nothing lost.
+fixture twelve
+sound_settings
+mkdir -p "$HOME/dotfiles"
+mv "$settings" "$HOME/dotfiles/Velmoret.json"
+ln -s ../dotfiles/Velmoret.json "$settings"
+windows=()
+for n in $(seq 12); do
+  mkdir "$HOME/e$n"
+  config=()
+  if [ $((n % 2)) = 0 ]; then config=(env XDG_CONFIG_HOME="$HOME/dotfiles"); fi
+  rm -f "$root/w$n.ready" "$root/w$n.go"
+  "${config[@]}" "$drive" --sysroot "$root/sys" page Settings shot "$root/w$n.ready" wait-file "$root/w$n.go" \
+    click "Add exclusion" type "$HOME/e$n" key Return wait-idle >"$root/w$n.out" 2>"$root/w$n.err" &
+  windows+=("$!")
+  waiting+=("$!")
+done
+for n in $(seq 12); do ready "w$n" "${windows[$((n - 1))]}"; done
+for n in $(seq 12); do touch "$root/w$n.go"; done
+for n in $(seq 12); do
+  wait "${windows[$((n - 1))]}" || fail "window $n: exit $?; stderr: $(cat "$root/w$n.err")"
+done
+expected=$( (echo "$HOME/keep"; for n in $(seq 12); do echo "$HOME/e$n"; done) | LC_ALL=C sort)
+[ "$(excluded)" = "$expected" ] || fail "the stored list is $(excluded)"
+[ -L "$settings" ] || fail "the link was replaced"
+[ ! -e "$settings.lock" ] && [ ! -e "$HOME/dotfiles/Velmoret.json.lock" ] || fail "a lock was left"
+
+# measured NAME STEP...: a window run to its end, as run does; its peak
+# memory in kilobytes in $peak.
+measured() {
+  local name=$1
+  shift
+  local result
+  result=$(python3 -c 'import resource, subprocess, sys
+code = subprocess.call(sys.argv[2:], stdout=open(sys.argv[1] + ".out", "w"), stderr=open(sys.argv[1] + ".err", "w"))
+print(code, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$root/$name" "$drive" --sysroot "$root/sys" "$@")
+  peak=${result#* }
+  [ "${result%% *}" = 0 ] || fail "$name: exit ${result%% *}; stderr: $(cat "$root/$name.err")"
+}
+
+# Locks that are no window's, left two hours ago: 1 GB of zero bytes, and a
+# link to a 1 GB file of the user's. Neither is read whole: each is
+# removed (the link as a link, what it leads to untouched) and the entry
+# saved, at no more memory than a run without a lock takes.
+fixture lock-plain
+sound_settings
+mkdir -p "$HOME/one"
+measured lock-plain page Settings click "Add exclusion" type "$HOME/one" key Return wait-idle dump
+plain=$peak
+for kind in zeros link; do
+  fixture "lock-$kind"
+  sound_settings
+  mkdir -p "$HOME/one"
+  if [ "$kind" = zeros ]; then
+    truncate -s 1G "$settings.lock"
+  else
+    truncate -s 1G "$HOME/film.raw"
+    touch -d '2 hours ago' "$HOME/film.raw"
+    ln -s "$HOME/film.raw" "$settings.lock"
+    film=$(stat -c '%i %s %Y' "$HOME/film.raw")
+  fi
+  touch -h -d '2 hours ago' "$settings.lock"
+  measured "lock-$kind" page Settings click "Add exclusion" type "$HOME/one" key Return wait-idle dump
+  [ "$(excluded)" = "$(printf '%s\n' "$HOME/keep" "$HOME/one")" ] || fail "the stored list is $(excluded)"
+  [ ! -e "$settings.lock" ] && [ ! -L "$settings.lock" ] || fail "the lock was left"
+  [ "$peak" -lt $((plain + 262144)) ] || fail "the run took $peak KB at its peak, against $plain KB without a lock"
+  if [ "$kind" = link ]; then
+    [ "$(stat -c '%i %s %Y' "$HOME/film.raw")" = "$film" ] || fail "the file the link led to changed"
+  fi
+  status_of "lock-$kind" | grep -qF "could not be" && fail "the status line said: $(status_of "lock-$kind")"
+done
+
 # A lock left by a run as root that died, mode 644, in the user's folder:
 # broken, and the change saved. A killed writer's new file goes with it.
 fixture lock-of-root
@@ -269,5 +353,34 @@ fi
 [ ! -e "$settings.lock" ] || fail "the lock was left"
 [ ! -e "$leftover" ] || fail "the left-over new file stayed"
 status_of lock-of-root | grep -qF "could not be" && fail "the status line said: $(status_of lock-of-root)"
+
+# Root's lock of mode 600 in the user's folder, left by a run under sudo
+# that died: the user's window can neither read it nor tell whether its
+# holder lives. Just left, it is refused at once with the true reason;
+# older than any write could last, it is removed and the change saved.
+if [ "$(id -u)" = 0 ]; then
+  for age in new old; do
+    fixture "lock-600-$age"
+    sound_settings
+    mkdir -p "$HOME/one"
+    printf '%s\nVelmoret\n%s\n' 999999999 "$(hostname)" >"$settings.lock"
+    chmod 600 "$settings.lock"
+    [ "$age" = old ] && touch -d '2 hours ago' "$settings.lock"
+    chown -R 65534:65534 "$HOME"
+    chown 0:0 "$settings.lock"
+    "${lock_user[@]}" "$lock_drive" --sysroot "$root/sys" page Settings click "Add exclusion" type "$HOME/one" \
+      key Return wait-idle dump >"$root/lock-600.out" 2>"$root/lock-600.err" || fail "exit $?: $(cat "$root/lock-600.err")"
+    status_of lock-600 | grep -qF "another window held" && fail "the status line said: $(status_of lock-600)"
+    if [ "$age" = new ]; then
+      status_of lock-600 | grep -qF "could not be written: its lock file ~/.config/Velmoret.json.lock belongs to another account and cannot be read; remove it to save settings again." ||
+        fail "the status line said: $(status_of lock-600)"
+      [ "$(excluded)" = "$HOME/keep" ] || fail "the stored list is $(excluded)"
+      [ "$(stat -c '%u %a' "$settings.lock")" = "0 600" ] || fail "the lock changed"
+    else
+      [ "$(excluded)" = "$(printf '%s\n' "$HOME/keep" "$HOME/one")" ] || fail "the stored list is $(excluded)"
+      [ ! -e "$settings.lock" ] || fail "the lock was left"
+    fi
+  done
+fi
 
 [ "$failures" = 0 ]

@@ -135,6 +135,13 @@ UserDefaults& restart(const QString& folder) {
     return UserDefaults::standard();
 }
 
+// The copies of the settings file kept beside it, by name.
+QStringList keptCopies(const QString& folder) {
+    QStringList copies = QDir(folder).entryList({QStringLiteral("Velmoret.json.damaged-*")}, QDir::Files);
+    copies.sort();
+    return copies;
+}
+
 TEST_F(UserDefaultsTest, ADamagedFileIsKeptBesideItBeforeAnythingIsWrittenAndTheDomainStartsEmpty) {
     const QByteArray values = R"({"excludedPaths": "[\"/srv/keep\"]", "cleanRemoval": "trash")";
     const struct {
@@ -158,9 +165,18 @@ TEST_F(UserDefaultsTest, ADamagedFileIsKeptBesideItBeforeAnythingIsWrittenAndThe
         EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("Velmoret.json.damaged-"))) << c.what;
         EXPECT_FALSE(kept.contains(copy)) << c.what << ": an earlier copy was written over";
         kept.append(copy);
+        // Left at its name until a change writes over it, so that no other
+        // window reads the file as missing; a window started on it since
+        // finds it kept already.
+        EXPECT_EQ(readBytes(settingsFile()), c.content) << c.what;
+        const QStringList copies = keptCopies(configFolder());
+        UserDefaults& again = restart(configFolder());
+        ASSERT_TRUE(again.startTrouble()) << c.what;
+        EXPECT_EQ(again.startTrouble()->kept, copy) << c.what;
+        EXPECT_EQ(keptCopies(configFolder()), copies) << c.what;
 
-        EXPECT_FALSE(defaults.contains(QStringLiteral("cleanRemoval"))) << c.what;
-        defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+        EXPECT_FALSE(again.contains(QStringLiteral("cleanRemoval"))) << c.what;
+        again.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
         EXPECT_EQ(readJson(settingsFile()), (QJsonObject{{QStringLiteral("appearance"), QStringLiteral("Dark")}}));
     }
     for (qsizetype i = 0; i < kept.size(); ++i) EXPECT_EQ(readBytes(kept[i]), cases[i].content) << cases[i].what;
@@ -190,13 +206,6 @@ TEST_F(UserDefaultsTest, ADamagedFileThatCannotBeKeptIsNeverWrittenOver) {
     EXPECT_FALSE(defaults.contains(QStringLiteral("cleanRemoval")));
     EXPECT_EQ(readBytes(settingsFile()), damaged);
     EXPECT_EQ(readBytes(stem), QByteArray("earlier"));
-}
-
-// The copies of the settings file kept beside it, by name.
-QStringList keptCopies(const QString& folder) {
-    QStringList copies = QDir(folder).entryList({QStringLiteral("Velmoret.json.damaged-*")}, QDir::Files);
-    copies.sort();
-    return copies;
 }
 
 // A hand edit that leaves a stray comma, or an editor that has cut the file
@@ -262,10 +271,10 @@ TEST_F(UserDefaultsTest, AFileDamagedWhileTheWindowIsOpenIsWrittenAgainFromTheVa
     EXPECT_EQ(readBytes(stem), QByteArray("an earlier copy"));
 }
 
-// A damaged file moved aside, then the write that was to put the values
-// read last back failing (a full disk): nothing stands at the file's name,
-// and reading that must not drop the list, which the next change saves.
-TEST_F(UserDefaultsTest, ADamagedFileMovedAsideWhoseRewriteFailsKeepsTheValuesReadLast) {
+// A damaged file kept, then the write that was to put the values read last
+// back failing (a full disk): the damaged file still stands at its name,
+// and reading it must not drop the list, which the next change saves.
+TEST_F(UserDefaultsTest, ADamagedFileWhoseRewriteFailsKeepsTheValuesReadLast) {
     Workspace& ws = workspace();
     const QString keep = QStringLiteral("/srv/") + QString(2000, u'k');
     ws.setExclusions({keep});
@@ -281,7 +290,7 @@ TEST_F(UserDefaultsTest, ADamagedFileMovedAsideWhoseRewriteFailsKeepsTheValuesRe
     ws.appearance.set(Appearance::dark);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     std::signal(SIGXFSZ, oldSignal);
-    ASSERT_FALSE(QFileInfo::exists(settingsFile()));
+    ASSERT_EQ(readBytes(settingsFile()), QByteArray("{\"cleanRemoval\": "));
     ASSERT_EQ(keptCopies(configFolder()).size(), 1);
 
     EXPECT_EQ(ws.exclusions(), QSet<QString>{keep});
@@ -462,9 +471,15 @@ TEST_F(UserDefaultsTest, AChangeStillUnsavedAtQuitIsTold) {
 }
 
 // What may stand at the lock's name. Nothing that is not a regular file is
-// opened (a pipe would hold the window, a device never end): such a lock
-// cannot be had, at once. A lock whose holder is gone is removed whoever
-// owns it when the folder allows; one a live process holds is never broken.
+// opened (a pipe would hold the window, a device never end) and a link is
+// never followed: such a lock cannot be had, at once, unless it is a link
+// as old as a stale lock, which goes. A lock whose holder is gone (its
+// process ended, or a lock not in the lock's form left long ago, however
+// large) is removed whoever owns it when the folder allows; one a live
+// process holds is never broken. A lock that cannot be read is refused at
+// once, with the true reason, until it is older than any write could last.
+// Each is judged in a child, as another user where ownership matters, whose
+// peak memory shows that no lock is read whole.
 TEST_F(UserDefaultsTest, EachKindOfLockIsTakenOrRefusedWithoutHoldingTheWindow) {
     // A folder nobody (who is not root) may write in, as a user's own.
     QByteArray shared = QFile::encodeName(QDir::tempPath()) + "/velmoret-lock-XXXXXX";
@@ -472,100 +487,170 @@ TEST_F(UserDefaultsTest, EachKindOfLockIsTakenOrRefusedWithoutHoldingTheWindow) 
     const QString folder = QFile::decodeName(shared);
     ASSERT_EQ(::chown(shared.constData(), 65534, 65534), 0);
     const QString lock = folder + QStringLiteral("/Velmoret.json.lock");
+    // What a link case leads to; it must be left as it was.
+    const QString target = lock + QStringLiteral(".target");
+    const std::int64_t twoHoursAgo = testsupport::now() - 2 * 3600;
     using Failure = SettingsLock::Failure;
     const struct {
         const char* what;
-        void (*make)(const QString& lock);
+        void (*make)(const QString& lock, std::int64_t old);
         bool asNobody;
         Failure failure;
         bool lockStays;
+        // What failureText() says, when it matters.
+        const char* says;
     } cases[] = {
-        {"a pipe", [](const QString& l) { ASSERT_EQ(::mkfifo(QFile::encodeName(l).constData(), 0644), 0); }, false,
-         Failure::notRegular, true},
-        {"a link to a device", [](const QString& l) { testsupport::makeSymlink(QStringLiteral("/dev/zero"), l); },
-         false, Failure::notRegular, true},
+        {"a pipe", [](const QString& l, std::int64_t) { ASSERT_EQ(::mkfifo(QFile::encodeName(l).constData(), 0644), 0); },
+         false, Failure::notRegular, true, " is not a regular file"},
+        {"a link to a device",
+         [](const QString& l, std::int64_t) { testsupport::makeSymlink(QStringLiteral("/dev/zero"), l); }, false,
+         Failure::notRegular, true, " is not a regular file"},
         {"a link to a pipe",
-         [](const QString& l) {
+         [](const QString& l, std::int64_t) {
              ASSERT_EQ(::mkfifo(QFile::encodeName(l + QStringLiteral(".pipe")).constData(), 0644), 0);
              testsupport::makeSymlink(l + QStringLiteral(".pipe"), l);
          },
-         false, Failure::notRegular, true},
-        {"a folder", [](const QString& l) { testsupport::makeFolder(l); }, false, Failure::notRegular, true},
+         false, Failure::notRegular, true, nullptr},
+        {"a folder", [](const QString& l, std::int64_t) { testsupport::makeFolder(l); }, false, Failure::notRegular,
+         true, nullptr},
         {"an ended process's lock",
-         [](const QString& l) { testsupport::writeFile(l, lockContent(endedProcess(), thisMachine())); }, false,
-         Failure::none, false},
+         [](const QString& l, std::int64_t) { testsupport::writeFile(l, lockContent(endedProcess(), thisMachine())); },
+         false, Failure::none, false, nullptr},
         {"an ended process's lock of root, mode 644, taken as another user",
-         [](const QString& l) {
+         [](const QString& l, std::int64_t) {
              testsupport::writeFile(l, lockContent(endedProcess(), thisMachine()));
              ASSERT_EQ(::chmod(QFile::encodeName(l).constData(), 0644), 0);
          },
-         true, Failure::none, false},
+         true, Failure::none, false, nullptr},
         {"an ended process's lock of root in a folder the user may not change",
-         [](const QString& l) {
+         [](const QString& l, std::int64_t) {
              testsupport::writeFile(l, lockContent(endedProcess(), thisMachine()));
              const QByteArray folder = QFile::encodeName(QFileInfo(l).path());
              ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
          },
-         true, Failure::staleKept, true},
+         true, Failure::staleKept, true, nullptr},
         {"another machine's lock left long ago",
-         [](const QString& l) {
+         [](const QString& l, std::int64_t) {
              testsupport::writeFile(l, lockContent(1, "elsewhere"));
              const struct utimbuf old{::time(nullptr) - 3600, ::time(nullptr) - 3600};
              ASSERT_EQ(::utime(QFile::encodeName(l).constData(), &old), 0);
          },
-         false, Failure::none, false},
+         false, Failure::none, false, nullptr},
         {"root's lock held by a live process, as another user",
-         [](const QString& l) { testsupport::writeFile(l, lockContent(::getpid(), thisMachine())); }, true,
-         Failure::busy, true},
+         [](const QString& l, std::int64_t) { testsupport::writeFile(l, lockContent(::getpid(), thisMachine())); },
+         true, Failure::busy, true, "another window held its lock file "},
+        {"a lock of 1 GB of zero bytes left two hours ago",
+         [](const QString& l, std::int64_t old) {
+             testsupport::writeSparseFile(l, 1024 * testsupport::kMiB);
+             testsupport::setTimes(l, old);
+         },
+         false, Failure::none, false, nullptr},
+        {"a lock without a process id left two hours ago",
+         [](const QString& l, std::int64_t old) {
+             testsupport::writeFile(l, "Velmoret\nnot a lock\n");
+             testsupport::setTimes(l, old);
+         },
+         false, Failure::none, false, nullptr},
+        {"a lock without a process id made just now",
+         [](const QString& l, std::int64_t) { testsupport::writeFile(l, "Velmoret\nnot a lock\n"); }, false,
+         Failure::unjudged, true, " holds no lock of a window and is too recent to be removed"},
+        {"a link to a 1 GB file of the user's, left two hours ago",
+         [](const QString& l, std::int64_t old) {
+             testsupport::writeSparseFile(l + QStringLiteral(".target"), 1024 * testsupport::kMiB);
+             testsupport::setTimes(l + QStringLiteral(".target"), old);
+             testsupport::makeSymlink(l + QStringLiteral(".target"), l);
+             testsupport::setTimes(l, old);
+         },
+         false, Failure::none, false, nullptr},
+        {"a link made just now to a live process's lock",
+         [](const QString& l, std::int64_t) {
+             testsupport::writeFile(l + QStringLiteral(".target"), lockContent(::getpid(), thisMachine()));
+             testsupport::makeSymlink(l + QStringLiteral(".target"), l);
+         },
+         false, Failure::notRegular, true, " is not a regular file"},
+        {"root's lock of mode 600 left by an ended process, taken as another user",
+         [](const QString& l, std::int64_t) {
+             testsupport::writeFile(l, lockContent(endedProcess(), thisMachine()));
+             ASSERT_EQ(::chmod(QFile::encodeName(l).constData(), 0600), 0);
+         },
+         true, Failure::unreadable, true,
+         " belongs to another account and cannot be read; remove it to save settings again"},
+        {"root's lock of mode 600 older than any write could last, taken as another user",
+         [](const QString& l, std::int64_t old) {
+             testsupport::writeFile(l, lockContent(::getpid(), thisMachine()));
+             ASSERT_EQ(::chmod(QFile::encodeName(l).constData(), 0600), 0);
+             testsupport::setTimes(l, old);
+         },
+         true, Failure::none, false, nullptr},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(::chmod(shared.constData(), 0755), 0);
         QFile::remove(lock + QStringLiteral(".pipe"));
+        QFile::remove(target);
         QFile::remove(lock);
         QDir(lock).removeRecursively();
-        c.make(lock);
+        c.make(lock, twoHoursAgo);
         struct stat before {};
         ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &before), 0) << c.what;
+        struct stat targetBefore {};
+        const bool hasTarget = ::stat(QFile::encodeName(target).constData(), &targetBefore) == 0;
         // The holder's own lock on the file, as QLockFile keeps it.
         int holder = -1;
         if (c.failure == Failure::busy) {
             holder = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
             ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0) << c.what;
         }
-        Failure failure = Failure::none;
-        if (c.asNobody) {
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
-                Failure got = Failure::none;
-                {
-                    SettingsLock taken(folder + QStringLiteral("/Velmoret.json"));
-                    taken.take(300);
-                    got = taken.failure();
-                }
-                ::_exit(static_cast<int>(got));
+        int told[2];
+        ASSERT_EQ(::pipe(told), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(told[0]);
+            if (c.asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+            QByteArray result;
+            {
+                SettingsLock taken(folder + QStringLiteral("/Velmoret.json"));
+                const bool had = taken.take(300);
+                result = QByteArray::number(static_cast<int>(taken.failure())) + ' ' + (had ? "1 " : "0 ") +
+                         taken.failureText().toUtf8();
             }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status)) << c.what;
-            ASSERT_NE(WEXITSTATUS(status), 100) << c.what;
-            failure = static_cast<Failure>(WEXITSTATUS(status));
-        } else {
-            SettingsLock taken(folder + QStringLiteral("/Velmoret.json"));
-            EXPECT_EQ(taken.take(300), c.failure == Failure::none) << c.what;
-            failure = taken.failure();
-            if (failure == Failure::notRegular) {
-                EXPECT_EQ(taken.failureText(),
-                          QStringLiteral("its lock file ") + lock + QStringLiteral(" is not a regular file"));
-            }
+            const bool sent = platform::writeAll(told[1], result);
+            ::_exit(sent ? 0 : 101);
         }
+        ::close(told[1]);
+        QByteArray result;
+        char buffer[512];
+        for (ssize_t got; (got = ::read(told[0], buffer, sizeof buffer)) > 0;) result.append(buffer, got);
+        ::close(told[0]);
+        int status = 0;
+        rusage usage {};
+        ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
         if (holder >= 0) ::close(holder);
-        EXPECT_EQ(failure, c.failure) << c.what;
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        ASSERT_EQ(WEXITSTATUS(status), 0) << c.what;
+        const QList<QByteArray> fields = result.split(' ');
+        ASSERT_GE(fields.size(), 2) << c.what;
+        const auto failure = static_cast<Failure>(fields[0].toInt());
+        const QString text = QString::fromUtf8(result.mid(fields[0].size() + fields[1].size() + 2));
+        EXPECT_EQ(failure, c.failure) << c.what << ": " << text.toStdString();
+        EXPECT_EQ(fields[1] == "1", c.failure == Failure::none) << c.what;
+        if (c.says) {
+            EXPECT_TRUE(text.contains(lock + QString::fromUtf8(c.says)) || text.startsWith(QString::fromUtf8(c.says) + lock))
+                << c.what << ": " << text.toStdString();
+        }
+        // Never read whole: the child's peak stays near what it had at the fork.
+        rusage own {};
+        ASSERT_EQ(::getrusage(RUSAGE_SELF, &own), 0);
+        EXPECT_LT(usage.ru_maxrss, own.ru_maxrss + 256 * 1024) << c.what;
         struct stat after {};
         const bool stays = ::lstat(QFile::encodeName(lock).constData(), &after) == 0 &&
                            after.st_ino == before.st_ino && after.st_mode == before.st_mode;
         EXPECT_EQ(stays, c.lockStays) << c.what;
+        if (hasTarget) {
+            struct stat targetAfter {};
+            ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &targetAfter), 0) << c.what;
+            EXPECT_EQ(platform::fileStampOf(targetAfter), platform::fileStampOf(targetBefore)) << c.what;
+        }
     }
     QDir(folder).removeRecursively();
 }
@@ -592,6 +677,67 @@ TEST_F(UserDefaultsTest, AChangeUnderALockThatIsNoFileIsKeptAndToldOnce) {
     defaults.setValue(QStringLiteral("showAIEntry"), false);
     EXPECT_EQ(readJson(settingsFile()), (QJsonObject{{QStringLiteral("appearance"), QStringLiteral("Dark")},
                                                      {QStringLiteral("cleanRemoval"), QStringLiteral("trash")},
+                                                     {QStringLiteral("showAIEntry"), false}}));
+}
+
+// A settings file kept in a folder of dotfiles through a link, reached by
+// some windows through the link and by others (told that folder is their
+// settings folder) by its own name: all of them take the one lock beside
+// the file itself. Where no lock can be made there (the link leads into a
+// folder that is gone), the change fails at once, says why, and no folder
+// is made for it.
+TEST_F(UserDefaultsTest, AFileReachedThroughALinkIsLockedBesideTheFileItself) {
+    const QString dotfiles = home.root() + QStringLiteral("/dotfiles");
+    const QString kept = dotfiles + QStringLiteral("/Velmoret.json");
+    testsupport::writeFile(kept, "{}");
+    testsupport::makeSymlink(kept, settingsFile());
+    UserDefaults& defaults = restart(configFolder());
+    UserDefaultsTesting::setLockWait(200);
+    QSignalSpy notices(&defaults, &UserDefaults::noticed);
+    {
+        HeldLock held(kept + QStringLiteral(".lock"));
+        defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+        EXPECT_FALSE(defaults.saves());
+        EXPECT_EQ(readBytes(kept), QByteArray("{}"));
+        EXPECT_FALSE(testsupport::exists(settingsFile() + QStringLiteral(".lock")));
+    }
+    defaults.setValue(QStringLiteral("showAIEntry"), false);
+    EXPECT_TRUE(defaults.saves());
+    EXPECT_TRUE(QFileInfo(settingsFile()).isSymLink());
+    EXPECT_EQ(readJson(kept), (QJsonObject{{QStringLiteral("appearance"), QStringLiteral("Dark")},
+                                           {QStringLiteral("showAIEntry"), false}}));
+
+    ASSERT_TRUE(QDir(dotfiles).removeRecursively());
+    defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Light"));
+    EXPECT_FALSE(defaults.saves());
+    EXPECT_FALSE(testsupport::exists(dotfiles));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(notices.isEmpty());
+    const QString told = notices.last()[0].toString();
+    EXPECT_TRUE(told.contains(QStringLiteral("could not be written: its lock file ")) &&
+                told.contains(QStringLiteral("dotfiles/Velmoret.json.lock could not be made: no such file or directory.")))
+        << told.toStdString();
+}
+
+// A sync of the folder after the rename that says the new file may not
+// last (an I/O error, a full disk) is a failed write: the change is kept,
+// told, and written again with the next change.
+TEST_F(UserDefaultsTest, AWriteWhoseFolderCouldNotBeSyncedIsKeptAndTold) {
+    UserDefaults& defaults = restart(configFolder());
+    QSignalSpy notices(&defaults, &UserDefaults::noticed);
+    platform::FileStoreTesting::setFolderSyncError(EIO);
+    defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+    platform::FileStoreTesting::setFolderSyncError(0);
+    EXPECT_FALSE(defaults.saves());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0][0].toString().contains(
+        QStringLiteral("could not be written: input/output error. This change could not be saved yet;")))
+        << notices[0][0].toString().toStdString();
+
+    defaults.setValue(QStringLiteral("showAIEntry"), false);
+    EXPECT_TRUE(defaults.saves());
+    EXPECT_EQ(readJson(settingsFile()), (QJsonObject{{QStringLiteral("appearance"), QStringLiteral("Dark")},
                                                      {QStringLiteral("showAIEntry"), false}}));
 }
 
