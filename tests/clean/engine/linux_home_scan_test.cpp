@@ -389,8 +389,8 @@ TEST_F(LinuxHomeScan, ElectronCachesAreTakenFromTheConfigFolderOfEachSandbox) {
     // that is still there.
     const QString storage = QStringLiteral(".var/app/com.visualstudio.code/config/Code/User/workspaceStorage/");
     const QString gone = fill(storage + QStringLiteral("7a8b"));
-    testsupport::writeFile(gone + QStringLiteral("/workspace.json"),
-                           "{\"folder\":\"file://" + home.file(QStringLiteral("gone project")).toUtf8() + "\"}");
+    const QByteArray goneFolder = QUrl::toPercentEncoding(home.file(QStringLiteral("gone project")), "/");
+    testsupport::writeFile(gone + QStringLiteral("/workspace.json"), "{\"folder\":\"file://" + goneFolder + "\"}");
     kept.append(fill(storage + QStringLiteral("9c0d")));
     testsupport::writeFile(kept.last() + QStringLiteral("/workspace.json"),
                            "{\"folder\":\"file://" + home.file(QStringLiteral("snap")).toUtf8() + "\"}");
