@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -14,6 +15,20 @@ namespace platform {
 // each of this user's processes' executable, each name once. Reads the
 // process table (`processTableRoot()`) on the calling thread.
 QSet<QString> runningProgramNames();
+
+// A program this user runs: its executable's name and, for a program run
+// from a snap, the snap's name (snapd mounts each revision of snap NAME at
+// /snap/NAME/REVISION, or /var/lib/snapd/snap/NAME/REVISION where /snap is
+// only a link to it); empty for any other program.
+struct RunningProgram {
+    QString name;
+    QString snap;
+    friend bool operator==(const RunningProgram&, const RunningProgram&) = default;
+};
+
+// Each name and snap of the programs this user runs, once, in no order.
+// Reads the process table (`processTableRoot()`) on the calling thread.
+std::vector<RunningProgram> runningPrograms();
 
 // The AppImage files this user runs, each path once: for each of this
 // user's processes, its executable's path when that names an ".AppImage"
@@ -28,9 +43,17 @@ QSet<QString> runningAppImages();
 // This user's processes whose program is named `name`, by the same rule,
 // in pid order, each with its start time so that terminate() reaches only
 // that very process. The program's own helpers (a process whose parent
-// runs the same program) are left out: they end with the program.
+// runs the same program) are left out: they end with the program. So are
+// the programs run from one of `otherSnaps` (see runningPrograms()), which
+// are those snaps' applications whatever their names.
 // The identifier of each is `name`; it has no localized name.
-std::vector<RunningApplication> runningProgramProcesses(const QString& name);
+std::vector<RunningApplication> runningProgramProcesses(const QString& name, const QStringList& otherSnaps = {});
+
+// This user's processes whose program runs from the snap `snap`, by the
+// rule of runningPrograms(), less the snap's own helpers, in pid order, each
+// with its start time; the identifier of each is `snap`, and it has no
+// localized name.
+std::vector<RunningApplication> runningSnapProcesses(const QString& snap);
 
 // This user's processes that run the AppImage file at `image`, by the rule
 // of runningAppImages(), less the image's own helpers (a process whose parent is one of

@@ -23,6 +23,9 @@ QString standardFolder(StandardFolder kind);
 
 // The same folder when it lies inside the current home, else none: what is
 // removed or moved on the user's behalf is never looked for outside it.
+// Judged and given with its links resolved, whatever spelling of the home or
+// the folder the environment uses; a folder not made yet is taken as
+// written.
 std::optional<QString> standardFolderInHome(StandardFolder kind);
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 
 namespace CleanScanner::Probes {
@@ -24,23 +25,32 @@ struct Browser {
     const char* bundle;
     // Under both the config and the cache folder on Linux, where the browser
     // is made for Linux; the channel's own name (Chrome's data folder takes
-    // the channel as a suffix).
+    // the channel as a suffix). Also under the config folders of its Flatpak
+    // and snap (applicationConfigHomes).
     const char* linuxFolder;
+    // Under ~/snap, where the browser's snap keeps its profile for all its
+    // revisions, in place of a config folder.
+    const char* snapProfile;
 };
 
 constexpr std::array<Browser, 11> kChromiumBrowsers{{
-    {"Google/Chrome", "Google Chrome", "com.google.Chrome", "google-chrome"},
-    {"Google/Chrome Canary", "Chrome Canary", "com.google.Chrome.canary", "google-chrome-canary"},
-    {"Microsoft Edge", "Microsoft Edge", "com.microsoft.edgemac", "microsoft-edge"},
-    {"Microsoft Edge Beta", "Microsoft Edge Beta", "com.microsoft.edgemac.Beta", "microsoft-edge-beta"},
-    {"BraveSoftware/Brave-Browser", "Brave", "com.brave.Browser", "BraveSoftware/Brave-Browser"},
-    {"Vivaldi", "Vivaldi", "com.vivaldi.Vivaldi", "vivaldi"},
-    {"Dia/User Data", "Dia", "company.thebrowser.dia", nullptr},
-    {"BrowserOS", "BrowserOS", "com.browseros.browseros", nullptr},
-    {"Opera Software/Opera Stable", "Opera", "com.operasoftware.Opera", "opera"},
-    {"Arc/User Data", "Arc", "company.thebrowser.Browser", nullptr},
-    {"Chromium", "Chromium", "org.chromium.Chromium", "chromium"},
+    {"Google/Chrome", "Google Chrome", "com.google.Chrome", "google-chrome", nullptr},
+    {"Google/Chrome Canary", "Chrome Canary", "com.google.Chrome.canary", "google-chrome-canary", nullptr},
+    {"Microsoft Edge", "Microsoft Edge", "com.microsoft.edgemac", "microsoft-edge", nullptr},
+    {"Microsoft Edge Beta", "Microsoft Edge Beta", "com.microsoft.edgemac.Beta", "microsoft-edge-beta", nullptr},
+    {"BraveSoftware/Brave-Browser", "Brave", "com.brave.Browser", "BraveSoftware/Brave-Browser", nullptr},
+    {"Vivaldi", "Vivaldi", "com.vivaldi.Vivaldi", "vivaldi", nullptr},
+    {"Dia/User Data", "Dia", "company.thebrowser.dia", nullptr, nullptr},
+    {"BrowserOS", "BrowserOS", "com.browseros.browseros", nullptr, nullptr},
+    {"Opera Software/Opera Stable", "Opera", "com.operasoftware.Opera", "opera", nullptr},
+    {"Arc/User Data", "Arc", "company.thebrowser.Browser", nullptr, nullptr},
+    {"Chromium", "Chromium", "org.chromium.Chromium", "chromium", "chromium/common/chromium"},
 }};
+
+bool isChromiumBrowser(const QString& bundle) {
+    return std::any_of(kChromiumBrowsers.cbegin(), kChromiumBrowsers.cend(),
+                       [&](const Browser& browser) { return bundle == QString::fromUtf8(browser.bundle); });
+}
 
 const QStringList& chromiumCacheFolders() {
     static const QStringList folders{
@@ -174,10 +184,15 @@ void addChromiumBrowsers(Discovery& discovery, const QStringList& cacheHomes) {
         const QString bundle = QString::fromUtf8(browser.bundle);
         QStringList roots{homeFolder + QStringLiteral("/Library/Application Support/") + folder,
                           homeFolder + QStringLiteral("/Library/Caches/") + folder};
+        // The profile lies in the config folder, in those the browser's
+        // Flatpak and snap are given, or in the folder its snap keeps for
+        // all revisions; from each, as from the home's own, only the cache
+        // folders are taken, never the user's data beside them.
         if (browser.linuxFolder) {
             const QString onLinux = QString::fromUtf8(browser.linuxFolder);
-            if (const std::optional<QString> config = linuxFolder(platform::StandardFolder::config))
-                roots.append(*config + u'/' + onLinux);
+            for (const QString& config : applicationConfigHomes(bundle)) roots.append(config + u'/' + onLinux);
+            if (browser.snapProfile)
+                roots.append(homeFolder + QStringLiteral("/snap/") + QString::fromUtf8(browser.snapProfile));
             for (const QString& cacheHome : cacheHomes) roots.append(cacheHome + u'/' + onLinux);
         }
         const QStringList& cacheFolders =
@@ -220,9 +235,12 @@ void addElectronApps(Discovery& discovery) {
                             QString::fromUtf8(electron.folder)};
         // As a Flatpak or a snap the application keeps the same folder in the
         // config folder its sandbox gives it; only the cache folders are
-        // taken from there, as from the home's own.
+        // taken from there, as from the home's own. A browser's sandboxed
+        // profile is its browser row's alone, which takes only the browser's
+        // cache folders.
         if (electron.linuxFolder) {
-            for (const QString& config : applicationConfigHomes(bundle))
+            const std::optional<QString> sandboxed = isChromiumBrowser(bundle) ? std::nullopt : std::optional(bundle);
+            for (const QString& config : applicationConfigHomes(sandboxed))
                 folders.append(config + u'/' + QString::fromUtf8(electron.linuxFolder));
         }
         const QString title = QString::fromUtf8(electron.title);

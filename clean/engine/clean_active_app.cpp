@@ -15,12 +15,16 @@ QList<CleanActiveApp> CleanActiveApp::current() {
     }
     // An application started from a terminal or a script has no desktop id;
     // its executable's name still tells which of the catalogues' applications
-    // it is.
-    for (const QString& program : platform::runningProgramNames()) {
-        if (!CleanScanner::isLinuxApplicationName(program)) continue;
+    // it is. A program run from the snap of one of them is that application
+    // by the snap's name: Chromium's snap runs a `chrome`, which by its name
+    // alone would be Google Chrome.
+    const QStringList snaps = CleanScanner::linuxSnapNames();
+    for (const platform::RunningProgram& program : platform::runningPrograms()) {
+        const QString id = snaps.contains(program.snap) ? program.snap : program.name;
+        if (!CleanScanner::isLinuxApplicationName(id)) continue;
         const bool listed = std::any_of(applications.cbegin(), applications.cend(),
-                                        [&](const CleanActiveApp& app) { return app.id == program; });
-        if (!listed) applications.append(CleanActiveApp{program, program});
+                                        [&](const CleanActiveApp& app) { return app.id == id; });
+        if (!listed) applications.append(CleanActiveApp{id, id});
     }
     // An AppImage is the application itself: a running one is known by its
     // path, which the installer probe gives its file as the owner to look for.

@@ -67,7 +67,8 @@ struct CleanActiveApp {
     // The running applications that have a bundle identifier, in the order
     // the platform lists them; an application running twice is listed twice.
     // Then, once each, the running programs named like one of the Linux
-    // executables the catalogues know (id and name the executable's name),
+    // executables the catalogues know (id and name the executable's name, or
+    // the snap's name for a program run from one of the catalogues' snaps),
     // and the running AppImage files (id the file's path, name its file
     // name). Reads the process table on the calling thread.
     static QList<CleanActiveApp> current();

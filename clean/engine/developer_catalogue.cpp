@@ -37,7 +37,6 @@ constexpr CleanSafety safe = CleanSafety::safe;
 constexpr CleanSafety review = CleanSafety::review;
 constexpr platform::StandardFolder cacheFolder = platform::StandardFolder::cache;
 constexpr platform::StandardFolder dataFolder = platform::StandardFolder::data;
-constexpr platform::StandardFolder configFolder = platform::StandardFolder::config;
 
 constexpr std::array<DeveloperCache, 44> kDeveloperCaches{{
     {"Library/Caches/Homebrew/downloads", "Homebrew Downloads", review, {cacheFolder, "Homebrew/downloads"}},
@@ -104,7 +103,9 @@ struct Editor {
     const char* folder;  // under ~/Library/Application Support
     const char* bundle;
     const char* title;
-    const char* linuxFolder;  // under the Linux config folder
+    // Under the Linux config folder, and under those of the editor's
+    // Flatpak and snap (applicationConfigHomes).
+    const char* linuxFolder;
 };
 
 constexpr std::array<Editor, 2> kEditors{{
@@ -255,8 +256,8 @@ void addOrphanedWorkspaces(Discovery& discovery) {
     for (const Editor& editor : kEditors) {
         QStringList folders{home() + QStringLiteral("/Library/Application Support/") +
                             QString::fromUtf8(editor.folder) + storage};
-        if (const std::optional<QString> onLinux = linuxPath({configFolder, editor.linuxFolder}))
-            folders.append(*onLinux + storage);
+        for (const QString& config : applicationConfigHomes(QString::fromUtf8(editor.bundle)))
+            folders.append(config + u'/' + QString::fromUtf8(editor.linuxFolder) + storage);
         const QString title = QString::fromUtf8(editor.title);
         for (const QString& folder : folders) {
             for (const QString& workspace : discovery.children(FileURL{folder})) {

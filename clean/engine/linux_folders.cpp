@@ -44,7 +44,8 @@ namespace {
 // How an application is known on Linux: its desktop-file ids and executable
 // names as its packages install them, the id of its Flatpak, and the name of
 // its snap where the snap is confined to its own folders (a classic snap
-// uses the home's own folders and needs no name here).
+// uses the home's own folders and needs no name here). A program run from
+// that snap is the application whatever the program's own name.
 struct LinuxNames {
     QStringList programs;
     QString flatpak;
@@ -53,7 +54,8 @@ struct LinuxNames {
 
 const QHash<QString, LinuxNames>& namesByBundle() {
     static const QHash<QString, LinuxNames> names{
-        {QStringLiteral("com.google.chrome"), {{QStringLiteral("google-chrome"), QStringLiteral("chrome")}, {}, {}}},
+        {QStringLiteral("com.google.chrome"),
+         {{QStringLiteral("google-chrome"), QStringLiteral("chrome")}, QStringLiteral("com.google.Chrome"), {}}},
         {QStringLiteral("com.google.chrome.canary"),
          {{QStringLiteral("google-chrome-canary"), QStringLiteral("chrome")}, {}, {}}},
         {QStringLiteral("com.microsoft.edgemac"),
@@ -64,8 +66,13 @@ const QHash<QString, LinuxNames>& namesByBundle() {
         {QStringLiteral("com.vivaldi.vivaldi"),
          {{QStringLiteral("vivaldi-stable"), QStringLiteral("vivaldi"), QStringLiteral("vivaldi-bin")}, {}, {}}},
         {QStringLiteral("com.operasoftware.opera"), {{QStringLiteral("opera")}, {}, {}}},
+        // The snap's program is a `chrome`, the name of Google Chrome's; the
+        // snap is known by where its program runs from, and by its desktop id
+        // when launched from its desktop file.
         {QStringLiteral("org.chromium.chromium"),
-         {{QStringLiteral("chromium"), QStringLiteral("chromium-browser")}, {}, {}}},
+         {{QStringLiteral("chromium"), QStringLiteral("chromium-browser"), QStringLiteral("chromium_chromium")},
+          QStringLiteral("org.chromium.Chromium"),
+          QStringLiteral("chromium")}},
         {QStringLiteral("org.mozilla.firefox"),
          {{QStringLiteral("firefox"), QStringLiteral("firefox-esr"), QStringLiteral("firefox-bin")}, {}, {}}},
         {QStringLiteral("com.microsoft.vscode"),
@@ -93,11 +100,12 @@ const QHash<QString, LinuxNames>& namesByBundle() {
     return names;
 }
 
-// The names a running instance of the application can go by: its programs
-// and its Flatpak's id, which is also its desktop-file id.
+// The names a running instance of the application can go by: its programs,
+// its Flatpak's id, which is also its desktop-file id, and its snap's name.
 QStringList runningNames(const LinuxNames& names) {
     QStringList all = names.programs;
     if (!names.flatpak.isEmpty()) all.append(names.flatpak);
+    if (!names.snap.isEmpty()) all.append(names.snap);
     return all;
 }
 
@@ -146,6 +154,14 @@ bool isLinuxApplicationName(const QString& name) {
         if (runningNames(names).contains(name, Qt::CaseInsensitive)) return true;
     }
     return false;
+}
+
+QStringList linuxSnapNames() {
+    QStringList snaps;
+    for (const LinuxNames& names : namesByBundle()) {
+        if (!names.snap.isEmpty()) snaps.append(names.snap);
+    }
+    return snaps;
 }
 
 }  // namespace CleanScanner

@@ -67,13 +67,18 @@ struct LinuxTwin {
 // so a place that lies outside the home is left out.
 QList<LinuxTwin> developerLinuxTwins();
 
-// The Linux desktop-file ids, executable names and Flatpak id of the
-// application whose bundle identifier is `bundleID` (compared without regard
-// to case), for the applications that have a Linux folder in the catalogues;
-// empty for others.
+// The Linux desktop-file ids, executable names, Flatpak id and snap name of
+// the application whose bundle identifier is `bundleID` (compared without
+// regard to case), for the applications that have a Linux folder in the
+// catalogues; empty for others.
 QStringList linuxApplicationNames(const QString& bundleID);
 
 // Whether `name` is one of the Linux names of some application above.
 bool isLinuxApplicationName(const QString& name);
+
+// The snap names of the applications above: a program run from one of these
+// snaps is that snap's application, known by the snap's name, whatever the
+// program's own name.
+QStringList linuxSnapNames();
 
 }  // namespace CleanScanner

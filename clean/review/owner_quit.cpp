@@ -68,12 +68,21 @@ void check(const std::shared_ptr<QuitWait>& wait) {
 // when it is one (a running AppImage is known by its file's path), else the
 // instances of its identifier and, when it is named like a Linux executable
 // of the catalogues (a program started from a terminal), this user's
-// processes of that program; each once.
+// processes of that program, and of its snap when it is known as one; each
+// once. A program of another of the catalogues' snaps is that snap's
+// application, never this one for its name alone.
 std::vector<platform::RunningApplication> ownerProcesses(const CleanActiveApp& app) {
     if (app.id.startsWith(u'/')) return platform::runningAppImageProcesses(app.id);
     std::vector<platform::RunningApplication> processes = platform::runningApplicationsWithBundleIdentifier(app.id);
     if (!CleanScanner::isLinuxApplicationName(app.id)) return processes;
-    for (platform::RunningApplication& process : platform::runningProgramProcesses(app.id)) {
+    QStringList otherSnaps = CleanScanner::linuxSnapNames();
+    const bool snap = otherSnaps.removeAll(app.id) > 0;
+    std::vector<platform::RunningApplication> found = platform::runningProgramProcesses(app.id, otherSnaps);
+    if (snap) {
+        for (platform::RunningApplication& process : platform::runningSnapProcesses(app.id))
+            found.push_back(std::move(process));
+    }
+    for (platform::RunningApplication& process : found) {
         const bool listed = std::any_of(processes.cbegin(), processes.cend(),
                                         [&](const platform::RunningApplication& other) { return other.pid == process.pid; });
         if (!listed) processes.push_back(std::move(process));

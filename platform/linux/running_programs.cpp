@@ -53,14 +53,28 @@ std::optional<QByteArray> executable(const std::string& process) {
     return path;
 }
 
-// Calls `visit` with the pid, the /proc folder and the program name of each
-// of this user's processes whose executable can be read.
-void forEachProgram(const std::function<void(int pid, const std::string& process, const QString& name)>& visit) {
+// The snap whose mount holds the executable at `path`, by the folders
+// where snapd mounts revisions; empty for a program of no snap.
+QString snapOf(const QByteArray& path) {
+    for (const QByteArray& mounts : {QByteArrayLiteral("/snap/"), QByteArrayLiteral("/var/lib/snapd/snap/")}) {
+        if (!path.startsWith(mounts)) continue;
+        // NAME, then a revision folder that holds the program.
+        const qsizetype end = path.indexOf('/', mounts.size());
+        if (end <= mounts.size() || path.indexOf('/', end + 1) < 0) return {};
+        return platform::fileNameText(path.mid(mounts.size(), end - mounts.size()));
+    }
+    return {};
+}
+
+// Calls `visit` with the pid, the /proc folder and the program of each of
+// this user's processes whose executable can be read.
+void forEachProgram(
+    const std::function<void(int pid, const std::string& process, const RunningProgram& program)>& visit) {
     forEachOwnProcess([&visit](int pid, const std::string& process) {
         const std::optional<QByteArray> path = executable(process);
         if (!path) return;
         const QByteArray name = path->mid(path->lastIndexOf('/') + 1);
-        if (!name.isEmpty()) visit(pid, process, platform::fileNameText(name));
+        if (!name.isEmpty()) visit(pid, process, RunningProgram{platform::fileNameText(name), snapOf(*path)});
     });
 }
 
@@ -140,8 +154,16 @@ testing::ProgramProcesses& programProcessesSeam() {
 
 QSet<QString> runningProgramNames() {
     QSet<QString> names;
-    forEachProgram([&names](int, const std::string&, const QString& name) { names.insert(name); });
+    forEachProgram([&names](int, const std::string&, const RunningProgram& program) { names.insert(program.name); });
     return names;
+}
+
+std::vector<RunningProgram> runningPrograms() {
+    std::vector<RunningProgram> programs;
+    forEachProgram([&programs](int, const std::string&, const RunningProgram& program) {
+        if (std::find(programs.cbegin(), programs.cend(), program) == programs.cend()) programs.push_back(program);
+    });
+    return programs;
 }
 
 QSet<QString> runningAppImages() {
@@ -152,7 +174,7 @@ QSet<QString> runningAppImages() {
     return images;
 }
 
-std::vector<RunningApplication> runningProgramProcesses(const QString& name) {
+std::vector<RunningApplication> runningProgramProcesses(const QString& name, const QStringList& otherSnaps) {
     testing::ProgramProcesses replaced;
     {
         const std::lock_guard guard(seamLock);
@@ -160,8 +182,19 @@ std::vector<RunningApplication> runningProgramProcesses(const QString& name) {
     }
     if (replaced) return replaced(name);
     std::vector<OwnProcess> matched;
-    forEachProgram([&](int pid, const std::string& process, const QString& program) {
-        if (program == name) matched.push_back(ownProcess(pid, process, name));
+    forEachProgram([&](int pid, const std::string& process, const RunningProgram& program) {
+        if (program.name == name && !otherSnaps.contains(program.snap))
+            matched.push_back(ownProcess(pid, process, name));
+    });
+    return withoutHelpers(std::move(matched));
+}
+
+std::vector<RunningApplication> runningSnapProcesses(const QString& snap) {
+    // Every program outside a snap has the empty snap.
+    if (snap.isEmpty()) return {};
+    std::vector<OwnProcess> matched;
+    forEachProgram([&](int pid, const std::string& process, const RunningProgram& program) {
+        if (program.snap == snap) matched.push_back(ownProcess(pid, process, snap));
     });
     return withoutHelpers(std::move(matched));
 }

@@ -73,8 +73,13 @@ QString standardFolder(StandardFolder kind) {
 
 std::optional<QString> standardFolderInHome(StandardFolder kind) {
     const QString folder = standardFolder(kind);
-    if (!folder.startsWith(homePath() + u'/')) return std::nullopt;
-    return folder;
+    // The home is compared in its canonical spelling, so the folder is too:
+    // one named through a link to the home (/home -> var/home) lies in it,
+    // and one that a link inside the home leads out of does not. A folder
+    // not made yet holds nothing; it is used as written.
+    const QString place = resolvedFileName(folder).value_or(folder);
+    if (!place.startsWith(homePath() + u'/')) return std::nullopt;
+    return place;
 }
 
 }  // namespace platform

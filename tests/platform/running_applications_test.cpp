@@ -1,5 +1,6 @@
 #include "platform/running_applications.h"
 
+#include "platform/application_bundles.h"
 #include "platform/linux/running_application_text.h"
 #include "platform/home.h"
 #include "platform/machine_readings.h"
@@ -19,6 +20,8 @@
 #include <pwd.h>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -291,6 +294,58 @@ TEST(RunningPrograms, AProgramIsFoundByItsNameWithoutItsOwnHelpers) {
     int status = 0;
     EXPECT_EQ(::waitpid(outer, &status, 0), outer);
     EXPECT_TRUE(WIFSIGNALED(status));
+}
+
+// A program run from a snap's mount is that snap's, whatever its name: the
+// snap Chromium's `chrome` beside Google Chrome's, in a fixture table.
+TEST(RunningPrograms, AProgramRunFromASnapIsKnownByItsSnap) {
+    testsupport::TempHome fixture;
+    const QString proc = fixture.root() + QStringLiteral("/proc");
+    const auto process = [&](int pid, int parent, const QString& executable) {
+        const QString folder = proc + u'/' + QString::number(pid);
+        testsupport::makeSymlink(executable, folder + QStringLiteral("/exe"));
+        testsupport::writeFile(folder + QStringLiteral("/stat"),
+                               QByteArray::number(pid) + " (x) S " + QByteArray::number(parent) + " 0\n");
+    };
+    const QString snapChrome = QStringLiteral("/snap/chromium/2890/usr/lib/chromium-browser/chrome");
+    process(10, 1, snapChrome);
+    process(11, 10, snapChrome);  // its helper
+    process(12, 1, QStringLiteral("/snap/chromium/2890/usr/lib/chromium-browser/chrome_crashpad_handler"));
+    // Where /snap is a link to snapd's own folder.
+    process(20, 1, QStringLiteral("/var/lib/snapd/snap/discord/212/usr/share/discord/Discord"));
+    process(30, 1, QStringLiteral("/opt/google/chrome/chrome"));
+    // Named like a snap's mount, or straight in it with no revision: no snap.
+    process(31, 1, QStringLiteral("/snapshots/chromium/1/chrome"));
+    process(32, 1, QStringLiteral("/snap/chrome"));
+    platform::testing::setProcessTableRoot(proc);
+
+    std::vector<platform::RunningProgram> programs = platform::runningPrograms();
+    std::sort(programs.begin(), programs.end(), [](const auto& lhs, const auto& rhs) {
+        return std::pair(lhs.name, lhs.snap) < std::pair(rhs.name, rhs.snap);
+    });
+    const std::vector<platform::RunningProgram> expected{
+        {QStringLiteral("Discord"), QStringLiteral("discord")},
+        {QStringLiteral("chrome"), QString()},
+        {QStringLiteral("chrome"), QStringLiteral("chromium")},
+        {QStringLiteral("chrome_crashpad_handler"), QStringLiteral("chromium")},
+    };
+    EXPECT_EQ(programs, expected);
+
+    const auto pids = [](const std::vector<platform::RunningApplication>& processes) {
+        std::vector<int> found;
+        for (const auto& each : processes) found.push_back(each.pid);
+        return found;
+    };
+    const auto chromium = platform::runningSnapProcesses(QStringLiteral("chromium"));
+    EXPECT_EQ(pids(chromium), (std::vector<int>{10, 12}));
+    for (const auto& each : chromium) EXPECT_EQ(each.bundleIdentifier, QStringLiteral("chromium"));
+    EXPECT_EQ(pids(platform::runningSnapProcesses(QStringLiteral("discord"))), std::vector<int>{20});
+    EXPECT_TRUE(platform::runningSnapProcesses(QString()).empty());
+    EXPECT_TRUE(platform::runningSnapProcesses(QStringLiteral("chrome")).empty());
+    EXPECT_EQ(pids(platform::runningProgramProcesses(QStringLiteral("chrome"))), (std::vector<int>{10, 30, 31, 32}));
+    EXPECT_EQ(pids(platform::runningProgramProcesses(QStringLiteral("chrome"), {QStringLiteral("chromium")})),
+              (std::vector<int>{30, 31, 32}));
+    platform::testing::setProcessTableRoot(QString());
 }
 
 // Copies of sleep and sh in a fixture home play an AppImage and the

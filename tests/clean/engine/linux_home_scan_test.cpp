@@ -291,7 +291,7 @@ TEST_F(LinuxHomeScan, OffersTheCachesSnapsKeepInTheirOwnCacheFolder) {
         fill(QStringLiteral("snap/firefox/common/.mozilla/firefox/ab12.default/cache2")),
         fill(QStringLiteral("snap/firefox/common/.mozilla/firefox/ab12.default/startupCache")),
         fill(QStringLiteral("snap/firefox/4090/.cache/mozilla/firefox/ab12.default/cache2")),
-        fill(QStringLiteral("snap/chromium/common/chromium/Default/Code Cache")),
+        fill(QStringLiteral("snap/chromium/common/chromium/Default/Local Storage")),
     };
     testsupport::makeSymlink(home.file(QStringLiteral("snap/firefox/4090")),
                              home.file(QStringLiteral("snap/firefox/current")));
@@ -321,12 +321,16 @@ TEST_F(LinuxHomeScan, OffersTheCachesSnapsKeepInTheirOwnCacheFolder) {
 // ~/snap/NAME/current leads to: the cache folders its row names are offered
 // there under the row, held by the running application, the snap's by the
 // revision's own path; never the data beside them, another revision, nor a
-// revision the link would find outside the snap's folder.
+// revision the link would find outside the snap's folder. A Chromium
+// browser's Flatpak keeps its profile there too, and Chromium's snap in the
+// folder its revisions share: only the browser's cache folders are taken,
+// and the snap's `chrome` is Chromium, not Google Chrome. A Flatpak VS
+// Code's storage of a project that is gone is offered as ~/.config's is.
 TEST_F(LinuxHomeScan, ElectronCachesAreTakenFromTheConfigFolderOfEachSandbox) {
     struct Expected {
         const char* path;
         const char* title;
-        const char* owner;
+        const char* owner;  // null for none
     };
     const Expected expected[] = {
         {".var/app/com.discordapp.Discord/config/discord/Cache", "discord Cache", "com.discordapp.Discord"},
@@ -339,6 +343,15 @@ TEST_F(LinuxHomeScan, ElectronCachesAreTakenFromTheConfigFolderOfEachSandbox) {
         {".var/app/com.visualstudio.code/config/Code/CachedData", "Visual Studio Code Cached Data", "code"},
         {".var/app/com.visualstudio.code/config/Code/GPUCache", "Visual Studio Code GPU Cache", "code"},
         {".var/app/com.slack.Slack/config/Slack/Service Worker/CacheStorage", "Slack Service Worker Cache", "slack"},
+        {".var/app/com.google.Chrome/config/google-chrome/Default/GPUCache", "Google Chrome GPUCache", nullptr},
+        {".var/app/com.google.Chrome/config/google-chrome/Profile 2/Cache", "Google Chrome Cache", nullptr},
+        {".var/app/com.google.Chrome/config/google-chrome/component_crx_cache", "Google Chrome component_crx_cache",
+         nullptr},
+        {".var/app/org.chromium.Chromium/config/chromium/Default/GPUCache", "Chromium GPUCache", "chromium"},
+        {".var/app/org.chromium.Chromium/config/chromium/GrShaderCache", "Chromium GrShaderCache", "chromium"},
+        {"snap/chromium/common/chromium/Default/Cache", "Chromium Cache", "chromium"},
+        {"snap/chromium/common/chromium/Default/GPUCache", "Chromium GPUCache", "chromium"},
+        {"snap/chromium/common/chromium/Crashpad/completed", "Chromium Crashpad/completed", "chromium"},
     };
     for (const Expected& place : expected) fill(QString::fromUtf8(place.path));
     QStringList kept;
@@ -348,29 +361,75 @@ TEST_F(LinuxHomeScan, ElectronCachesAreTakenFromTheConfigFolderOfEachSandbox) {
           "snap/discord/212/.config/discord/Local Storage", "snap/discord/212/.config/discord/IndexedDB",
           "snap/discord/198/.config/discord/Cache", "snap/discord/198/.config/discord/GPUCache",
           "snap/discord/common/.config/discord/Cache", ".var/app/com.visualstudio.code/config/Code/User/globalStorage",
-          ".var/app/com.visualstudio.code/config/Code/Local Storage", "elsewhere/9/.config/Slack/Cache"})
+          ".var/app/com.visualstudio.code/config/Code/Local Storage", "elsewhere/9/.config/Slack/Cache",
+          ".var/app/com.google.Chrome/config/google-chrome/Default/Local Storage/leveldb",
+          ".var/app/com.google.Chrome/config/google-chrome/Default/IndexedDB",
+          ".var/app/com.google.Chrome/config/google-chrome/Default/Service Worker/CacheStorage",
+          ".var/app/com.google.Chrome/config/google-chrome/Default/Extensions/abcdef",
+          ".var/app/org.chromium.Chromium/config/chromium/Default/Service Worker/ScriptCache",
+          ".var/app/org.chromium.Chromium/config/chromium/Service Worker/CacheStorage",
+          "snap/chromium/common/chromium/Default/Local Storage", "snap/chromium/common/chromium/Default/IndexedDB",
+          "snap/chromium/common/chromium/Profile/Cache"})
         kept.append(fill(QString::fromUtf8(folder)));
     for (const char* file : {".var/app/com.discordapp.Discord/config/discord/settings.json",
-                             ".var/app/com.visualstudio.code/config/Code/User/settings.json"}) {
+                             ".var/app/com.visualstudio.code/config/Code/User/settings.json",
+                             ".var/app/com.google.Chrome/config/google-chrome/Default/Cookies",
+                             ".var/app/com.google.Chrome/config/google-chrome/Default/History",
+                             ".var/app/com.google.Chrome/config/google-chrome/Default/Login Data",
+                             ".var/app/org.chromium.Chromium/config/chromium/Local State",
+                             "snap/chromium/common/chromium/Default/Cookies",
+                             "snap/chromium/common/chromium/Default/Login Data"}) {
         testsupport::writeAllocatedFile(home.file(QString::fromUtf8(file)), 4096);
         kept.append(home.file(QString::fromUtf8(file)));
     }
     testsupport::makeSymlink(QStringLiteral("212"), home.file(QStringLiteral("snap/discord/current")));
     testsupport::makeSymlink(QStringLiteral("../../elsewhere/9"), home.file(QStringLiteral("snap/slack/current")));
     kept.append(home.file(QStringLiteral("snap/discord/current")));
+    // The Flatpak VS Code's storage of a project that is gone, and of one
+    // that is still there.
+    const QString storage = QStringLiteral(".var/app/com.visualstudio.code/config/Code/User/workspaceStorage/");
+    const QString gone = fill(storage + QStringLiteral("7a8b"));
+    const QByteArray goneFolder = QUrl::toPercentEncoding(home.file(QStringLiteral("gone project")), "/");
+    testsupport::writeFile(gone + QStringLiteral("/workspace.json"), "{\"folder\":\"file://" + goneFolder + "\"}");
+    kept.append(fill(storage + QStringLiteral("9c0d")));
+    testsupport::writeFile(kept.last() + QStringLiteral("/workspace.json"),
+                           "{\"folder\":\"file://" + home.file(QStringLiteral("snap")).toUtf8() + "\"}");
 
-    QList<CleanActiveApp> active;
-    for (const char* program : {"com.discordapp.Discord", "code", "slack"})
-        active.append(CleanActiveApp{QString::fromUtf8(program), QString::fromUtf8(program)});
+    // The applications run: Discord as a Flatpak, VS Code and Slack from a
+    // terminal, Chromium as a snap, Google Chrome not at all.
+    const QString proc = home.root() + QStringLiteral("/proc");
+    const auto process = [&](int pid, int parent, const QString& program, const QByteArray& environ) {
+        const QString folder = proc + u'/' + QString::number(pid);
+        testsupport::makeSymlink(program, folder + QStringLiteral("/exe"));
+        testsupport::writeFile(folder + QStringLiteral("/environ"), environ);
+        testsupport::writeFile(folder + QStringLiteral("/stat"),
+                               QByteArray::number(pid) + " (x) S " + QByteArray::number(parent) + " 0\n");
+    };
+    process(10, 1, QStringLiteral("/app/discord/Discord"), QByteArrayLiteral("FLATPAK_ID=com.discordapp.Discord\0"));
+    process(20, 1, QStringLiteral("/usr/share/code/code"), QByteArrayLiteral("PATH=/bin\0"));
+    process(30, 1, QStringLiteral("/usr/lib/slack/slack"), QByteArrayLiteral("PATH=/bin\0"));
+    const QString snapChrome = QStringLiteral("/snap/chromium/2890/usr/lib/chromium-browser/chrome");
+    process(40, 1, snapChrome, QByteArrayLiteral("PATH=/bin\0"));
+    process(41, 40, snapChrome, QByteArrayLiteral("PATH=/bin\0"));
+    platform::testing::setProcessTableRoot(proc);
+    const QList<CleanActiveApp> active = CleanActiveApp::current();
+    platform::testing::setProcessTableRoot(QString());
     const QHash<QString, CleanCandidate> found = byPath(CleanScanner::scan(active, false));
 
     for (const Expected& place : expected) {
         if (const CleanCandidate* candidate =
                 offered(found, place.path, place.title, CleanGroup::app, CleanSafety::safe)) {
             EXPECT_GT(candidate->bytes, 0) << place.path;
-            ASSERT_TRUE(candidate->owner) << place.path;
-            EXPECT_EQ(candidate->owner->id, QString::fromUtf8(place.owner)) << place.path;
+            const QString owner = candidate->owner ? candidate->owner->id : QString();
+            EXPECT_EQ(owner, QString::fromUtf8(place.owner)) << place.path;
+            EXPECT_EQ(candidate->selectable(CleanRemoval::trash), !place.owner) << place.path;
         }
+    }
+    if (const CleanCandidate* workspace =
+            offered(found, ".var/app/com.visualstudio.code/config/Code/User/workspaceStorage/7a8b",
+                    "VS Code Orphaned Workspaces", CleanGroup::developer, CleanSafety::review)) {
+        ASSERT_TRUE(workspace->owner);
+        EXPECT_EQ(workspace->owner->id, QStringLiteral("code"));
     }
     for (const QString& path : found.keys()) {
         for (const QString& folder : kept)

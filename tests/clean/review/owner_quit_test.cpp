@@ -1,9 +1,11 @@
 #include "clean/review/clean_actions.h"
 
 #include "clean/engine/linux_folders.h"
+#include "platform/application_bundles.h"
 #include "platform/linux/running_application_text.h"
 #include "platform/running_applications.h"
 #include "platform/running_programs.h"
+#include "tests/support/fixture_tree.h"
 #include "tests/workspace/shell_test_support.h"
 #include "workspace/background_work.h"
 #include "workspace/idle_hold.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
@@ -147,6 +150,36 @@ TEST_F(OwnerQuitTest, TheRescanStillRefusesWhileBusy) {
     EXPECT_EQ(checks[41], 2);
     EXPECT_FALSE(workspace().cleanScanning());
     EXPECT_EQ(scans, 0);
+}
+
+// Chromium's snap runs a `chrome`, as Google Chrome does: each owner's quit
+// reaches its own processes only, the snap's by where they run from, in a
+// fixture process table.
+TEST_F(OwnerQuitTest, ASnapsOwnerQuitsItsProgramsAndNoProgramOnlyNamedLikeThem) {
+    const QString proc = home.root() + QStringLiteral("/proc");
+    const auto process = [&](int pid, int parent, const QString& program) {
+        const QString folder = proc + u'/' + QString::number(pid);
+        testsupport::makeSymlink(program, folder + QStringLiteral("/exe"));
+        testsupport::writeFile(folder + QStringLiteral("/stat"),
+                               QByteArray::number(pid) + " (x) S " + QByteArray::number(parent) + " 0\n");
+    };
+    const QString snapChrome = QStringLiteral("/snap/chromium/2890/usr/lib/chromium-browser/chrome");
+    process(50, 1, snapChrome);
+    process(51, 50, snapChrome);
+    process(52, 1, QStringLiteral("/snap/chromium/2890/usr/lib/chromium-browser/chrome_crashpad_handler"));
+    process(60, 1, QStringLiteral("/opt/google/chrome/chrome"));
+    goneAfter = {{50, 1}, {52, 1}, {60, 1}};
+    platform::testing::setProcessTableRoot(proc);
+    const auto restore = qScopeGuard([] { platform::testing::setProcessTableRoot(QString()); });
+
+    quitConfirmed(CleanActiveApp{QStringLiteral("chromium"), QStringLiteral("chromium")});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(asked, (QList<int>{50, 52}));
+    asked.clear();
+    quitConfirmed(CleanActiveApp{QStringLiteral("chrome"), QStringLiteral("chrome")});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(asked, QList<int>{60});
+    EXPECT_EQ(scans, 2);
 }
 
 // Copies of sleep named like Firefox's Linux executable, started from no

@@ -6,10 +6,8 @@
 # usage: updates_journey.sh PATH-OF-velmoret-drive
 set -u
 drive=$1
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-export HOME=$root/home QT_QPA_PLATFORM=offscreen TI_NO_OPLOG=
+. "$(dirname "$0")/../../../support/journey.sh"
+export HOME=$root/home
 mkdir -p "$HOME/.config"
 
 sysroot=$root/sysroot
@@ -52,17 +50,22 @@ JSON
 esac
 BREW
 chmod +x "$sysroot/usr/local/bin/brew"
-[ "$(wc -c <"$output")" -gt 5000 ] || { echo "FAIL: the fixture output is too short" >&2; exit 1; }
+if [ "$(wc -c <"$output")" -le 5000 ]; then
+  fail "the fixture output is too short"
+  journey_end "updates journey"
+fi
 
 "$drive" --sysroot "$sysroot" page Updates dump click "Check for updates" wait-idle dump \
   click-in wget "Review update" answer Update wait-idle dump \
   click-in firefox "Review update" answer Update wait-idle dump >"$root/out" 2>"$root/err"
 code=$?
 if [ "$code" != 0 ]; then
-  echo "FAIL: exit $code: $(cat "$root/err")" >&2
-  exit 1
+  fail "exit $code: $(cat "$root/err")"
+  journey_end "updates journey"
 fi
 
+# The dumps are read in Python; it prints each failed check and exits with
+# their number.
 python3 - "$root/out" "$output" "$calls" <<'PY'
 import json, sys
 
@@ -140,8 +143,7 @@ check(row(failed, "firefox") is not None, "firefox left the list after a failed 
 with open(sys.argv[3], encoding="utf-8") as f:
     calls = [line.rstrip("\n") for line in f]
 check(calls[-2:] == ["upgrade --formula wget", "upgrade --cask firefox"], f"brew calls: {calls}")
-sys.exit(1 if failures else 0)
+sys.exit(min(failures, 100))
 PY
-status=$?
-[ "$status" = 0 ] && echo "updates journey passed"
-exit $status
+failures=$((failures + $?))
+journey_end "updates journey"
