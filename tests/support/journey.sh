@@ -24,6 +24,19 @@ fail() {
   failures=$((failures + 1))
 }
 
+# Waits until process PID runs PROGRAM (at most 10 s): a program started in
+# the background may still be on its way through exec when the next step
+# looks for it, the more so on a loaded machine.
+started() {
+  local program
+  program=$(readlink -f "$2")
+  for _ in $(seq 100); do
+    [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$program" ] && return 0
+    sleep 0.1
+  done
+  fail "process $1 never ran $2"
+}
+
 journey_end() {
   if [ "$failures" -gt 0 ]; then
     echo "$failures checks failed" >&2

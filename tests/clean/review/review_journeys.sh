@@ -119,7 +119,7 @@ cat >"$app/Info.plist" <<PLIST
 PLIST
 "$app/MacOS/Editor" 600 &
 sleeper=$!
-sleep 0.3
+started "$sleeper" "$app/MacOS/Editor"
 "$probe" --sysroot "$root/sys" clean-scan >"$root/scan"
 editor=$(bytes_of "~/Library/Caches/com.example.editor")
 editor_title=$(title_of "~/Library/Caches/com.example.editor")
@@ -160,7 +160,8 @@ running=$!
 APPIMAGE=$image APPDIR=/tmp/.mount_Tool1a2b "$HOME/server" 600 &
 server=$!
 sleeper="$running $server"
-sleep 0.3
+started "$running" "$image"
+started "$server" "$HOME/server"
 "$probe" --sysroot "$root/sys" clean-scan >"$root/scan"
 tool=$(label "$(bytes_of "~/Downloads/Tool.AppImage")")
 held="Tool.AppImage holds $tool"
@@ -180,7 +181,7 @@ kill -0 "$server" 2>/dev/null || fail "the server started from the image was end
 sh -c "trap '' TERM; exec '$image' 600" &
 running=$!
 sleeper="$sleeper $running"
-sleep 0.3
+started "$running" "$image"
 run click "Scan your Mac" wait-idle key Return click-in "$held" "Quit Tool.AppImage · $tool" answer Quit \
   wait-text "Tool.AppImage is still running." 10
 kill -0 "$running" 2>/dev/null || fail "the image that ignores the request has ended"
