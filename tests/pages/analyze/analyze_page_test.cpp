@@ -284,7 +284,7 @@ TEST_F(AnalyzePageTest, LargeFilesOpenFromACollapsedBlock) {
     QWidget* rows = page->largeFiles()->content();
     ASSERT_NE(rows, nullptr);
     int trashButtons = 0;
-    for (QAbstractButton* b : rows->findChildren<QAbstractButton*>()) trashButtons += b->accessibleName() == QStringLiteral("Move to Trash");
+    for (QAbstractButton* b : rows->findChildren<QAbstractButton*>()) trashButtons += b->text() == QStringLiteral("Move to Trash");
     EXPECT_EQ(trashButtons, 1);  // .hidden may not go
 
     // A job keeps the reveal on and the move off, and the block stays open.
@@ -292,8 +292,40 @@ TEST_F(AnalyzePageTest, LargeFilesOpenFromACollapsedBlock) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(page->largeFiles()->isExpanded());
     for (QAbstractButton* b : page->largeFiles()->content()->findChildren<QAbstractButton*>())
-        EXPECT_EQ(b->isEnabled(), b->accessibleName() != QStringLiteral("Move to Trash")) << b->accessibleName().toStdString();
+        EXPECT_EQ(b->isEnabled(), b->text() != QStringLiteral("Move to Trash")) << b->accessibleName().toStdString();
     workspace().busy.set(false);
+}
+
+// Each "Move to Trash" of the large files names its file as the row shows
+// it; a name that two files share takes the folder under it as well.
+TEST_F(AnalyzePageTest, EachLargeFileMoveButtonNamesItsFile) {
+    fixture();
+    testsupport::writeAllocatedFile(home.file(QStringLiteral("Documents/a/b.bin")), 2000000);
+    show(Page::analyze);
+    analyze(home.file(QStringLiteral("Documents")));
+    auto* page = window().findChild<AnalyzePage*>();
+    ASSERT_NE(page, nullptr);
+    const auto file = [this](const QString& folder, const QString& name) {
+        DiskEntry entry;
+        entry.url = home.file(folder + u'/' + name);
+        entry.name = name;
+        entry.group = home.file(folder);
+        entry.bytes = 1000000;
+        entry.identity = FileIdentity::read(entry.url);
+        return entry;
+    };
+    workspace().largeFiles.set({file(QStringLiteral("Documents/a"), QStringLiteral("x")),
+                                file(QStringLiteral("Documents"), QStringLiteral("b.bin")),
+                                file(QStringLiteral("Documents/a"), QStringLiteral("b.bin"))});
+    QCoreApplication::processEvents();
+    page->largeFiles()->setExpanded(true);
+    QCoreApplication::processEvents();
+    QStringList names;
+    for (QAbstractButton* b : page->largeFiles()->content()->findChildren<QAbstractButton*>())
+        if (b->text() == QStringLiteral("Move to Trash")) names.append(b->accessibleName());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Move to Trash x"),
+                                  QStringLiteral("Move to Trash b.bin · ") + home.file(QStringLiteral("Documents")),
+                                  QStringLiteral("Move to Trash b.bin · ") + home.file(QStringLiteral("Documents/a"))}));
 }
 
 TEST_F(AnalyzePageTest, ALongListMakesOnlyTheRowsInView) {
@@ -563,6 +595,43 @@ TEST_F(AnalyzePageTest, AiToolsListsStorageAndConversations) {
     page->agePicker()->setCurrentIndex(0);
     EXPECT_EQ(workspace().conversationAge(), 30);
     save("ai-tools");
+}
+
+// Every row's "Reveal" says which item it shows: a storage row by its
+// label (two tools keep a folder named "projects"), a conversation by its
+// file's name, written out where it holds a character that reorders it.
+TEST_F(AnalyzePageTest, AiToolsRevealButtonsNameTheirItems) {
+    show(Page::ai);
+    DiskReport storage;
+    for (const auto& [folder, label] : {std::pair{QStringLiteral(".claude/projects"), QStringLiteral("Claude Code projects")},
+                                        std::pair{QStringLiteral(".cursor/projects"), QStringLiteral("Cursor projects")}}) {
+        DiskEntry entry;
+        entry.url = home.file(folder);
+        entry.name = QStringLiteral("projects");
+        entry.group = label;
+        entry.bytes = 1000;
+        entry.isDirectory = true;
+        storage.entries.append(entry);
+    }
+    workspace().aiReport.set(storage);
+    DiskReport chats;
+    for (const QString& name : {QStringLiteral("rollout-a.jsonl"), QStringLiteral("rollout-\u202Eb.jsonl")}) {
+        DiskEntry chat;
+        chat.url = home.file(QStringLiteral(".codex/sessions/") + name);
+        chat.name = name;
+        chat.group = QStringLiteral("Codex sessions");
+        chat.bytes = 1000;
+        chats.entries.append(chat);
+    }
+    workspace().conversationReport.set(chats);
+    QCoreApplication::processEvents();
+    QStringList reveals;
+    for (QAbstractButton* b : window().findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text() == QStringLiteral("Reveal")) reveals.append(b->accessibleName());
+    reveals.sort();
+    EXPECT_EQ(reveals, (QStringList{QStringLiteral("Reveal Claude Code projects"), QStringLiteral("Reveal Cursor projects"),
+                                    QStringLiteral("Reveal rollout-\\u202eb.jsonl"),
+                                    QStringLiteral("Reveal rollout-a.jsonl")}));
 }
 
 TEST_F(AnalyzePageTest, ConversationRowsReusedAsTheListScrollsActOnTheirNewEntry) {
