@@ -258,6 +258,57 @@ TEST_F(AnalyzePageTest, SpaceOnHideOrAnOverviewRowLeavesTheFocusOnThePage) {
     }
 }
 
+// "Hide" stands apart from the caption before it: its ring, from the
+// keyboard, changes no pixel of the caption's letters nor of its own, in
+// either appearance.
+TEST_F(AnalyzePageTest, TheRingOfHideCoversNoLetter) {
+    fixture();
+    show(Page::analyze);
+    analyze(home.file(QStringLiteral("Documents")));
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    AnalyzeActions::of(workspace()).loadOverview(false);
+    ASSERT_TRUE(waitUntilIdle());
+    QCoreApplication::processEvents();
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(rawValue(appearance).toStdString());
+        workspace().appearance.set(appearance);
+        QCoreApplication::processEvents();
+        QAbstractButton* hide = button(QStringLiteral("Hide"));
+        ASSERT_NE(hide, nullptr);
+        KestrinText* caption = nullptr;
+        for (KestrinText* text : window().findChildren<KestrinText*>())
+            if (text->text() == QStringLiteral("Sizes are cached for 7 days")) caption = text;
+        ASSERT_NE(caption, nullptr);
+        // The caption and the button, with room around them for the ring.
+        const QRect both = QRect(caption->mapTo(&window(), QPoint(0, 0)), caption->size())
+                               .united(QRect(hide->mapTo(&window(), QPoint(0, 0)), hide->size()))
+                               .adjusted(-8, -8, 8, 8);
+        const auto shot = [&] {
+            QTest::qWait(20);
+            return window().grab(both).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        button(QStringLiteral("Scan folder"))->setFocus(Qt::OtherFocusReason);
+        const QImage without = shot();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(hide->hasFocus());
+        const QImage with = shot();
+        const Kestrin::Scheme scheme = *preferredScheme(appearance);
+        const QList<QColor> plain = {Kestrin::canvas(scheme), Kestrin::surface(scheme), Kestrin::rule(scheme)};
+        int changed = 0;
+        int covered = 0;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                if (with.pixel(x, y) == without.pixel(x, y)) continue;
+                ++changed;
+                if (!plain.contains(designtest::pixel(without, x, y))) ++covered;
+            }
+        }
+        EXPECT_GT(changed, 0) << "no ring";
+        EXPECT_EQ(covered, 0) << "pixels of letters under the ring";
+    }
+}
+
 // The metadata index that finds large files does not exist here, so the
 // block is shown with files put in place by hand.
 TEST_F(AnalyzePageTest, LargeFilesOpenFromACollapsedBlock) {
