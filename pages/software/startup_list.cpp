@@ -35,7 +35,8 @@ QStringList itemNames(const QList<StartupRecord>& records) {
     names.reserve(records.size());
     for (const StartupRecord& record : records) {
         QString name = platform::visibleFileName(record.label);
-        if (uses.value(record.label) > 1) name += QStringLiteral(" · ") + platform::visibleFileName(detailLine(record));
+        if (uses.value(record.label) > 1)
+            name += QStringLiteral(" · ") + platform::visibleFileName(detailLine(record));
         names.append(name);
     }
     return names;

@@ -335,7 +335,8 @@ TEST_F(AnalyzePageTest, LargeFilesOpenFromACollapsedBlock) {
     QWidget* rows = page->largeFiles()->content();
     ASSERT_NE(rows, nullptr);
     int trashButtons = 0;
-    for (QAbstractButton* b : rows->findChildren<QAbstractButton*>()) trashButtons += b->text() == QStringLiteral("Move to Trash");
+    for (QAbstractButton* b : rows->findChildren<QAbstractButton*>())
+        trashButtons += b->text() == QStringLiteral("Move to Trash");
     EXPECT_EQ(trashButtons, 1);  // .hidden may not go
 
     // A job keeps the reveal on and the move off, and the block stays open.
@@ -374,9 +375,9 @@ TEST_F(AnalyzePageTest, EachLargeFileMoveButtonNamesItsFile) {
     QStringList names;
     for (QAbstractButton* b : page->largeFiles()->content()->findChildren<QAbstractButton*>())
         if (b->text() == QStringLiteral("Move to Trash")) names.append(b->accessibleName());
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Move to Trash x"),
-                                  QStringLiteral("Move to Trash b.bin · ") + home.file(QStringLiteral("Documents")),
-                                  QStringLiteral("Move to Trash b.bin · ") + home.file(QStringLiteral("Documents/a"))}));
+    const QString shared = QStringLiteral("Move to Trash b.bin · ");
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Move to Trash x"), shared + home.file(QStringLiteral("Documents")),
+                                  shared + home.file(QStringLiteral("Documents/a"))}));
 }
 
 TEST_F(AnalyzePageTest, ALongListMakesOnlyTheRowsInView) {
@@ -654,8 +655,10 @@ TEST_F(AnalyzePageTest, AiToolsListsStorageAndConversations) {
 TEST_F(AnalyzePageTest, AiToolsRevealButtonsNameTheirItems) {
     show(Page::ai);
     DiskReport storage;
-    for (const auto& [folder, label] : {std::pair{QStringLiteral(".claude/projects"), QStringLiteral("Claude Code projects")},
-                                        std::pair{QStringLiteral(".cursor/projects"), QStringLiteral("Cursor projects")}}) {
+    using Folder = std::pair<QString, QString>;
+    const Folder folders[] = {{QStringLiteral(".claude/projects"), QStringLiteral("Claude Code projects")},
+                              {QStringLiteral(".cursor/projects"), QStringLiteral("Cursor projects")}};
+    for (const auto& [folder, label] : folders) {
         DiskEntry entry;
         entry.url = home.file(folder);
         entry.name = QStringLiteral("projects");
@@ -680,7 +683,8 @@ TEST_F(AnalyzePageTest, AiToolsRevealButtonsNameTheirItems) {
     for (QAbstractButton* b : window().findChildren<QAbstractButton*>())
         if (b->isVisible() && b->text() == QStringLiteral("Reveal")) reveals.append(b->accessibleName());
     reveals.sort();
-    EXPECT_EQ(reveals, (QStringList{QStringLiteral("Reveal Claude Code projects"), QStringLiteral("Reveal Cursor projects"),
+    EXPECT_EQ(reveals, (QStringList{QStringLiteral("Reveal Claude Code projects"),
+                                    QStringLiteral("Reveal Cursor projects"),
                                     QStringLiteral("Reveal rollout-\\u202eb.jsonl"),
                                     QStringLiteral("Reveal rollout-a.jsonl")}));
 }
