@@ -44,6 +44,9 @@ public:
         index_ = index;
         setAccessibleName(entry);
         text_->setText(entry);
+        // Named with its entry as the row shows it, so that each row's
+        // button says which entry it removes.
+        remove_->setAccessibleName(QStringLiteral("Remove exclusion ") + text_->text());
     }
 
     qsizetype index() const { return index_; }

@@ -26,11 +26,13 @@ std::optional<QString> freeSummary(const CleanReviewModel& model) {
 
 QString openAppsLabel(const CleanReviewModel& model) {
     const QList<CleanActiveApp>& active = model.active();
-    if (active.size() == 1) {
-        const QString name = platform::visibleFileName(active.first().name);
-        return name + QStringLiteral(" holds ") + byteLabel(model.heldBytes());
-    }
+    if (active.size() == 1) return openAppsName(model) + QStringLiteral(" holds ") + byteLabel(model.heldBytes());
     return QString::number(active.size()) + QStringLiteral(" open apps hold ") + byteLabel(model.heldBytes());
+}
+
+QString openAppsName(const CleanReviewModel& model) {
+    const QList<CleanActiveApp>& active = model.active();
+    return active.size() == 1 ? platform::visibleFileName(active.first().name) : QString();
 }
 
 QString quitItem(const CleanReviewModel& model, const CleanActiveApp& app) {

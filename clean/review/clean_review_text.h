@@ -30,6 +30,9 @@ std::optional<QString> freeSummary(const CleanReviewModel& model);
 
 // "<name> holds <bytes>" for one open app, "<n> open apps hold <bytes>" for more.
 QString openAppsLabel(const CleanReviewModel& model);
+// The part of openAppsLabel that names an app, which gives way first when
+// the label has no room: the one open app's name; empty for more apps.
+QString openAppsName(const CleanReviewModel& model);
 // "Quit <name> · <bytes it holds>".
 QString quitItem(const CleanReviewModel& model, const CleanActiveApp& app);
 inline constexpr const char* openAppsHelp = "Quit an app to include the cache it holds";

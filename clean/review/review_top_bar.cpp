@@ -2,36 +2,95 @@
 
 #include "clean/review/clean_review_model.h"
 #include "clean/review/clean_review_text.h"
+#include "clean/review/open_apps_button.h"
 #include "clean/review/review_buttons.h"
 #include "design/button_styles.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_text.h"
 #include "design/window_scheme.h"
+#include "workspace/elided_text.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
-#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
-// The open-apps menu button, its label in the link colour of the scheme it
-// paints in (the bar may be built before it joins a window of its own).
-class LinkMenuButton : public QToolButton {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionToolButton option;
-        initStyleOption(&option);
-        const QColor link = Kestrin::link(Kestrin::schemeOf(this));
-        option.palette.setColor(QPalette::ButtonText, link);
-        option.palette.setColor(QPalette::WindowText, link);
-        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+constexpr int kSummaryGap = 6;
+
+// The summary under the title, its parts 6 points apart. Narrower than its
+// parts, it ends in "…" where the room ends, and the parts beyond are not
+// drawn.
+class SummaryLine : public QWidget {
+public:
+    SummaryLine(const QList<ElidedText*>& parts, const QFont& font) : parts_(parts) {
+        setFont(font);
+        for (ElidedText* part : parts_) part->setParent(this);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
+
+    // After a part changed its text or was shown or hidden.
+    void relayout() {
+        updateGeometry();
+        place();
+    }
+
+    QSize sizeHint() const override {
+        int width = 0;
+        for (const ElidedText* part : shownParts()) width += (width > 0 ? kSummaryGap : 0) + part->sizeHint().width();
+        return {width, fontMetrics().height()};
+    }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+private:
+    QList<ElidedText*> shownParts() const {
+        QList<ElidedText*> shown;
+        for (ElidedText* part : parts_)
+            if (!part->isHidden()) shown.append(part);
+        return shown;
+    }
+
+    // The least a part needs to show something that ends in "…": its
+    // ellipsis, or, for a lone mark such as "·", the mark and what follows.
+    int leastFrom(const QList<ElidedText*>& shown, qsizetype index) const {
+        const ElidedText* part = shown[index];
+        if (part->text().size() > 1 || index + 1 == shown.size())
+            return fontMetrics().horizontalAdvance(QChar(0x2026));
+        return part->sizeHint().width() + kSummaryGap + leastFrom(shown, index + 1);
+    }
+
+    void place() {
+        const QList<ElidedText*> shown = shownParts();
+        const bool whole = sizeHint().width() <= width();
+        int x = 0;
+        bool cut = false;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const int natural = shown[i]->sizeHint().width();
+            int given = natural;
+            if (cut) {
+                given = 0;
+            } else if (!whole) {
+                const int after = i + 1 < shown.size() ? kSummaryGap + leastFrom(shown, i + 1) : 0;
+                if (x + natural + after > width()) {
+                    // The line ends in this part, shortened so that it ends in "…".
+                    const int ellipsis = fontMetrics().horizontalAdvance(QChar(0x2026));
+                    given = std::max(0, std::min(width() - x, natural - ellipsis));
+                    cut = true;
+                }
+            }
+            shown[i]->setGeometry(x, 0, given, height());
+            x += given + kSummaryGap;
+        }
+    }
+
+    QList<ElidedText*> parts_;
 };
 
 }  // namespace
@@ -60,35 +119,24 @@ ReviewTopBar::ReviewTopBar(QWidget* parent) : QWidget(parent) {
     title_->setHeading(true);
     titleBlock->addWidget(title_);
 
-    summary_ = new QWidget;
-    summary_->setObjectName(QStringLiteral("reviewSummary"));
-    auto* summaryRow = new QHBoxLayout(summary_);
-    summaryRow->setContentsMargins(0, 0, 0, 0);
-    summaryRow->setSpacing(6);
     const QFont summaryFont = Kestrin::font(Kestrin::Family::geistMono, 12);
-    selected_ = new KestrinText(QString(), summaryFont, Kestrin::copy);
+    selected_ = new ElidedText(QString(), summaryFont, Kestrin::copy, Qt::ElideRight);
     selected_->setObjectName(QStringLiteral("selectedSummary"));
-    dot_ = new KestrinText(QStringLiteral("·"), summaryFont, Kestrin::copy);
-    free_ = new KestrinText(QString(), summaryFont, Kestrin::copy);
+    dot_ = new ElidedText(QStringLiteral("·"), summaryFont, Kestrin::copy, Qt::ElideRight);
+    free_ = new ElidedText(QString(), summaryFont, Kestrin::copy, Qt::ElideRight);
     free_->setObjectName(QStringLiteral("freeSummary"));
-    summaryRow->addWidget(selected_);
-    summaryRow->addWidget(dot_);
-    summaryRow->addWidget(free_);
-    summaryRow->addStretch(1);
+    summary_ = new SummaryLine({selected_, dot_, free_}, summaryFont);
+    summary_->setObjectName(QStringLiteral("reviewSummary"));
     titleBlock->addWidget(summary_);
     titleBlock->addStretch(1);
     row->addLayout(titleBlock);
+    titleBlock_ = titleBlock;
     row->addStretch(1);
 
-    apps_ = new LinkMenuButton;
+    apps_ = new OpenAppsButton;
     apps_->setObjectName(QStringLiteral("openApps"));
-    apps_->setAutoRaise(true);
-    apps_->setPopupMode(QToolButton::InstantPopup);
-    apps_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     apps_->setFont(Kestrin::font(Kestrin::Family::geistMono, 12));
     apps_->setToolTip(QString::fromUtf8(CleanReviewText::openAppsHelp));
-    // Its natural width always: the label names an app and must not be cut.
-    apps_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     appsMenu_ = new QMenu(apps_);
     apps_->setMenu(appsMenu_);
     row->addWidget(apps_, 0, Qt::AlignVCenter);
@@ -114,8 +162,9 @@ void ReviewTopBar::sync(const CleanReviewModel& model) {
     apps_->setVisible(!active.isEmpty());
     apps_->setEnabled(!busy);
     const QString label = active.isEmpty() ? QString() : CleanReviewText::openAppsLabel(model);
-    apps_->setText(Kestrin::buttonText(label));
-    apps_->setAccessibleName(label);
+    apps_->setLabel(label, active.isEmpty() ? 0 : CleanReviewText::openAppsName(model).size());
+    static_cast<SummaryLine*>(summary_)->relayout();
+    fitOpenApps();
 
     // The menu is rebuilt only when what it offers changes, so that an open
     // menu is not pulled from under the pointer by an unrelated sync.
@@ -135,6 +184,23 @@ void ReviewTopBar::sync(const CleanReviewModel& model) {
         const CleanActiveApp app = active[i];
         connect(action, &QAction::triggered, this, [this, app] { emit quitChosen(app); });
     }
+}
+
+// The menu keeps its natural width while the bar holds it with the back
+// button, the title and "Scan again" at theirs and the summary at its
+// least; the summary gives way first, as the layout shrinks the title block
+// down to the title. Only past that does the menu's name give way.
+void ReviewTopBar::fitOpenApps() {
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    const QMargins margins = row->contentsMargins();
+    const int others = back_->sizeHint().width() + titleBlock_->minimumSize().width() + scanAgain_->sizeHint().width();
+    const int gaps = 3 * row->spacing();
+    apps_->setRoom(width() - margins.left() - margins.right() - gaps - others);
+}
+
+void ReviewTopBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitOpenApps();
 }
 
 void ReviewTopBar::paintEvent(QPaintEvent*) {

@@ -6,11 +6,13 @@
 #include <QWidget>
 
 class CleanReviewModel;
+class ElidedText;
 class KestrinText;
+class OpenAppsButton;
+class QBoxLayout;
 class PlainTextButton;
 class QMenu;
 class QPushButton;
-class QToolButton;
 
 // The review's top bar: back to Clean, the title with the selection
 // summary, the menu of open apps that hold caches, and "Scan again".
@@ -25,7 +27,7 @@ public:
     void sync(const CleanReviewModel& model);
 
     PlainTextButton* backButton() const { return back_; }
-    QToolButton* openAppsButton() const { return apps_; }
+    OpenAppsButton* openAppsButton() const { return apps_; }
     QPushButton* scanAgainButton() const { return scanAgain_; }
 
 signals:
@@ -35,15 +37,19 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitOpenApps();
+
     PlainTextButton* back_;
     KestrinText* title_;
     QWidget* summary_;
-    KestrinText* selected_;
-    KestrinText* dot_;
-    KestrinText* free_;
-    QToolButton* apps_;
+    QBoxLayout* titleBlock_;
+    ElidedText* selected_;
+    ElidedText* dot_;
+    ElidedText* free_;
+    OpenAppsButton* apps_;
     QMenu* appsMenu_;
     QPushButton* scanAgain_;
     QList<CleanActiveApp> shownApps_;

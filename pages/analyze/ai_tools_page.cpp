@@ -42,7 +42,11 @@ QWidget* storageRow(const DiskEntry& entry) {
     line->setContentsMargins(kRowPadding, kRowPadding, kRowPadding, kRowPadding + 1);
     line->addWidget(PageBlocks::entryLabel(entry), 1);
     const QString url = entry.url;
-    line->addWidget(RowWidgets::button(QStringLiteral("Reveal"), [url] { PageBlocks::reveal(url); }));
+    QPushButton* reveal = RowWidgets::button(QStringLiteral("Reveal"), [url] { PageBlocks::reveal(url); });
+    // Named with what the row holds: the folders' own names repeat
+    // ("projects"), their labels do not.
+    reveal->setAccessibleName(QStringLiteral("Reveal ") + platform::visibleFileName(entry.group));
+    line->addWidget(reveal);
     return row;
 }
 

@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -289,6 +290,9 @@ void AnalyzePage::refreshOverview() {
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(kPanelPadding, kPanelPadding, kPanelPadding, kPanelPadding);
+    // The row's own spacing, not the column's none: the ring of "Hide" lies
+    // in the gap beside it, over no letter of the caption.
+    header->setSpacing(panel->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, panel));
     header->addWidget(label(QStringLiteral("Overview"), Kestrin::font(geist, 13, QFont::DemiBold), Kestrin::Window::primaryText));
     header->addStretch(1);
     header->addWidget(label(QStringLiteral("Sizes are cached for 7 days"), Kestrin::font(geist, 11),

@@ -47,7 +47,9 @@ ConversationRow::ConversationRow(const DiskEntry& entry, Workspace& workspace, A
                                   [this, &actions] { actions.toggleConversation(entry_.url); }, face);
     select_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(select_, 1);
-    row->addWidget(RowWidgets::button(QStringLiteral("Reveal"), [this] { PageBlocks::reveal(entry_.url); }));
+    reveal_ = RowWidgets::button(QStringLiteral("Reveal"), [this] { PageBlocks::reveal(entry_.url); });
+    reveal_->setAccessibleName(QStringLiteral("Reveal ") + platform::visibleFileName(entry.name));
+    row->addWidget(reveal_);
     refresh();
 }
 
@@ -57,6 +59,7 @@ void ConversationRow::bind(const DiskEntry& entry) {
     const QString name = platform::visibleFileName(entry.name);
     setAccessibleName(name);
     select_->setTitle(QStringLiteral("Select ") + name);
+    reveal_->setAccessibleName(QStringLiteral("Reveal ") + name);
     label_->setEntry(entry);
     refresh();
 }

@@ -30,4 +30,5 @@ private:
     Workspace& workspace_;
     SelectionButton* select_ = nullptr;
     SelectionMark* mark_ = nullptr;
+    QPushButton* reveal_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "workspace/page_blocks.h"
 #include "workspace/workspace_state.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,6 +23,8 @@ QWidget* rows(Workspace& workspace, AnalyzeActions& actions) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const bool busy = workspace.busy();
+    QHash<QString, int> uses;
+    for (const DiskEntry& entry : workspace.largeFiles()) ++uses[entry.name];
     for (const DiskEntry& entry : workspace.largeFiles()) {
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("largeFileRow"));
@@ -39,6 +42,11 @@ QWidget* rows(Workspace& workspace, AnalyzeActions& actions) {
                 QStringLiteral("Move to Trash"),
                 [&actions, entry] { actions.confirmTrash({entry}, Storage::TrashMode::analysis); }, true);
             trash->setEnabled(!busy);
+            // Named with its file as the row shows it, and with the folder
+            // under the name where another file of the list has that name.
+            QString item = name;
+            if (uses.value(entry.name) > 1) item += QStringLiteral(" · ") + platform::visibleFileName(entry.group);
+            trash->setAccessibleName(QStringLiteral("Move to Trash ") + item);
             line->addWidget(trash);
         }
         layout->addWidget(row);

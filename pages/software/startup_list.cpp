@@ -2,6 +2,8 @@
 
 #include "platform/file_name.h"
 
+#include <QHash>
+
 #include <sys/stat.h>
 
 namespace StartupList {
@@ -25,6 +27,20 @@ bool programMissing(const QString& program) {
 bool removable(const StartupRecord& record) { return record.scope == QStringView(kUserAgent); }
 
 QString detailLine(const StartupRecord& record) { return record.scope + QStringLiteral(" · ") + record.program; }
+
+QStringList itemNames(const QList<StartupRecord>& records) {
+    QHash<QString, int> uses;
+    for (const StartupRecord& record : records) ++uses[record.label];
+    QStringList names;
+    names.reserve(records.size());
+    for (const StartupRecord& record : records) {
+        QString name = platform::visibleFileName(record.label);
+        if (uses.value(record.label) > 1)
+            name += QStringLiteral(" · ") + platform::visibleFileName(detailLine(record));
+        names.append(name);
+    }
+    return names;
+}
 
 QString emptyTitle(bool busy) {
     return busy ? QStringLiteral("Reading startup items…") : QStringLiteral("No matching startup items");

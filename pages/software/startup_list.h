@@ -3,6 +3,7 @@
 #include "services/startup_record.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 // The rules of the Startup list: which launch items it shows, which are
@@ -28,6 +29,13 @@ bool removable(const StartupRecord& record);
 
 // The row's second line: "User agent · /usr/local/bin/tool".
 QString detailLine(const StartupRecord& record);
+
+// What each row's buttons are named after ("Reveal <item>"), one per
+// record, in order: the label as the row shows it, with a character that
+// would reorder it written out; a label that several records share is
+// followed by the row's second line, so that no two rows' buttons share a
+// name.
+QStringList itemNames(const QList<StartupRecord>& records);
 
 // The empty panel's title: "Reading startup items…" while a job runs, else
 // "No matching startup items".

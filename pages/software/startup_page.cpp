@@ -24,6 +24,7 @@ StartupListView::StartupListView(Workspace& workspace, QWidget* parent)
 
 void StartupListView::setRecords(QList<StartupRecord> records) {
     records_ = std::move(records);
+    names_ = StartupList::itemNames(records_);
     setCount(records_.size());
 }
 
@@ -36,7 +37,7 @@ void StartupListView::showRow(QWidget* widget, qsizetype index) {
     const StartupRecord& record = records_[index];
     // Asked at every showing, like the rest of the row: a program that goes
     // or comes back is seen at the next change of the list.
-    row->display(record, StartupList::programMissing(record.program));
+    row->display(record, StartupList::programMissing(record.program), names_[index]);
     row->setBusy(busy_);
 }
 

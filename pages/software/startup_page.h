@@ -4,6 +4,7 @@
 #include "services/startup_record.h"
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class StartupRow;
@@ -31,6 +32,7 @@ protected:
 private:
     Workspace& workspace_;
     QList<StartupRecord> records_;
+    QStringList names_;  // what each record's buttons are named after
     bool busy_ = false;  // read once per placing
 };
 

@@ -74,9 +74,11 @@ StartupRow::StartupRow(Workspace& workspace, QWidget* parent) : QWidget(parent),
     row->addWidget(trash_);
 }
 
-void StartupRow::display(const StartupRecord& record, bool programMissing) {
+void StartupRow::display(const StartupRecord& record, bool programMissing, const QString& itemName) {
     record_ = record;
     setAccessibleName(record.label);
+    reveal_->setAccessibleName(QStringLiteral("Reveal ") + itemName);
+    trash_->setAccessibleName(QStringLiteral("Move to Trash ") + itemName);
     label_->setText(record.label);
     missing_->setVisible(programMissing);
     detail_->setText(StartupList::detailLine(record));

@@ -21,7 +21,8 @@ public:
 
     explicit StartupRow(Workspace& workspace, QWidget* parent = nullptr);
 
-    void display(const StartupRecord& record, bool programMissing);
+    // `itemName` is what its buttons are named after (StartupList::itemNames).
+    void display(const StartupRecord& record, bool programMissing, const QString& itemName);
     void setBusy(bool busy);
 
     const StartupRecord& record() const { return record_; }

@@ -9,6 +9,7 @@
 #include "workspace/lazy_rows.h"
 #include "pages/software/package_upgrade.h"
 #include "pages/software/software_actions.h"
+#include "platform/file_name.h"
 #include "workspace/page_blocks.h"
 #include "workspace/page_catalog.h"
 #include "workspace/workspace_state.h"
@@ -65,7 +66,8 @@ PackageRow::PackageRow(const PackageUpdate& package, const QString& kind, Worksp
     }
     review_ = new QPushButton(Kestrin::buttonText(QStringLiteral("Review update")));
     review_->setObjectName(QStringLiteral("reviewUpdate"));
-    review_->setAccessibleName(QStringLiteral("Review update"));
+    // Named with its package, as the row shows it: every row has one.
+    review_->setAccessibleName(QStringLiteral("Review update ") + platform::visibleFileName(package.name));
     review_->setAutoDefault(false);
     row->addWidget(review_, 0, Qt::AlignVCenter);
     // The package and its kind go with the press, whatever the list holds by then.

@@ -138,6 +138,19 @@ TEST_F(ExclusionListTest, EntriesAreListedInOrderAndRemovedWithoutConfirmation) 
               (QStringList{QStringLiteral("/Users/me/Library/Caches/com.example"), QStringLiteral("type:npm")}));
 }
 
+// Each row's button names the entry it removes, as the row shows it: a
+// character that would reorder the name is written out.
+TEST_F(ExclusionListTest, EachRemoveButtonIsNamedWithItsEntry) {
+    store(QStringLiteral("[\"/home/ada/Downloads/keep\", \"/home/ada/rtl\u202Egpj.deb\", \"type:npm\"]"));
+    window();
+    QStringList names;
+    for (QPushButton* remove : panel()->findChildren<QPushButton*>(QStringLiteral("Remove exclusion")))
+        names.append(remove->accessibleName());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Remove exclusion /home/ada/Downloads/keep"),
+                                  QStringLiteral("Remove exclusion /home/ada/rtl\\u202egpj.deb"),
+                                  QStringLiteral("Remove exclusion type:npm")}));
+}
+
 TEST_F(ExclusionListTest, AnItemChosenInThePanelBecomesAnEntryInStandardForm) {
     QDir().mkpath(home.file(QStringLiteral("Movies/Renders")));
     window();

@@ -2,6 +2,7 @@
 #include "clean/review/candidate_list.h"
 #include "clean/review/candidate_row.h"
 #include "clean/review/group_table.h"
+#include "clean/review/open_apps_button.h"
 #include "clean/review/review_buttons.h"
 #include "clean/review/review_footer.h"
 #include "clean/review/review_sidebar.h"
@@ -84,8 +85,8 @@ TEST(ReviewScreen, TopBarSummaryFollowsTheSelectionAndTheRemoval) {
     EXPECT_EQ(title->text(), QStringLiteral("Review"));
     auto* summary = screen.view().findChild<QWidget*>(QStringLiteral("reviewSummary"));
     ASSERT_NE(summary, nullptr);
-    auto* selected = summary->findChild<KestrinText*>(QStringLiteral("selectedSummary"));
-    auto* free = summary->findChild<KestrinText*>(QStringLiteral("freeSummary"));
+    auto* selected = summary->findChild<ElidedText*>(QStringLiteral("selectedSummary"));
+    auto* free = summary->findChild<ElidedText*>(QStringLiteral("freeSummary"));
     EXPECT_EQ(selected->text(), QStringLiteral("3.4 MB selected"));
     EXPECT_EQ(free->text(), QStringLiteral("10 GB free afterwards"));
     EXPECT_TRUE(free->isVisible());
@@ -121,6 +122,98 @@ TEST(ReviewScreen, OpenAppsMenuNamesTheAppsAndQuitsTheChosenOne) {
     screen.candidates = fixture().mid(0, 2);
     screen.sync();
     EXPECT_FALSE(apps->isVisible());
+}
+
+// At the window's least width the bar gives way in order: the summary ends
+// in "…" first; only when the menu still cannot fit does the app's name in
+// it end in "…". The menu's indicator and " holds SIZE" always show, and no
+// control of the bar is squeezed below the width it needs.
+TEST(ReviewScreen, TheOpenAppsMenuKeepsItsIndicatorAndSizeWhenTheBarRunsShort) {
+    struct Case {
+        QString owner;
+        int width;
+        bool summaryShortened;
+        bool nameShortened;
+    };
+    const QString longest = QStringLiteral("Visual Studio Code Insiders Portable Workstation Edition");
+    const Case cases[] = {
+        {QStringLiteral("Editor"), 880, false, false},
+        {QStringLiteral("Visual Studio Code Insiders Edition"), 880, true, false},
+        {longest, 880, true, true},
+        {longest, 1600, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owner.toStdString() + " at " + std::to_string(c.width));
+        const CleanActiveApp owner{QStringLiteral("com.example.owner"), c.owner};
+        Screen screen(candidates({{home() + QStringLiteral("/.cache/held"), CleanGroup::developer, CleanSafety::safe,
+                                   1'600'000, false, true, owner, std::nullopt, QStringLiteral("Held")}}));
+        screen.harness.selection = {screen.candidates[0].id()};
+        screen.free = 12'345'000'000;
+        screen.sync();
+        screen.window()->resize(c.width, 610);
+        screen.view().resize(c.width, 610);
+        QCoreApplication::processEvents();
+
+        ReviewTopBar* bar = screen.view().topBar();
+        OpenAppsButton* apps = bar->openAppsButton();
+        const QString label = c.owner + QStringLiteral(" holds 1.6 MB");
+        EXPECT_EQ(accessible(apps, QAccessible::Name), label);
+        EXPECT_EQ(apps->toolTip(), QStringLiteral("Quit an app to include the cache it holds"));
+        const QString shown = apps->shownLabel();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral(" holds 1.6 MB"))) << shown.toStdString();
+        EXPECT_EQ(shown.startsWith(c.owner), !c.nameShortened) << shown.toStdString();
+        if (c.nameShortened) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026) + QStringLiteral(" holds 1.6 MB"))) << shown.toStdString();
+        }
+
+        auto* selected = bar->findChild<ElidedText*>(QStringLiteral("selectedSummary"));
+        auto* free = bar->findChild<ElidedText*>(QStringLiteral("freeSummary"));
+        const QString summary = selected->shownText() + free->shownText();
+        EXPECT_EQ(summary.endsWith(QChar(0x2026)), c.summaryShortened) << summary.toStdString();
+        EXPECT_EQ(summary == selected->text() + free->text(), !c.summaryShortened) << summary.toStdString();
+
+        // Each control at the width it needs (the menu's fits its label and
+        // indicator), side by side inside the bar in their order.
+        QWidget* title = bar->findChild<QWidget*>(QStringLiteral("reviewTitle"));
+        QWidget* line = bar->findChild<QWidget*>(QStringLiteral("reviewSummary"));
+        EXPECT_EQ(apps->width(), apps->widthFor(shown));
+        for (QWidget* control : {static_cast<QWidget*>(bar->backButton()), title, static_cast<QWidget*>(apps),
+                                 static_cast<QWidget*>(bar->scanAgainButton())})
+            EXPECT_GE(control->width(), control->sizeHint().width()) << control->objectName().toStdString();
+        EXPECT_LT(bar->backButton()->geometry().right(), title->geometry().left());
+        EXPECT_LT(std::max(title->geometry().right(), line->geometry().right()), apps->geometry().left());
+        EXPECT_LT(apps->geometry().right(), bar->scanAgainButton()->geometry().left());
+        EXPECT_LE(bar->scanAgainButton()->geometry().right(), bar->width());
+        for (ElidedText* part : line->findChildren<ElidedText*>())
+            EXPECT_LE(part->geometry().right(), line->width() - 1);
+    }
+}
+
+// A borderless menu button: the pointer over it changes none of its pixels,
+// in either appearance.
+TEST(ReviewScreen, TheOpenAppsMenuDrawsNothingUnderThePointer) {
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(rawValue(appearance).toStdString());
+        Screen screen(fixture(), appearance);
+        QToolButton* apps = screen.view().topBar()->openAppsButton();
+        ASSERT_TRUE(apps->isVisible());
+        // Over it and off it again, so that it has seen the pointer leave.
+        QTest::mouseMove(apps, apps->rect().center());
+        QTest::mouseMove(screen.window(), QPoint(2, 2));
+        QTest::qWait(20);
+        ASSERT_FALSE(apps->underMouse());
+        const QRect around(apps->mapTo(screen.window(), QPoint(-4, -4)), apps->size() + QSize(8, 8));
+        const auto shot = [&] {
+            QCoreApplication::processEvents();
+            return screen.window()->grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage away = shot();
+        QTest::mouseMove(apps, apps->rect().center());
+        QTest::qWait(20);
+        ASSERT_TRUE(apps->underMouse());
+        EXPECT_EQ(shot(), away);
+        QTest::mouseMove(screen.window(), QPoint(2, 2));
+    }
 }
 
 TEST(ReviewScreen, SidebarCountsValuesAndFocus) {
@@ -441,7 +534,7 @@ TEST(ReviewScreen, NoCandidatesShowTheEmptyState) {
     EXPECT_TRUE(screen.view().emptyState()->isVisible());
     EXPECT_FALSE(screen.view().sidebar()->isVisible());
     EXPECT_TRUE(screen.view().topBar()->isVisible());
-    auto* selected = screen.view().findChild<KestrinText*>(QStringLiteral("selectedSummary"));
+    auto* selected = screen.view().findChild<ElidedText*>(QStringLiteral("selectedSummary"));
     EXPECT_EQ(selected->text(), QStringLiteral("0 KB selected"));
     EXPECT_TRUE(screen.view().footer()->preset(CleanPreset::none)->isActive());
 

@@ -258,6 +258,57 @@ TEST_F(AnalyzePageTest, SpaceOnHideOrAnOverviewRowLeavesTheFocusOnThePage) {
     }
 }
 
+// "Hide" stands apart from the caption before it: its ring, from the
+// keyboard, changes no pixel of the caption's letters nor of its own, in
+// either appearance.
+TEST_F(AnalyzePageTest, TheRingOfHideCoversNoLetter) {
+    fixture();
+    show(Page::analyze);
+    analyze(home.file(QStringLiteral("Documents")));
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    AnalyzeActions::of(workspace()).loadOverview(false);
+    ASSERT_TRUE(waitUntilIdle());
+    QCoreApplication::processEvents();
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(rawValue(appearance).toStdString());
+        workspace().appearance.set(appearance);
+        QCoreApplication::processEvents();
+        QAbstractButton* hide = button(QStringLiteral("Hide"));
+        ASSERT_NE(hide, nullptr);
+        KestrinText* caption = nullptr;
+        for (KestrinText* text : window().findChildren<KestrinText*>())
+            if (text->text() == QStringLiteral("Sizes are cached for 7 days")) caption = text;
+        ASSERT_NE(caption, nullptr);
+        // The caption and the button, with room around them for the ring.
+        const QRect both = QRect(caption->mapTo(&window(), QPoint(0, 0)), caption->size())
+                               .united(QRect(hide->mapTo(&window(), QPoint(0, 0)), hide->size()))
+                               .adjusted(-8, -8, 8, 8);
+        const auto shot = [&] {
+            QTest::qWait(20);
+            return window().grab(both).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        button(QStringLiteral("Scan folder"))->setFocus(Qt::OtherFocusReason);
+        const QImage without = shot();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(hide->hasFocus());
+        const QImage with = shot();
+        const Kestrin::Scheme scheme = *preferredScheme(appearance);
+        const QList<QColor> plain = {Kestrin::canvas(scheme), Kestrin::surface(scheme), Kestrin::rule(scheme)};
+        int changed = 0;
+        int covered = 0;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                if (with.pixel(x, y) == without.pixel(x, y)) continue;
+                ++changed;
+                if (!plain.contains(designtest::pixel(without, x, y))) ++covered;
+            }
+        }
+        EXPECT_GT(changed, 0) << "no ring";
+        EXPECT_EQ(covered, 0) << "pixels of letters under the ring";
+    }
+}
+
 // The metadata index that finds large files does not exist here, so the
 // block is shown with files put in place by hand.
 TEST_F(AnalyzePageTest, LargeFilesOpenFromACollapsedBlock) {
@@ -284,7 +335,8 @@ TEST_F(AnalyzePageTest, LargeFilesOpenFromACollapsedBlock) {
     QWidget* rows = page->largeFiles()->content();
     ASSERT_NE(rows, nullptr);
     int trashButtons = 0;
-    for (QAbstractButton* b : rows->findChildren<QAbstractButton*>()) trashButtons += b->accessibleName() == QStringLiteral("Move to Trash");
+    for (QAbstractButton* b : rows->findChildren<QAbstractButton*>())
+        trashButtons += b->text() == QStringLiteral("Move to Trash");
     EXPECT_EQ(trashButtons, 1);  // .hidden may not go
 
     // A job keeps the reveal on and the move off, and the block stays open.
@@ -292,8 +344,40 @@ TEST_F(AnalyzePageTest, LargeFilesOpenFromACollapsedBlock) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(page->largeFiles()->isExpanded());
     for (QAbstractButton* b : page->largeFiles()->content()->findChildren<QAbstractButton*>())
-        EXPECT_EQ(b->isEnabled(), b->accessibleName() != QStringLiteral("Move to Trash")) << b->accessibleName().toStdString();
+        EXPECT_EQ(b->isEnabled(), b->text() != QStringLiteral("Move to Trash")) << b->accessibleName().toStdString();
     workspace().busy.set(false);
+}
+
+// Each "Move to Trash" of the large files names its file as the row shows
+// it; a name that two files share takes the folder under it as well.
+TEST_F(AnalyzePageTest, EachLargeFileMoveButtonNamesItsFile) {
+    fixture();
+    testsupport::writeAllocatedFile(home.file(QStringLiteral("Documents/a/b.bin")), 2000000);
+    show(Page::analyze);
+    analyze(home.file(QStringLiteral("Documents")));
+    auto* page = window().findChild<AnalyzePage*>();
+    ASSERT_NE(page, nullptr);
+    const auto file = [this](const QString& folder, const QString& name) {
+        DiskEntry entry;
+        entry.url = home.file(folder + u'/' + name);
+        entry.name = name;
+        entry.group = home.file(folder);
+        entry.bytes = 1000000;
+        entry.identity = FileIdentity::read(entry.url);
+        return entry;
+    };
+    workspace().largeFiles.set({file(QStringLiteral("Documents/a"), QStringLiteral("x")),
+                                file(QStringLiteral("Documents"), QStringLiteral("b.bin")),
+                                file(QStringLiteral("Documents/a"), QStringLiteral("b.bin"))});
+    QCoreApplication::processEvents();
+    page->largeFiles()->setExpanded(true);
+    QCoreApplication::processEvents();
+    QStringList names;
+    for (QAbstractButton* b : page->largeFiles()->content()->findChildren<QAbstractButton*>())
+        if (b->text() == QStringLiteral("Move to Trash")) names.append(b->accessibleName());
+    const QString shared = QStringLiteral("Move to Trash b.bin · ");
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Move to Trash x"), shared + home.file(QStringLiteral("Documents")),
+                                  shared + home.file(QStringLiteral("Documents/a"))}));
 }
 
 TEST_F(AnalyzePageTest, ALongListMakesOnlyTheRowsInView) {
@@ -563,6 +647,46 @@ TEST_F(AnalyzePageTest, AiToolsListsStorageAndConversations) {
     page->agePicker()->setCurrentIndex(0);
     EXPECT_EQ(workspace().conversationAge(), 30);
     save("ai-tools");
+}
+
+// Every row's "Reveal" says which item it shows: a storage row by its
+// label (two tools keep a folder named "projects"), a conversation by its
+// file's name, written out where it holds a character that reorders it.
+TEST_F(AnalyzePageTest, AiToolsRevealButtonsNameTheirItems) {
+    show(Page::ai);
+    DiskReport storage;
+    using Folder = std::pair<QString, QString>;
+    const Folder folders[] = {{QStringLiteral(".claude/projects"), QStringLiteral("Claude Code projects")},
+                              {QStringLiteral(".cursor/projects"), QStringLiteral("Cursor projects")}};
+    for (const auto& [folder, label] : folders) {
+        DiskEntry entry;
+        entry.url = home.file(folder);
+        entry.name = QStringLiteral("projects");
+        entry.group = label;
+        entry.bytes = 1000;
+        entry.isDirectory = true;
+        storage.entries.append(entry);
+    }
+    workspace().aiReport.set(storage);
+    DiskReport chats;
+    for (const QString& name : {QStringLiteral("rollout-a.jsonl"), QStringLiteral("rollout-\u202Eb.jsonl")}) {
+        DiskEntry chat;
+        chat.url = home.file(QStringLiteral(".codex/sessions/") + name);
+        chat.name = name;
+        chat.group = QStringLiteral("Codex sessions");
+        chat.bytes = 1000;
+        chats.entries.append(chat);
+    }
+    workspace().conversationReport.set(chats);
+    QCoreApplication::processEvents();
+    QStringList reveals;
+    for (QAbstractButton* b : window().findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text() == QStringLiteral("Reveal")) reveals.append(b->accessibleName());
+    reveals.sort();
+    EXPECT_EQ(reveals, (QStringList{QStringLiteral("Reveal Claude Code projects"),
+                                    QStringLiteral("Reveal Cursor projects"),
+                                    QStringLiteral("Reveal rollout-\\u202eb.jsonl"),
+                                    QStringLiteral("Reveal rollout-a.jsonl")}));
 }
 
 TEST_F(AnalyzePageTest, ConversationRowsReusedAsTheListScrollsActOnTheirNewEntry) {

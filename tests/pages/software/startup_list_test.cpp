@@ -99,4 +99,22 @@ TEST(StartupListTest, OnlyTheExactUserAgentScopeMayBeTrashed) {
             << c.scope;
 }
 
+// A row's buttons are named after its label as the row shows it; a label
+// that two records share (an agent installed for the user and for all
+// users) takes the row's second line too, so that no two buttons share a
+// name.
+TEST(StartupListTest, ItemNamesAreTheShownLabelsMadeDistinctByTheSecondLine) {
+    const QList<StartupRecord> records = {
+        record(QStringLiteral("com.example.keystone.agent")),
+        record(QStringLiteral("com.example.keystone.agent"), QStringLiteral("Shared agent"),
+               QStringLiteral("/opt/keystone")),
+        record(QStringLiteral("rtl\u202Egpj.agent")),
+        record(QStringLiteral("org.example.shell")),
+    };
+    EXPECT_EQ(StartupList::itemNames(records),
+              (QStringList{QStringLiteral("com.example.keystone.agent · User agent · /bin/sh"),
+                           QStringLiteral("com.example.keystone.agent · Shared agent · /opt/keystone"),
+                           QStringLiteral("rtl\\u202egpj.agent"), QStringLiteral("org.example.shell")}));
+}
+
 }  // namespace

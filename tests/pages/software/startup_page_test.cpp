@@ -123,6 +123,9 @@ TEST_F(StartupPageTest, TheFirstVisitListsEveryItemWithItsFlagAndButtons) {
         EXPECT_EQ(r->missingFlag()->isVisibleTo(r), c.flagged) << c.label;
         EXPECT_TRUE(r->revealButton()->isVisibleTo(r)) << c.label;
         EXPECT_EQ(r->trashButton()->isVisibleTo(r), c.trash) << c.label;
+        // Each row's buttons say which item they act on.
+        EXPECT_EQ(r->revealButton()->accessibleName(), QStringLiteral("Reveal ") + QString::fromUtf8(c.label));
+        EXPECT_EQ(r->trashButton()->accessibleName(), QStringLiteral("Move to Trash ") + QString::fromUtf8(c.label));
         const QString detail = c.detail ? QString::fromUtf8(c.detail) : QStringLiteral("Shared agent · ") + program;
         EXPECT_EQ(r->findChild<QWidget*>(QStringLiteral("startupDetail"))->accessibleName(), detail) << c.label;
     }

@@ -220,6 +220,8 @@ TEST_F(UpdatesPageTest, RowsOfferTheButtonOnlyWhereAnUpdateMayRun) {
     ASSERT_NE(wget, nullptr);
     ASSERT_NE(wget->reviewButton(), nullptr);
     EXPECT_TRUE(wget->reviewButton()->isEnabled());
+    // Each row's button says which package it updates.
+    EXPECT_EQ(wget->reviewButton()->accessibleName(), QStringLiteral("Review update wget"));
     EXPECT_TRUE(shown().contains(QStringLiteral("1.21.3, 1.21.4 → 1.24.5")));
     PackageRow* node = row(formulae, QStringLiteral("node"));
     ASSERT_NE(node, nullptr);
@@ -230,6 +232,7 @@ TEST_F(UpdatesPageTest, RowsOfferTheButtonOnlyWhereAnUpdateMayRun) {
         PackageRow* rejected = row(formulae, invalid);
         ASSERT_NE(rejected, nullptr) << invalid.toStdString();
         EXPECT_FALSE(rejected->reviewButton()->isEnabled()) << invalid.toStdString();
+        EXPECT_EQ(rejected->reviewButton()->accessibleName(), QStringLiteral("Review update ") + invalid);
     }
 
     // While a job runs the page keeps its rows; only the button goes disabled.

@@ -119,14 +119,14 @@ wget = row(checked, "wget")
 check(wget is not None, "no wget row")
 if wget:
     check("1.21.3, 1.21.4 → 1.24.5" in [r.get("text") for r in inside(checked, wget)], "wget's version line")
-    buttons = [r for r in inside(checked, wget) if r.get("name") == "Review update"]
+    buttons = [r for r in inside(checked, wget) if r.get("name") == "Review update wget"]
     check(len(buttons) == 1 and buttons[0]["enabled"], "wget has no enabled Review update")
 node = row(checked, "node")
 check(node is not None, "no node row")
 if node:
     within = inside(checked, node)
     check("Pinned" in [r.get("text") for r in within], "node is not shown pinned")
-    check(not [r for r in within if r.get("name") == "Review update"], "node offers Review update")
+    check(not [r for r in within if r.get("name", "").startswith("Review update")], "node offers Review update")
 check(row(checked, "firefox") is not None, "no firefox row")
 
 with open(sys.argv[2], encoding="utf-8") as f:
