@@ -5,6 +5,9 @@
 #include "platform/standard_folders.h"
 #include "workspace/settings_lock.h"
 
+#include <QJsonValue>
+
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -37,6 +40,13 @@ SettingsTrouble refused(const QString& file, const platform::FileRefusal& refusa
     result.refusal = refusal;
     result.atStart = atStart;
     return result;
+}
+
+// Whether two stored values are the same as the file keeps them: a whole
+// number read back from the file is the number that was set.
+bool sameValue(const QVariant& lhs, const QVariant& rhs) {
+    if (!lhs.isValid() || !rhs.isValid()) return lhs.isValid() == rhs.isValid();
+    return QJsonValue::fromVariant(lhs) == QJsonValue::fromVariant(rhs);
 }
 
 std::unique_ptr<UserDefaults>& standardInstance() {
@@ -122,41 +132,101 @@ QVariant UserDefaults::value(const QString& key) {
     return values_.value(key);
 }
 
-void UserDefaults::setValue(const QString& key, const QVariant& value) {
-    update(key, [value](const QVariant&) { return value; });
-}
+void UserDefaults::setValue(const QString& key, const QVariant& value) { setValues({{key, value}}); }
 
-void UserDefaults::remove(const QString& key) {
-    update(key, [](const QVariant&) { return QVariant(); });
-}
-
-void UserDefaults::update(const QString& key, const std::function<QVariant(const QVariant& current)>& change) {
-    this->change({key}, [key, change](QVariantMap& values) {
-        const QVariant next = change(values.value(key));
-        if (next.isValid())
-            values.insert(key, next);
-        else
-            values.remove(key);
-    });
-}
+void UserDefaults::remove(const QString& key) { setValue(key, QVariant()); }
 
 void UserDefaults::setValues(const QVariantMap& values) {
-    change(values.keys(), [values](QVariantMap& stored) {
-        for (auto it = values.begin(); it != values.end(); ++it) stored.insert(it.key(), it.value());
-    });
+    refresh();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const auto kept = std::find_if(keptValues_.begin(), keptValues_.end(),
+                                       [&it](const KeptValue& value) { return value.key == it.key(); });
+        // A value set again before the first was saved still replaces what
+        // the file held then.
+        if (kept != keptValues_.end())
+            kept->value = it.value();
+        else
+            keptValues_.push_back({it.key(), it.value(), held(it.key())});
+    }
+    saveOrKeep(values.keys());
 }
 
-void UserDefaults::change(const QStringList& keys, Change change) {
+void UserDefaults::addToList(const QString& key, const StoredList& list, const QString& entry) {
     refresh();
-    kept_.push_back(std::move(change));
+    const bool kept = std::any_of(keptEntries_.begin(), keptEntries_.end(), [&](const KeptEntry& added) {
+        return added.key == key && added.entry == entry;
+    });
+    if (!kept) keptEntries_.push_back({key, list, entry});
+    saveOrKeep({key});
+}
+
+bool UserDefaults::removeFromList(const QString& key, const StoredList& list, const QString& entry) {
+    refresh();
+    if (!list.holds(values_.value(key), entry)) {
+        emit changed(key);
+        return true;
+    }
+    const auto kept = std::find_if(keptEntries_.begin(), keptEntries_.end(), [&](const KeptEntry& added) {
+        return added.key == key && added.entry == entry;
+    });
+    if (kept != keptEntries_.end() && !list.holds(held(key), entry)) {
+        // Only this window's own addition, not saved yet, puts it there:
+        // the two cancel out, and nothing is written over another window's
+        // entries.
+        keptEntries_.erase(kept);
+        makeValues();
+        forgetUnsavedWhenNoneKept();
+        emit changed(key);
+        return true;
+    }
+    return saveNow(
+        key, [&](QVariantMap& values) { values.insert(key, list.without(values.value(key), entry)); },
+        [&](const SettingsTrouble& cause) {
+            SettingsTrouble notice = trouble(SettingsTrouble::Kind::notRemoved, file_);
+            notice.list = list.title;
+            notice.entry = entry;
+            notice.why = changeFailure(cause);
+            return notice;
+        });
+}
+
+bool UserDefaults::storeList(const QString& key, const StoredList& list, const QVariant& value) {
+    refresh();
+    return saveNow(
+        key, [&](QVariantMap& values) { values.insert(key, value); },
+        [&](const SettingsTrouble& cause) {
+            SettingsTrouble notice = trouble(SettingsTrouble::Kind::listNotStored, file_);
+            notice.list = list.title;
+            notice.why = changeFailure(cause);
+            return notice;
+        });
+}
+
+void UserDefaults::saveOrKeep(const QStringList& keys) {
     makeValues();
-    save();
+    if (const std::optional<SettingsTrouble> failure = save()) keepUnsaved(*failure);
     for (const QString& key : keys) emit changed(key);
+}
+
+bool UserDefaults::saveNow(const QString& key, const Now& now,
+                           const std::function<SettingsTrouble(const SettingsTrouble& cause)>& failed) {
+    const std::optional<SettingsTrouble> failure = save(now);
+    if (!failure) {
+        emit changed(key);
+        return true;
+    }
+    // Undone: what this window sees is what it saw before. The changes
+    // kept before it are still to be saved, for the same reason.
+    if (!saves()) whyUnsaved_ = unsavedReason(*failure);
+    tell(failed(*failure), true);
+    return false;
 }
 
 QString UserDefaults::dropKept() {
     const QString why = whyUnsaved_;
-    kept_.clear();
+    keptValues_.clear();
+    keptEntries_.clear();
+    restore_.clear();
     whyUnsaved_.clear();
     told_.reset();
     ++generation_;
@@ -165,7 +235,10 @@ QString UserDefaults::dropKept() {
 }
 
 bool UserDefaults::saveKept(std::optional<SettingsTrouble>* unsaved) {
-    if (kept_.empty() || save()) return true;
+    if (saves()) return true;
+    const std::optional<SettingsTrouble> failure = save();
+    if (!failure) return true;
+    keepUnsaved(*failure);
     if (unsaved) {
         SettingsTrouble atQuit = trouble(SettingsTrouble::Kind::lostAtQuit, file_);
         atQuit.why = whyUnsaved_;
@@ -201,71 +274,99 @@ void UserDefaults::takeLook(SettingsFile::Look look) {
     refusal_ = look.refusal;
     if (look.state == SettingsFile::Look::State::refused && before != SettingsFile::Look::State::refused)
         tell(refused(file_, look.refusal, false));
-    else if (look.state != SettingsFile::Look::State::refused && kept_.empty())
+    else if (look.state != SettingsFile::Look::State::refused && saves())
         told_.reset();
     makeValues();
 }
 
 void UserDefaults::makeValues() {
+    const bool keeping = !saves();
     values_ = read_;
-    for (const Change& change : kept_) change(values_);
+    for (auto it = restore_.cbegin(); it != restore_.cend(); ++it)
+        if (!values_.contains(it.key())) values_.insert(it.key(), it.value());
+    for (auto kept = keptValues_.begin(); kept != keptValues_.end();) {
+        const QVariant now = values_.value(kept->key);
+        if (sameValue(now, kept->replaced)) {
+            if (kept->value.isValid())
+                values_.insert(kept->key, kept->value);
+            else
+                values_.remove(kept->key);
+            ++kept;
+            continue;
+        }
+        // Another window stored a value since: the later choice stands.
+        if (!sameValue(now, kept->value)) {
+            SettingsTrouble dropped = trouble(SettingsTrouble::Kind::overtaken, file_);
+            dropped.key = kept->key;
+            tell(dropped, true);
+        }
+        kept = keptValues_.erase(kept);
+    }
+    // Each list once, with every entry kept for it.
+    QStringList done;
+    for (const KeptEntry& kept : keptEntries_) {
+        if (done.contains(kept.key)) continue;
+        done.append(kept.key);
+        QStringList entries;
+        for (const KeptEntry& other : keptEntries_)
+            if (other.key == kept.key) entries.append(other.entry);
+        values_.insert(kept.key, kept.list.with(values_.value(kept.key), entries));
+    }
+    if (keeping) forgetUnsavedWhenNoneKept();
 }
 
-bool UserDefaults::save() {
+QVariant UserDefaults::held(const QString& key) const {
+    if (read_.contains(key)) return read_.value(key);
+    return restore_.value(key);
+}
+
+std::optional<SettingsTrouble> UserDefaults::save(const Now& now) {
     // Nothing is written over a file that cannot be read: not even the lock
     // is taken for it.
     refresh();
-    if (seen_ == SettingsFile::Look::State::refused) {
-        keepUnsaved(refused(file_, refusal_, false));
-        return false;
-    }
+    if (seen_ == SettingsFile::Look::State::refused) return refused(file_, refusal_, false);
     SettingsLock lock(file_);
     if (!lock.take(lockWait())) {
         SettingsTrouble notice = trouble(SettingsTrouble::Kind::notSaved, file_);
         notice.why = lock.failureText();
-        keepUnsaved(notice);
-        return false;
+        return notice;
     }
     // A writer killed since left its new file behind; none is under way now.
     platform::removeLeftNewFiles(file_);
     // What the file holds now, under the lock: another window's last write included.
     refresh();
-    if (seen_ == SettingsFile::Look::State::refused) {
-        keepUnsaved(refused(file_, refusal_, false));
-        return false;
-    }
+    if (seen_ == SettingsFile::Look::State::refused) return refused(file_, refusal_, false);
     std::optional<SettingsTrouble> notice;
     if (seen_ == SettingsFile::Look::State::empty && !read_.isEmpty())
         notice = trouble(SettingsTrouble::Kind::rewritten, file_);
     if (seen_ == SettingsFile::Look::State::damaged) {
         const QString kept = SettingsFile::setAside(file_);
-        if (kept.isEmpty()) {
-            keepUnsaved(trouble(SettingsTrouble::Kind::notKept, file_));
-            return false;
-        }
+        if (kept.isEmpty()) return trouble(SettingsTrouble::Kind::notKept, file_);
         notice = trouble(SettingsTrouble::Kind::rewritten, file_, kept);
     }
+    QVariantMap written = values_;
+    if (now) now(written);
     const std::optional<platform::FileStamp> stamp =
-        platform::replaceFileThroughLinks(file_, SettingsFile::encode(values_));
+        platform::replaceFileThroughLinks(file_, SettingsFile::encode(written));
     if (!stamp) {
         const int error = errno;
         if (seen_ == SettingsFile::Look::State::damaged) {
             // The damaged file is moved aside and nothing stands at its name:
             // the next read would find no file and drop the values read last,
-            // which this write was to put back. They are kept like a change,
-            // under what the file may hold by then.
-            kept_.insert(kept_.begin(), [last = read_](QVariantMap& values) {
-                for (auto it = last.begin(); it != last.end(); ++it)
-                    if (!values.contains(it.key())) values.insert(it.key(), it.value());
-            });
+            // which this write was to put back. They are kept, put back under
+            // the keys the file lacks by then.
+            for (auto it = read_.cbegin(); it != read_.cend(); ++it)
+                if (!restore_.contains(it.key())) restore_.insert(it.key(), it.value());
         }
         SettingsTrouble failed = trouble(SettingsTrouble::Kind::notSaved, file_);
         failed.why = SettingsFile::refusalText({platform::FileRefusal::Reason::unreadable, error});
-        keepUnsaved(failed);
-        return false;
+        return failed;
     }
-    read_ = values_;
-    kept_.clear();
+    read_ = written;
+    values_ = std::move(written);
+    keptValues_.clear();
+    keptEntries_.clear();
+    restore_.clear();
     seen_ = SettingsFile::Look::State::values;
     stamp_ = stamp;
     const bool wasUnsaved = !whyUnsaved_.isEmpty();
@@ -275,7 +376,7 @@ bool UserDefaults::save() {
         tell(*notice);
     else if (wasUnsaved)
         tell(trouble(SettingsTrouble::Kind::saved, file_));
-    return true;
+    return std::nullopt;
 }
 
 void UserDefaults::keepUnsaved(const SettingsTrouble& trouble) {
@@ -283,9 +384,15 @@ void UserDefaults::keepUnsaved(const SettingsTrouble& trouble) {
     tell(trouble);
 }
 
-void UserDefaults::tell(const SettingsTrouble& trouble) {
+void UserDefaults::forgetUnsavedWhenNoneKept() {
+    if (!saves()) return;
+    whyUnsaved_.clear();
+    told_.reset();
+}
+
+void UserDefaults::tell(const SettingsTrouble& trouble, bool always) {
     QString text = settingsNotice(trouble);
-    if (told_ == text) return;
+    if (told_ == text && !always) return;
     told_ = text;
     QMetaObject::invokeMethod(
         this,
