@@ -9,32 +9,41 @@ ExclusionText::Entries entriesOf(const QVariant& stored) {
     return Workspace::exclusionEntriesFromJSON(stored.toString());
 }
 
-// One entry found by halving, the list read once and written once, never
-// sorted again.
-bool holds(const ExclusionText::Entries& entries, const QString& entry) {
+// Where `entry` is, or would go, when it is not there: found by halving,
+// so that a change reads the list once and writes it once, whatever its
+// length, never sorting it again.
+qsizetype place(const ExclusionText::Entries& entries, const QString& entry, bool& there) {
     const qsizetype at = entries.lowerBound(entry);
-    return at < entries.size() && entries[at] == entry;
+    there = at < entries.size() && entries[at] == entry;
+    return at;
 }
 
 const StoredList& neverClean() {
     static const StoredList list{
         QStringLiteral("Never clean"),
-        [](const QVariant& stored, const QString& entry) { return holds(entriesOf(stored), entry); },
+        [](const QVariant& stored, const QString& entry) {
+            bool there = false;
+            place(entriesOf(stored), entry, there);
+            return there;
+        },
         [](const QVariant& stored, const QStringList& added) {
             ExclusionText::Entries entries = entriesOf(stored);
             bool changed = false;
             for (const QString& entry : added) {
-                const qsizetype at = entries.lowerBound(entry);
-                if (at < entries.size() && entries[at] == entry) continue;
+                bool there = false;
+                const qsizetype at = place(entries, entry, there);
+                if (there) continue;
                 entries.insert(at, entry);
                 changed = true;
             }
+            // Nothing else changes: a list written by hand keeps its text.
             return changed ? QVariant(ExclusionText::encode(entries)) : stored;
         },
         [](const QVariant& stored, const QString& entry) {
             ExclusionText::Entries entries = entriesOf(stored);
-            const qsizetype at = entries.lowerBound(entry);
-            if (at < entries.size() && entries[at] == entry) entries.erase(at);
+            bool there = false;
+            const qsizetype at = place(entries, entry, there);
+            if (there) entries.erase(at);
             return QVariant(ExclusionText::encode(entries));
         },
     };

@@ -143,10 +143,14 @@ void UserDefaults::setValues(const QVariantMap& values) {
                                        [&it](const KeptValue& value) { return value.key == it.key(); });
         // A value set again before the first was saved still replaces what
         // the file held then.
-        if (kept != keptValues_.end())
+        if (kept != keptValues_.end()) {
             kept->value = it.value();
-        else
-            keptValues_.push_back({it.key(), it.value(), held(it.key())});
+            continue;
+        }
+        std::optional<QVariant> replaced;
+        if (seen_ == SettingsFile::Look::State::values || seen_ == SettingsFile::Look::State::missing)
+            replaced = held(it.key());
+        keptValues_.push_back({it.key(), it.value(), std::move(replaced)});
     }
     saveOrKeep(values.keys());
 }
@@ -286,7 +290,7 @@ void UserDefaults::makeValues() {
         if (!values_.contains(it.key())) values_.insert(it.key(), it.value());
     for (auto kept = keptValues_.begin(); kept != keptValues_.end();) {
         const QVariant now = values_.value(kept->key);
-        if (sameValue(now, kept->replaced)) {
+        if (!kept->replaced || sameValue(now, *kept->replaced)) {
             if (kept->value.isValid())
                 values_.insert(kept->key, kept->value);
             else

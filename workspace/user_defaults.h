@@ -60,7 +60,8 @@ struct StoredList {
 //   wins over a removal this window never saw. Do not "fix" that: the
 //   other way round loses an entry the user chose to keep, untold.
 // - A value that is not a list is kept with the value it replaced, and set
-//   again only while the file still holds that value. When another window
+//   again only while the file still holds that value (always, when the
+//   file could not be read when it was set). When another window
 //   stored another value since, the later choice stands, and this window's
 //   change is dropped and told.
 // What is kept is written with the next change that is saved, or by
@@ -145,11 +146,13 @@ signals:
 
 private:
     // A value set in this window and not saved yet, with the value the file
-    // held when it was set (invalid: none).
+    // held when it was set (invalid: none). Unknown when the file could not
+    // be read then: the change is then set again whatever the file holds,
+    // as the notice of that trouble promises.
     struct KeptValue {
         QString key;
         QVariant value;
-        QVariant replaced;
+        std::optional<QVariant> replaced;
     };
     // An entry put in a list in this window and not saved yet.
     struct KeptEntry {

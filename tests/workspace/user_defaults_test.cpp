@@ -885,10 +885,12 @@ TEST_F(UserDefaultsTest, ASettingsFileThatCannotBeReadIsLeftAsItIsAndSaid) {
         EXPECT_EQ(place(), replaced) << c.what;
 
         // Readable again: read at once, and the change kept meanwhile saved
-        // with the next, on what the file holds then.
+        // with the next, on what the file holds then. Made while the file
+        // could not be read, it is set whatever the file holds, as told.
         QFile::remove(file);
         QDir(file).removeRecursively();
-        storeAsAnotherWindow(file, QJsonObject{{QStringLiteral("cleanRemoval"), QStringLiteral("trash")}});
+        storeAsAnotherWindow(file, QJsonObject{{QStringLiteral("cleanRemoval"), QStringLiteral("trash")},
+                                               {QStringLiteral("appearance"), QStringLiteral("System")}});
         EXPECT_EQ(open.value(QStringLiteral("cleanRemoval")), QVariant(QStringLiteral("trash"))) << c.what;
         EXPECT_EQ(open.value(QStringLiteral("appearance")), QVariant(QStringLiteral("Light"))) << c.what;
         open.setValue(QStringLiteral("showAIEntry"), false);
