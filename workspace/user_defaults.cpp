@@ -303,6 +303,7 @@ void UserDefaults::makeValues() {
             SettingsTrouble dropped = trouble(SettingsTrouble::Kind::overtaken, file_);
             dropped.key = kept->key;
             tell(dropped, true);
+            toldDropped_ = true;
         }
         kept = keptValues_.erase(kept);
     }
@@ -378,8 +379,9 @@ std::optional<SettingsTrouble> UserDefaults::save(const Now& now) {
     told_.reset();
     if (notice)
         tell(*notice);
-    else if (wasUnsaved)
+    else if (wasUnsaved && !toldDropped_)
         tell(trouble(SettingsTrouble::Kind::saved, file_));
+    toldDropped_ = false;
     return std::nullopt;
 }
 

@@ -219,6 +219,9 @@ private:
     std::optional<QString> told_;
     // Counts dropKept() calls: a notice queued before one is not given.
     int generation_ = 0;
+    // A kept value was dropped and told since the last write: the write
+    // that saves the rest then says nothing over it.
+    bool toldDropped_ = false;
 };
 
 namespace UserDefaultsTesting {

@@ -643,6 +643,7 @@ TEST_F(UserDefaultsTest, AValueKeptUnsavedGivesWayToALaterChoiceOfAnotherWindow)
             ws.cleanRemoval.set(CleanRemoval::trash);
             ws.cleanRemoval.set(CleanRemoval::permanent);
             ws.showAIEntry.set(false);
+            ws.addExclusion(QStringLiteral("/here"));
             storeAsAnotherWindow(settingsFile(), c.other);
         }
         EXPECT_EQ(ws.cleanRemoval(), fromRaw<CleanRemoval>(QLatin1String(c.removal))) << c.what;
@@ -653,9 +654,13 @@ TEST_F(UserDefaultsTest, AValueKeptUnsavedGivesWayToALaterChoiceOfAnotherWindow)
         EXPECT_EQ(stored.value(QStringLiteral("appearance")).toString(), QStringLiteral("Dark")) << c.what;
         EXPECT_FALSE(stored.value(QStringLiteral("showAIEntry")).toBool(true)) << c.what;
         EXPECT_FALSE(stored.value(QStringLiteral("includeInstallers")).toBool(true)) << c.what;
+        EXPECT_EQ(stored.value(QStringLiteral("excludedPaths")).toString(), QStringLiteral(R"(["/here"])")) << c.what;
         QCoreApplication::processEvents();
         QStringList told;
         for (const QList<QVariant>& notice : notices) told.append(notice[0].toString());
+        // What stays in the status line: the dropped choice, not the save of the rest.
+        ASSERT_FALSE(told.isEmpty()) << c.what;
+        EXPECT_EQ(told.last() == overtaken, c.told) << c.what << ": " << told.join(u'|').toStdString();
         EXPECT_EQ(told.contains(overtaken), c.told) << c.what << ": " << told.join(u'|').toStdString();
     }
 }
