@@ -3,10 +3,27 @@
 #include "services/display_path.h"
 #include "workspace/settings_file.h"
 
+#include <QHash>
+
 namespace {
 
 // What happens to a change that could not be saved.
 const QString kKeptHere = QStringLiteral("Velmoret applies it in this window and saves it with the next change.");
+
+// The Settings page's name for a setting, as its card is titled.
+QString settingTitle(const QString& key) {
+    static const QHash<QString, QString> titles{
+        {QStringLiteral("appearance"), QStringLiteral("Appearance")},
+        {QStringLiteral("showAIEntry"), QStringLiteral("AI tools link")},
+        {QStringLiteral("cleanRemoval"), QStringLiteral("When cleaning")},
+        {QStringLiteral("includeInstallers"), QStringLiteral("Installer files")},
+        {QStringLiteral("keepScreenOnMode"), QStringLiteral("Stay Awake keeps")},
+        {QStringLiteral("cleanScreenSeconds"), QStringLiteral("Wipe Mode length")},
+        {QStringLiteral("showMenuBar"), QStringLiteral("Menu bar")},
+        {QStringLiteral("excludedPaths"), QStringLiteral("Never clean")},
+    };
+    return titles.value(key, key);
+}
 
 }  // namespace
 
@@ -58,6 +75,16 @@ QString settingsNotice(const SettingsTrouble& trouble) {
         return QStringLiteral("Some settings changes made in this window could not be saved in %1: %2. They are lost "
                               "now that Velmoret quits.")
             .arg(file, trouble.why);
+    case SettingsTrouble::Kind::overtaken:
+        return QStringLiteral("The change of \u201c%1\u201d made in this window was not saved: another window changed it "
+                              "since, and its later choice stands.")
+            .arg(settingTitle(trouble.key));
+    case SettingsTrouble::Kind::notRemoved:
+        return QStringLiteral("%1 could not be removed from \u201c%2\u201d now: %3. Try again.")
+            .arg(DisplayPath::of(trouble.entry), trouble.list, trouble.why);
+    case SettingsTrouble::Kind::listNotStored:
+        return QStringLiteral("The \u201c%1\u201d list could not be stored now: %2. Try again.")
+            .arg(trouble.list, trouble.why);
     case SettingsTrouble::Kind::legacyNotCopied:
         return QStringLiteral("The old settings were not copied, because the settings file %1 could not be written: "
                               "%2. Their \u201cNever clean\u201d list is not applied; Velmoret tries again at the next "
@@ -69,6 +96,19 @@ QString settingsNotice(const SettingsTrouble& trouble) {
             .arg(file, why);
     }
     return QString();
+}
+
+QString changeFailure(const SettingsTrouble& trouble) {
+    const QString file = DisplayPath::of(trouble.file);
+    switch (trouble.kind) {
+    case SettingsTrouble::Kind::refused:
+        return QStringLiteral("the settings file %1 could not be read (%2)")
+            .arg(file, SettingsFile::refusalText(trouble.refusal));
+    case SettingsTrouble::Kind::notKept:
+        return QStringLiteral("the settings file %1 could not be read and could not be kept aside").arg(file);
+    default:
+        return QStringLiteral("the settings file %1 could not be written (%2)").arg(file, trouble.why);
+    }
 }
 
 QString unsavedReason(const SettingsTrouble& trouble) {

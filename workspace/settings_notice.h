@@ -31,6 +31,15 @@ struct SettingsTrouble {
         saved,
         // The window quits with changes that could not be saved (`why`).
         lostAtQuit,
+        // A value set in this window under `key`, kept unsaved, was dropped:
+        // another window stored another value since, and that stands.
+        overtaken,
+        // `entry` could not be taken out of the list `list` now (`why`, as
+        // changeFailure() gives it): the list is as it was.
+        notRemoved,
+        // The whole list `list` could not be stored now (`why`): it is as
+        // it was.
+        listNotStored,
         // The legacy file was not read (as `refused`): nothing was copied
         // from it, and the next start tries again.
         legacyRefused,
@@ -45,11 +54,19 @@ struct SettingsTrouble {
     platform::FileRefusal refusal;
     // Why a change was not saved, in words that follow "could not be written: ".
     QString why;
+    // The setting, the list's name and the entry that a change was about.
+    QString key;
+    QString list;
+    QString entry;
     bool atStart = false;
 };
 
 // The status line's text for `trouble`.
 QString settingsNotice(const SettingsTrouble& trouble);
+
+// Why a change that is not kept could not be saved for `trouble`, the file
+// named: "the settings file … could not be written (…)".
+QString changeFailure(const SettingsTrouble& trouble);
 
 // Why a change was not saved for `trouble`, in a few words ("its lock file
 // … is not a regular file"), for the notice given when the window quits.

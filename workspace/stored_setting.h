@@ -89,19 +89,6 @@ public:
 
     void set(const T& value) { defaults_.setValue(key_, SettingCodec<T>::encode(value)); }
 
-    // Stores what `change` makes of the value stored at that moment, read
-    // under the settings file's lock: nothing another window stored in
-    // between is lost. `change` is kept (by value) to be made again on what
-    // the file holds later when the change cannot be saved at once.
-    template <typename Change>
-    void update(Change change) {
-        const T fallback = default_;
-        defaults_.update(key_, [change = std::move(change), fallback](const QVariant& stored) {
-            const T current = stored.isValid() ? SettingCodec<T>::decode(stored).value_or(fallback) : fallback;
-            return SettingCodec<T>::encode(change(current));
-        });
-    }
-
     const QString& key() const { return key_; }
     const T& defaultValue() const { return default_; }
     UserDefaults& defaults() const { return defaults_; }

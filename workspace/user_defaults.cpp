@@ -5,6 +5,9 @@
 #include "platform/standard_folders.h"
 #include "workspace/settings_lock.h"
 
+#include <QJsonValue>
+
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -37,6 +40,13 @@ SettingsTrouble refused(const QString& file, const platform::FileRefusal& refusa
     result.refusal = refusal;
     result.atStart = atStart;
     return result;
+}
+
+// Whether two stored values are the same as the file keeps them: a whole
+// number read back from the file is the number that was set.
+bool sameValue(const QVariant& lhs, const QVariant& rhs) {
+    if (!lhs.isValid() || !rhs.isValid()) return lhs.isValid() == rhs.isValid();
+    return QJsonValue::fromVariant(lhs) == QJsonValue::fromVariant(rhs);
 }
 
 std::unique_ptr<UserDefaults>& standardInstance() {
@@ -121,41 +131,104 @@ QVariant UserDefaults::value(const QString& key) {
     return values_.value(key);
 }
 
-void UserDefaults::setValue(const QString& key, const QVariant& value) {
-    update(key, [value](const QVariant&) { return value; });
-}
+void UserDefaults::setValue(const QString& key, const QVariant& value) { setValues({{key, value}}); }
 
-void UserDefaults::remove(const QString& key) {
-    update(key, [](const QVariant&) { return QVariant(); });
-}
-
-void UserDefaults::update(const QString& key, const std::function<QVariant(const QVariant& current)>& change) {
-    this->change({key}, [key, change](QVariantMap& values) {
-        const QVariant next = change(values.value(key));
-        if (next.isValid())
-            values.insert(key, next);
-        else
-            values.remove(key);
-    });
-}
+void UserDefaults::remove(const QString& key) { setValue(key, QVariant()); }
 
 void UserDefaults::setValues(const QVariantMap& values) {
-    change(values.keys(), [values](QVariantMap& stored) {
-        for (auto it = values.begin(); it != values.end(); ++it) stored.insert(it.key(), it.value());
-    });
+    refresh();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const auto kept = std::find_if(keptValues_.begin(), keptValues_.end(),
+                                       [&it](const KeptValue& value) { return value.key == it.key(); });
+        // A value set again before the first was saved still replaces what
+        // the file held then.
+        if (kept != keptValues_.end()) {
+            kept->value = it.value();
+            continue;
+        }
+        std::optional<QVariant> replaced;
+        if (seen_ == SettingsFile::Look::State::values || seen_ == SettingsFile::Look::State::missing)
+            replaced = held(it.key());
+        keptValues_.push_back({it.key(), it.value(), std::move(replaced)});
+    }
+    saveOrKeep(values.keys());
 }
 
-void UserDefaults::change(const QStringList& keys, Change change) {
+void UserDefaults::addToList(const QString& key, const StoredList& list, const QString& entry) {
     refresh();
-    kept_.push_back(std::move(change));
+    const bool kept = std::any_of(keptEntries_.begin(), keptEntries_.end(), [&](const KeptEntry& added) {
+        return added.key == key && added.entry == entry;
+    });
+    if (!kept) keptEntries_.push_back({key, list, entry});
+    saveOrKeep({key});
+}
+
+bool UserDefaults::removeFromList(const QString& key, const StoredList& list, const QString& entry) {
+    refresh();
+    if (!list.holds(values_.value(key), entry)) {
+        emit changed(key);
+        return true;
+    }
+    const auto kept = std::find_if(keptEntries_.begin(), keptEntries_.end(), [&](const KeptEntry& added) {
+        return added.key == key && added.entry == entry;
+    });
+    if (kept != keptEntries_.end() && !list.holds(held(key), entry)) {
+        // Only this window's own addition, not saved yet, puts it there:
+        // the two cancel out, and nothing is written over another window's
+        // entries.
+        keptEntries_.erase(kept);
+        makeValues();
+        forgetUnsavedWhenNoneKept();
+        emit changed(key);
+        return true;
+    }
+    return saveNow(
+        key, [&](QVariantMap& values) { values.insert(key, list.without(values.value(key), entry)); },
+        [&](const SettingsTrouble& cause) {
+            SettingsTrouble notice = trouble(SettingsTrouble::Kind::notRemoved, file_);
+            notice.list = list.title;
+            notice.entry = entry;
+            notice.why = changeFailure(cause);
+            return notice;
+        });
+}
+
+bool UserDefaults::storeList(const QString& key, const StoredList& list, const QVariant& value) {
+    refresh();
+    return saveNow(
+        key, [&](QVariantMap& values) { values.insert(key, value); },
+        [&](const SettingsTrouble& cause) {
+            SettingsTrouble notice = trouble(SettingsTrouble::Kind::listNotStored, file_);
+            notice.list = list.title;
+            notice.why = changeFailure(cause);
+            return notice;
+        });
+}
+
+void UserDefaults::saveOrKeep(const QStringList& keys) {
     makeValues();
-    save();
+    if (const std::optional<SettingsTrouble> failure = save()) keepUnsaved(*failure);
     for (const QString& key : keys) emit changed(key);
+}
+
+bool UserDefaults::saveNow(const QString& key, const Now& now,
+                           const std::function<SettingsTrouble(const SettingsTrouble& cause)>& failed) {
+    const std::optional<SettingsTrouble> failure = save(now);
+    if (!failure) {
+        emit changed(key);
+        return true;
+    }
+    // Undone: what this window sees is what it saw before. The changes
+    // kept before it are still to be saved, for the same reason.
+    if (!saves()) whyUnsaved_ = unsavedReason(*failure);
+    tell(failed(*failure), true);
+    return false;
 }
 
 QString UserDefaults::dropKept() {
     const QString why = whyUnsaved_;
-    kept_.clear();
+    keptValues_.clear();
+    keptEntries_.clear();
     whyUnsaved_.clear();
     told_.reset();
     ++generation_;
@@ -164,7 +237,10 @@ QString UserDefaults::dropKept() {
 }
 
 bool UserDefaults::saveKept(std::optional<SettingsTrouble>* unsaved) {
-    if (kept_.empty() || save()) return true;
+    if (saves()) return true;
+    const std::optional<SettingsTrouble> failure = save();
+    if (!failure) return true;
+    keepUnsaved(*failure);
     if (unsaved) {
         SettingsTrouble atQuit = trouble(SettingsTrouble::Kind::lostAtQuit, file_);
         atQuit.why = whyUnsaved_;
@@ -202,24 +278,53 @@ void UserDefaults::takeLook(SettingsFile::Look look) {
     refusal_ = look.refusal;
     if (look.state == SettingsFile::Look::State::refused && before != SettingsFile::Look::State::refused)
         tell(refused(file_, look.refusal, false));
-    else if (look.state != SettingsFile::Look::State::refused && kept_.empty())
+    else if (look.state != SettingsFile::Look::State::refused && saves())
         told_.reset();
     makeValues();
 }
 
 void UserDefaults::makeValues() {
+    const bool keeping = !saves();
     values_ = read_;
-    for (const Change& change : kept_) change(values_);
+    for (auto kept = keptValues_.begin(); kept != keptValues_.end();) {
+        const QVariant now = values_.value(kept->key);
+        if (!kept->replaced || sameValue(now, *kept->replaced)) {
+            if (kept->value.isValid())
+                values_.insert(kept->key, kept->value);
+            else
+                values_.remove(kept->key);
+            ++kept;
+            continue;
+        }
+        // Another window stored a value since: the later choice stands.
+        if (!sameValue(now, kept->value)) {
+            SettingsTrouble dropped = trouble(SettingsTrouble::Kind::overtaken, file_);
+            dropped.key = kept->key;
+            tell(dropped, true);
+            toldDropped_ = true;
+        }
+        kept = keptValues_.erase(kept);
+    }
+    // Each list once, with every entry kept for it.
+    QStringList done;
+    for (const KeptEntry& kept : keptEntries_) {
+        if (done.contains(kept.key)) continue;
+        done.append(kept.key);
+        QStringList entries;
+        for (const KeptEntry& other : keptEntries_)
+            if (other.key == kept.key) entries.append(other.entry);
+        values_.insert(kept.key, kept.list.with(values_.value(kept.key), entries));
+    }
+    if (keeping) forgetUnsavedWhenNoneKept();
 }
 
-bool UserDefaults::save() {
+QVariant UserDefaults::held(const QString& key) const { return read_.value(key); }
+
+std::optional<SettingsTrouble> UserDefaults::save(const Now& now) {
     // Nothing is written over a file that cannot be read: not even the lock
     // is taken for it.
     refresh();
-    if (seen_ == SettingsFile::Look::State::refused) {
-        keepUnsaved(refused(file_, refusal_, false));
-        return false;
-    }
+    if (seen_ == SettingsFile::Look::State::refused) return refused(file_, refusal_, false);
     // The file the links lead to, found once for the whole change: its lock,
     // the left-overs beside it, its copy and its write are of that one
     // file, so that windows that reach it by different names (one through
@@ -229,51 +334,46 @@ bool UserDefaults::save() {
         const int error = errno;
         SettingsTrouble failed = trouble(SettingsTrouble::Kind::notSaved, file_);
         failed.why = SettingsFile::refusalText({platform::FileRefusal::Reason::unreadable, error});
-        keepUnsaved(failed);
-        return false;
+        return failed;
     }
     SettingsLock lock(*end);
     if (!lock.take(lockWait())) {
         SettingsTrouble notice = trouble(SettingsTrouble::Kind::notSaved, file_);
         notice.why = lock.failureText();
-        keepUnsaved(notice);
-        return false;
+        return notice;
     }
     // A writer killed since left its new file behind; none is under way now.
     platform::removeLeftNewFiles(*end);
     // What the file holds now, under the lock: another window's last write included.
     refreshAt(*end);
-    if (seen_ == SettingsFile::Look::State::refused) {
-        keepUnsaved(refused(file_, refusal_, false));
-        return false;
-    }
+    if (seen_ == SettingsFile::Look::State::refused) return refused(file_, refusal_, false);
     std::optional<SettingsTrouble> notice;
     if (seen_ == SettingsFile::Look::State::empty && !read_.isEmpty())
         notice = trouble(SettingsTrouble::Kind::rewritten, file_);
     if (seen_ == SettingsFile::Look::State::damaged) {
         const QString kept = SettingsFile::keepCopy(*end);
-        if (kept.isEmpty()) {
-            keepUnsaved(trouble(SettingsTrouble::Kind::notKept, file_));
-            return false;
-        }
+        if (kept.isEmpty()) return trouble(SettingsTrouble::Kind::notKept, file_);
         // The copy told of at start is not told again.
         if (!startTrouble_ || startTrouble_->kind != SettingsTrouble::Kind::damagedAtStart ||
             startTrouble_->kept != kept)
             notice = trouble(SettingsTrouble::Kind::rewritten, file_, kept);
     }
+    QVariantMap written = values_;
+    if (now) now(written);
     // Until the rename, the damaged file stands at its name: a failed write
     // leaves it there, and every window keeps the values it read last.
     const std::optional<platform::FileStamp> stamp =
-        platform::replaceFileKeepingMode(*end, SettingsFile::encode(values_));
+        platform::replaceFileKeepingMode(*end, SettingsFile::encode(written));
     if (!stamp) {
         const int error = errno;
         SettingsTrouble failed = trouble(SettingsTrouble::Kind::notSaved, file_);
         failed.why = SettingsFile::refusalText({platform::FileRefusal::Reason::unreadable, error});
-        keepUnsaved(failed);
-        return false;
+        return failed;
     }
-    read_ = values_;
-    kept_.clear();
+    read_ = written;
+    values_ = std::move(written);
+    keptValues_.clear();
+    keptEntries_.clear();
     seen_ = SettingsFile::Look::State::values;
     stamp_ = stamp;
     const bool wasUnsaved = !whyUnsaved_.isEmpty();
@@ -281,9 +381,10 @@ bool UserDefaults::save() {
     told_.reset();
     if (notice)
         tell(*notice);
-    else if (wasUnsaved)
+    else if (wasUnsaved && !toldDropped_)
         tell(trouble(SettingsTrouble::Kind::saved, file_));
-    return true;
+    toldDropped_ = false;
+    return std::nullopt;
 }
 
 void UserDefaults::keepUnsaved(const SettingsTrouble& trouble) {
@@ -291,9 +392,15 @@ void UserDefaults::keepUnsaved(const SettingsTrouble& trouble) {
     tell(trouble);
 }
 
-void UserDefaults::tell(const SettingsTrouble& trouble) {
+void UserDefaults::forgetUnsavedWhenNoneKept() {
+    if (!saves()) return;
+    whyUnsaved_.clear();
+    told_.reset();
+}
+
+void UserDefaults::tell(const SettingsTrouble& trouble, bool always) {
     QString text = settingsNotice(trouble);
-    if (told_ == text) return;
+    if (told_ == text && !always) return;
     told_ = text;
     QMetaObject::invokeMethod(
         this,

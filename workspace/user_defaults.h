@@ -14,6 +14,19 @@
 #include <optional>
 #include <vector>
 
+// How a list is kept as one stored value (the "Never clean" list: the JSON
+// text of an array of strings), for entries put in or taken out one at a
+// time.
+struct StoredList {
+    // The list's name in the status line: "Never clean".
+    QString title;
+    bool (*holds)(const QVariant& stored, const QString& entry) = nullptr;
+    // The stored value with every one of `entries` in it; `stored` itself
+    // when it holds them all.
+    QVariant (*with)(const QVariant& stored, const QStringList& entries) = nullptr;
+    QVariant (*without)(const QVariant& stored, const QString& entry) = nullptr;
+};
+
 // One domain of stored settings: a JSON file named after the domain in the
 // settings folder (see SettingsFile). Lives on the GUI thread.
 //
@@ -40,13 +53,25 @@
 //   copy. Until then, reads keep the values read last.
 //
 // A change that cannot be saved (the lock not had, the file refused, a
-// damaged file of which no copy can be kept, a failed write) is kept as the
-// change it was (an entry added, a value set) and made again on what the
-// file holds at every read, so that this window goes on seeing it and
-// nothing else the file holds; it is written with the next change that is
-// saved, or by saveKept() when the window quits. Failures hold up writing
-// only, and only while they last.
-// Each trouble is told once, through `noticed` (at start: startTrouble).
+// damaged file of which no copy can be kept, a failed write) is one of two
+// kinds, and only a change that can never drop what another window stored
+// is kept for later:
+// - An entry put in a list is kept, and put in again, when missing, at
+//   every read, without changing anything else in the list. An entry
+//   another window took out since comes back: the user's own addition
+//   wins over a removal this window never saw. Do not "fix" that: the
+//   other way round loses an entry the user chose to keep, untold.
+// - A value that is not a list is kept with the value it replaced, and set
+//   again only while the file still holds that value (always, when the
+//   file could not be read when it was set). When another window
+//   stored another value since, the later choice stands, and this window's
+//   change is dropped and told.
+// What is kept is written with the next change that is saved, or by
+// saveKept() when the window quits. An entry taken out of a list, and a
+// whole list stored, are never kept: each is saved at once or undone, and
+// told every time. Failures hold up writing only, and only while they last.
+// Each lasting trouble is told once, through `noticed` (at start:
+// startTrouble).
 class UserDefaults : public QObject {
     Q_OBJECT
 
@@ -80,21 +105,27 @@ public:
     bool contains(const QString& key);
     // An invalid QVariant when the key has no value.
     QVariant value(const QString& key);
-    // Stored at once.
+    // A value that is not a list, stored at once or kept (see above); an
+    // invalid QVariant, as remove() gives, takes the key out.
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
-    // Stores what `change` makes of the key's current value (an invalid
-    // QVariant when it has none), read under the lock, so that a change
-    // that depends on the value (an entry added to a list) never drops what
-    // another window stored in the meantime.
-    void update(const QString& key, const std::function<QVariant(const QVariant& current)>& change);
+    // Stores every value of `values` under its key, in one change.
+    void setValues(const QVariantMap& values);
+
+    // Puts `entry` in the list kept under `key`, stored at once or kept
+    // (see above).
+    void addToList(const QString& key, const StoredList& list, const QString& entry);
+    // Takes `entry` out of the list: saved at once, or not at all. An entry
+    // this window holds only through its own addition not saved yet is
+    // taken out with that addition, and nothing is written. False when it
+    // could not be saved: the list is as it was, and why is told.
+    bool removeFromList(const QString& key, const StoredList& list, const QString& entry);
+    // Stores `value` as the whole list under `key`, as a removal is stored.
+    bool storeList(const QString& key, const StoredList& list, const QVariant& value);
 
     // Whether every change made here is in the file: false while a change
     // is kept in this window because it could not be saved yet.
-    bool saves() const { return kept_.empty(); }
-
-    // Stores every value of `values` under its key, in one change.
-    void setValues(const QVariantMap& values);
+    bool saves() const { return keptValues_.empty() && keptEntries_.empty(); }
 
     // Forgets the changes kept unsaved, and what was told about them: for
     // the first start's copy of the legacy settings, which is made only when
@@ -116,25 +147,56 @@ signals:
     void noticed(const QString& text);
 
 private:
-    // A change made in this window, kept until it is in the file.
-    using Change = std::function<void(QVariantMap& values)>;
-    void change(const QStringList& keys, Change change);
+    // A value set in this window and not saved yet, with the value the file
+    // held when it was set (invalid: none). Unknown when the file could not
+    // be read then: the change is then set again whatever the file holds,
+    // as the notice of that trouble promises.
+    struct KeptValue {
+        QString key;
+        QVariant value;
+        std::optional<QVariant> replaced;
+    };
+    // An entry put in a list in this window and not saved yet.
+    struct KeptEntry {
+        QString key;
+        StoredList list;
+        QString entry;
+    };
+    // A change saved at once or not at all, made on what the file holds
+    // under the lock.
+    using Now = std::function<void(QVariantMap& values)>;
 
     explicit UserDefaults(const QString& domain);
+
+    // Stores the changes kept, one just made among them, and keeps them
+    // when they cannot be saved.
+    void saveOrKeep(const QStringList& keys);
+    // Saves `now`, with the changes kept; false, with `now` not made and why
+    // told, when it cannot be saved. `failed` gives the notice for the cause.
+    bool saveNow(const QString& key, const Now& now,
+                 const std::function<SettingsTrouble(const SettingsTrouble& cause)>& failed);
 
     // Reads the file again unless its stamp shows it unchanged; at `file`,
     // the end of its links found once for a change.
     void refresh();
     void refreshAt(const QString& file);
     void takeLook(SettingsFile::Look look);
-    // The values read last with the kept changes made on them.
+    // The values read last with the kept changes made on them; a kept value
+    // another window has changed since is dropped here, and told.
     void makeValues();
-    // Writes the kept changes into what the file holds now, under the lock.
-    bool save();
-    // A kept change could not be saved for `trouble`; told unless it is
+    // What the file holds under `key`, as far as this window knows it.
+    QVariant held(const QString& key) const;
+    // Writes the kept changes, and `now`, into what the file holds now,
+    // under the lock; why not, when it could not.
+    std::optional<SettingsTrouble> save(const Now& now = {});
+    // The kept changes could not be saved for `trouble`; told unless it is
     // what was told last.
     void keepUnsaved(const SettingsTrouble& trouble);
-    void tell(const SettingsTrouble& trouble);
+    // Once nothing is kept any more, nothing is left to tell of it.
+    void forgetUnsavedWhenNoneKept();
+    // Told unless it is what was told last, or, `always`, even then: for
+    // what happened to one change just made.
+    void tell(const SettingsTrouble& trouble, bool always = false);
 
     QString file_;
     // What the file held when last read (or the values read before, when
@@ -142,7 +204,8 @@ private:
     QVariantMap read_;
     // What this window sees: read_ with the kept changes made on it.
     QVariantMap values_;
-    std::vector<Change> kept_;
+    std::vector<KeptValue> keptValues_;
+    std::vector<KeptEntry> keptEntries_;
     // What the file looked like when last seen, and its stamp.
     SettingsFile::Look::State seen_ = SettingsFile::Look::State::missing;
     std::optional<platform::FileStamp> stamp_;
@@ -156,6 +219,9 @@ private:
     std::optional<QString> told_;
     // Counts dropKept() calls: a notice queued before one is not given.
     int generation_ = 0;
+    // A kept value was dropped and told since the last write: the write
+    // that saves the rest then says nothing over it.
+    bool toldDropped_ = false;
 };
 
 namespace UserDefaultsTesting {

@@ -145,12 +145,16 @@ public:
     // The same for a stored text, read without a workspace (the probe).
     static QSet<QString> exclusionsFromJSON(const QString& json);
     static ExclusionText::Entries exclusionEntriesFromJSON(const QString& json);
-    // Stores `entries` sorted by code point as a compact JSON array.
-    void setExclusions(const QSet<QString>& entries);
-    // Stores the list with `entry`, or without it: one read and one write,
-    // whatever the list's length.
+    // Stores `entries` sorted by code point as a compact JSON array, at
+    // once or not at all (false, and the status line says why).
+    bool setExclusions(const QSet<QString>& entries);
+    // Stores the list with `entry`: one read and one write, whatever the
+    // list's length. When it cannot be saved, the entry is kept in this
+    // window and saved with a later change.
     void addExclusion(const QString& entry);
-    void removeExclusion(const QString& entry);
+    // Stores the list without `entry`, at once or not at all (false: the
+    // list is as it was, and the status line says why, each time).
+    bool removeExclusion(const QString& entry);
     // Exclusion entries in code-point order, the order they are stored and listed in.
     static QStringList ordered(const QSet<QString>& entries);
 

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 using shelltest::find;
@@ -149,6 +151,39 @@ TEST_F(ExclusionListTest, EachRemoveButtonIsNamedWithItsEntry) {
     EXPECT_EQ(names, (QStringList{QStringLiteral("Remove exclusion /home/ada/Downloads/keep"),
                                   QStringLiteral("Remove exclusion /home/ada/rtl\\u202egpj.deb"),
                                   QStringLiteral("Remove exclusion type:npm")}));
+}
+
+// "Remove exclusion" that cannot be saved (here a lock that is no file)
+// leaves the row where it was, with the keyboard on its button, and says
+// why at every try, in the same words too.
+TEST_F(ExclusionListTest, ARemovalThatCannotBeSavedLeavesTheRowAndItsFocusAndSaysWhyEachTime) {
+    const QStringList entries{QStringLiteral("/h/a"), QStringLiteral("/h/b"), QStringLiteral("/h/c")};
+    store(QStringLiteral(R"(["/h/a","/h/b","/h/c"])"));
+    ExclusionPanel* list = panel();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    const QString lock = settingsFile() + QStringLiteral(".lock");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
+    QPushButton* remove = nullptr;
+    for (QPushButton* button : list->findChildren<QPushButton*>(QStringLiteral("Remove exclusion")))
+        if (button->parentWidget()->accessibleName() == QStringLiteral("/h/b")) remove = button;
+    ASSERT_NE(remove, nullptr);
+    remove->setFocus(Qt::TabFocusReason);
+
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        workspace().statusLine.set(std::nullopt);
+        QTest::keyClick(remove, Qt::Key_Space);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownEntries(), entries) << attempt;
+        EXPECT_EQ(window().focusWidget(), remove) << attempt;
+        EXPECT_EQ(remove->parentWidget()->accessibleName(), QStringLiteral("/h/b")) << attempt;
+        ASSERT_TRUE(workspace().statusLine().has_value()) << attempt;
+        EXPECT_TRUE(workspace().statusLine()->startsWith(
+            QStringLiteral("/h/b could not be removed from \u201cNever clean\u201d now: ")))
+            << workspace().statusLine()->toStdString();
+    }
+    EXPECT_EQ(workspace().exclusionJSON(), QStringLiteral(R"(["/h/a","/h/b","/h/c"])"));
+    QFile::remove(lock);
 }
 
 TEST_F(ExclusionListTest, AnItemChosenInThePanelBecomesAnEntryInStandardForm) {

@@ -41,7 +41,7 @@ start() {
   waiting+=("$last")
 }
 ready() {
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do
     [ -e "$root/$1.ready" ] && return 0
     kill -0 "$2" 2>/dev/null || break
     sleep 0.1
@@ -193,47 +193,104 @@ status_of window first |
 # holds it past the wait) goes on reading the file: what another window then
 # keeps out of Clean is neither listed nor removed by it, and its own entry
 # is saved with its next change.
-fixture lock-held
-sound_settings
-sed -i 's/"trash"/"permanent"/' "$settings"
-mkdir -p "$HOME/one" "$HOME/.cache/pip" "$HOME/.cache/yarn"
-head -c 3000000 /dev/zero >"$HOME/.cache/pip/data.bin"
-head -c 2000000 /dev/zero >"$HOME/.cache/yarn/data.bin"
-yarn_size=$("$probe" --sysroot "$root/sys" clean-scan | grep -F '"path":"~/.cache/yarn"' | sed 's/.*"bytes":\([0-9]*\).*/\1/')
-# Held as QLockFile holds it: the holder's id, name and machine, and a flock.
-python3 -c 'import fcntl, os, socket, sys, time
+# hold_lock: another process holds the lock (its pid in $holder), as
+# QLockFile holds it: the holder's id, name and machine, and a flock.
+hold_lock() {
+  rm -f "$root/holder.ready"
+  python3 -c 'import fcntl, os, socket, sys, time
 f = open(sys.argv[1], "w")
 f.write("%d\nVelmoret\n%s\n" % (os.getpid(), socket.gethostname()))
 f.flush()
 fcntl.flock(f, fcntl.LOCK_EX)
 open(sys.argv[2], "w").close()
 time.sleep(600)' "$settings.lock" "$root/holder.ready" &
-holder=$!
-waiting+=("$holder")
-for _ in $(seq 100); do [ -e "$root/holder.ready" ] && break; sleep 0.1; done
+  holder=$!
+  waiting+=("$holder")
+  for _ in $(seq 100); do [ -e "$root/holder.ready" ] && break; sleep 0.1; done
+}
+# The holder dies; its lock is left behind, to be broken.
+drop_lock() {
+  kill "$holder"
+  wait "$holder" 2>/dev/null
+}
+fixture lock-held
+sound_settings
+sed -i 's/"trash"/"permanent"/' "$settings"
+mkdir -p "$HOME/one" "$HOME/x" "$HOME/.cache/pip" "$HOME/.cache/yarn"
+head -c 3000000 /dev/zero >"$HOME/.cache/pip/data.bin"
+head -c 2000000 /dev/zero >"$HOME/.cache/yarn/data.bin"
+yarn_size=$("$probe" --sysroot "$root/sys" clean-scan | grep -F '"path":"~/.cache/yarn"' | sed 's/.*"bytes":\([0-9]*\).*/\1/')
+hold_lock
+# Its own entry added and taken out again cancel out; an entry the file
+# holds cannot be taken out: the row stays, and each try says why.
 start waiter page Settings click "Add exclusion" type "$HOME/one" key Return wait-idle dump \
+  click "Add exclusion" type "$HOME/x" key Return wait-idle click-in "$HOME/x" "Remove exclusion" wait-idle \
+  click-in "$HOME/keep" "Remove exclusion" wait-idle dump page Clean page Settings \
+  click-in "$HOME/keep" "Remove exclusion" wait-idle dump \
   shot "$root/waiter.ready" wait-file "$root/waiter.go" \
   page Clean click "Scan your Mac" wait-idle click "Review $("$probe" bytes "$yarn_size")" dump \
   click "Delete $("$probe" bytes "$yarn_size")" \
   answer "Permanently delete" wait-idle page Settings choose Appearance Dark wait-idle dump
 waiter=$last
 ready waiter "$waiter"
-# The holder dies; its lock is left behind, to be broken.
-kill "$holder"
-wait "$holder" 2>/dev/null
+drop_lock
 run keeper click "Scan your Mac" wait-idle key Return click-in "Actions for pip Cache" "Always keep this"
+# Another window then keeps the entry the waiting window added and took out.
+run other page Settings click "Add exclusion" type "$HOME/x" key Return wait-idle
 finish waiter "$waiter"
 status_of waiter first | grep -qF "could not be written: another window held its lock file ~/.config/Velmoret.json.lock" ||
   fail "the status line said: $(status_of waiter first)"
 status_of waiter first | grep -qF "Velmoret applies it in this window and saves it with the next change." ||
   fail "the status line said: $(status_of waiter first)"
+not_removed="~/keep could not be removed from “Never clean” now: the settings file ~/.config/Velmoret.json could not be written (another window held its lock file ~/.config/Velmoret.json.lock longer than a change waits). Try again."
+[ "$(grep -cF "\"text\":\"$not_removed\"" "$root/waiter.out")" = 2 ] ||
+  fail "each try to remove ~/keep was not told: $(grep -F statusText "$root/waiter.out")"
+# The row stays, the keyboard on its button, in each dump after a try.
+[ "$(grep -F '"objectName":"Remove exclusion"' "$root/waiter.out" | grep -cF '"focused":true')" -ge 2 ] ||
+  fail "the button lost the focus: $(grep -F '"objectName":"Remove exclusion"' "$root/waiter.out")"
+[ "$(grep -F "\"objectName\":\"exclusion\",\"name\":\"$HOME/keep\"" "$root/waiter.out" | wc -l)" -ge 3 ] ||
+  fail "the row of ~/keep went"
 ! grep -qF '"text":"pip Cache"' "$root/waiter.out" || fail "the waiting window listed the kept item"
 [ -e "$HOME/.cache/pip/data.bin" ] || fail "the kept item was removed"
 [ ! -e "$HOME/.cache/yarn/data.bin" ] || fail "the rest was not removed"
-[ "$(excluded)" = "$(printf '%s\n' "$HOME/.cache/pip" "$HOME/keep" "$HOME/one")" ] ||
+[ "$(excluded)" = "$(printf '%s\n' "$HOME/.cache/pip" "$HOME/keep" "$HOME/one" "$HOME/x")" ] ||
   fail "the stored list is $(excluded)"
 [ "$(stored appearance)" = Dark ] || fail "the appearance was not stored"
 [ "$(stored cleanRemoval)" = permanent ] || fail "the removal choice was lost"
+
+# An entry added and taken out again while the lock is held leaves nothing
+# to save: the file is as it was, and neither the window nor its quit says
+# anything was saved or lost.
+fixture lock-held-cancel
+sound_settings
+mkdir -p "$HOME/x"
+before=$(cat "$settings")
+hold_lock
+run window page Settings click "Add exclusion" type "$HOME/x" key Return wait-idle \
+  click-in "$HOME/x" "Remove exclusion" wait-idle dump page Clean page Settings wait-idle dump
+drop_lock
+[ "$(cat "$settings")" = "$before" ] || fail "the file changed: $(cat "$settings")"
+! grep -qF '"quitNotice"' "$root/window.out" || fail "the quit told: $(grep -F quitNotice "$root/window.out")"
+! grep -F statusText "$root/window.out" | grep -qF "are saved in" || fail "a save was told: $(status_of window)"
+! grep -qF "\"name\":\"$HOME/x\"" "$root/window.out" || fail "the window still lists ~/x"
+
+# A removal choice made while the lock is held gives way to one another
+# window makes later; the window says its own was not saved.
+fixture lock-held-value
+sound_settings
+sed -i 's/"trash"/"permanent"/' "$settings"
+hold_lock
+start chooser page Settings choose "When cleaning" "Delete permanently" wait-idle \
+  shot "$root/chooser.ready" wait-file "$root/chooser.go" choose Appearance Dark wait-idle dump
+chooser=$last
+ready chooser "$chooser"
+drop_lock
+run other page Settings choose "When cleaning" "Move to Trash" wait-idle
+finish chooser "$chooser"
+[ "$(stored cleanRemoval)" = trash ] || fail "the later choice was lost: $(stored cleanRemoval)"
+[ "$(stored appearance)" = Dark ] || fail "the appearance was not stored"
+status_of chooser | grep -qF "The change of “When cleaning” made in this window was not saved: another window changed it since, and its later choice stands." ||
+  fail "the status line said: $(status_of chooser)"
 
 # A lock that is not a regular file is never opened: the change is kept and
 # told, the window goes on, and the quit says the change was not saved.

@@ -49,7 +49,21 @@ QJsonObject readJson(const QString& path) {
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-class UserDefaultsTest : public ShellTest {};
+class UserDefaultsTest : public ShellTest {
+protected:
+    // A window of a new start, over the settings folder as it is now.
+    Workspace& restartedWorkspace() {
+        restarted_.reset();
+        UserDefaultsTesting::setFolder(configFolder());
+        restarted_ = std::make_unique<Workspace>(tools_, monitor_, Binding<bool>{[] { return true; }, [](const bool&) {}, {}});
+        return *restarted_;
+    }
+
+private:
+    DeviceTools tools_{nullptr};
+    Monitor monitor_{[] { return SystemSample{}; }};
+    std::unique_ptr<Workspace> restarted_;
+};
 
 TEST_F(UserDefaultsTest, EachDomainIsAJsonFileInTheSettingsFolder) {
     EXPECT_EQ(UserDefaults::fileOf(UserDefaults::standardDomain()), configFolder() + QStringLiteral("/Velmoret.json"));
@@ -470,6 +484,196 @@ TEST_F(UserDefaultsTest, AChangeStillUnsavedAtQuitIsTold) {
     EXPECT_EQ(readJson(settingsFile()).value(QStringLiteral("appearance")).toString(), QStringLiteral("Dark"));
 }
 
+QString storedList(const QString& file) {
+    return readJson(file).value(QStringLiteral("excludedPaths")).toString();
+}
+
+// An entry added and taken out again while another process holds the lock
+// leaves nothing to save, so nothing the file holds by the next change is
+// dropped: not the entry another window stored meanwhile, nor anything
+// else.
+TEST_F(UserDefaultsTest, AnEntryAddedAndRemovedWhileUnsavedDropsNothingAnotherWindowStores) {
+    const struct {
+        const char* what;
+        bool lockHeld;
+        bool otherStores;
+        QString list;
+    } cases[] = {
+        {"lock held, the other window stores the entry", true, true, QStringLiteral(R"(["/old","/x"])")},
+        {"lock free, the other window stores the entry", false, true, QStringLiteral(R"(["/old","/x"])")},
+        {"lock held, nobody stores it", true, false, QStringLiteral(R"(["/old"])")},
+    };
+    for (const auto& c : cases) {
+        Workspace& ws = workspace();
+        ASSERT_TRUE(ws.setExclusions({QStringLiteral("/old")})) << c.what;
+        UserDefaultsTesting::setLockWait(200);
+        QSignalSpy notices(&UserDefaults::standard(), &UserDefaults::noticed);
+        {
+            std::optional<HeldLock> held;
+            if (c.lockHeld) held.emplace(settingsFile() + QStringLiteral(".lock"));
+            ws.addExclusion(QStringLiteral("/x"));
+            EXPECT_EQ(UserDefaults::standard().saves(), !c.lockHeld) << c.what;
+            EXPECT_TRUE(ws.removeExclusion(QStringLiteral("/x"))) << c.what;
+            EXPECT_TRUE(UserDefaults::standard().saves()) << c.what;
+            EXPECT_EQ(ws.exclusions(), QSet<QString>{QStringLiteral("/old")}) << c.what;
+        }
+        if (c.otherStores)
+            storeAsAnotherWindow(settingsFile(), QJsonObject{{QStringLiteral("excludedPaths"), R"(["/old","/x"])"}});
+        ws.appearance.set(Appearance::dark);
+        EXPECT_EQ(storedList(settingsFile()), c.list) << c.what;
+        std::optional<SettingsTrouble> unsaved;
+        EXPECT_TRUE(UserDefaults::standard().saveKept(&unsaved)) << c.what;
+        QCoreApplication::processEvents();
+        for (const QList<QVariant>& notice : notices)
+            EXPECT_FALSE(notice[0].toString().contains(QStringLiteral("are saved in"))) << c.what;
+        EXPECT_EQ(notices.size(), c.lockHeld ? 1 : 0) << c.what;
+    }
+}
+
+// An entry taken out of the list, or a whole list stored, is saved at once
+// or undone: kept for later, it would be made again on what another window
+// stores meanwhile and drop its entry. Each try that fails says why, even
+// in the words said last; the entry added here stays kept.
+TEST_F(UserDefaultsTest, ARemovalThatCannotBeSavedIsUndoneAndToldEachTime) {
+    const QString lock = settingsFile() + QStringLiteral(".lock");
+    enum class Block { heldLock, lockNoFile, fileNoFile };
+    const struct {
+        const char* what;
+        Block block;
+        const char* why;
+    } cases[] = {
+        {"another process holds the lock", Block::heldLock,
+         "could not be written (another window held its lock file "},
+        {"the lock is a pipe", Block::lockNoFile, "could not be written (its lock file "},
+        {"the file has become a folder", Block::fileNoFile, "could not be read (it is not a regular file)"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(lock);
+        QDir(settingsFile()).removeRecursively();
+        Workspace& ws = restartedWorkspace();
+        UserDefaultsTesting::setLockWait(200);
+        ASSERT_TRUE(ws.setExclusions({QStringLiteral("/old"), QStringLiteral("/x")})) << c.what;
+        std::optional<HeldLock> held;
+        switch (c.block) {
+        case Block::heldLock:
+            held.emplace(lock);
+            break;
+        case Block::lockNoFile:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
+            break;
+        case Block::fileNoFile:
+            QFile::remove(settingsFile());
+            testsupport::makeFolder(settingsFile());
+            break;
+        }
+        ws.addExclusion(QStringLiteral("/here"));
+        QCoreApplication::processEvents();
+        QSignalSpy notices(&UserDefaults::standard(), &UserDefaults::noticed);
+        QSignalSpy changes(&UserDefaults::standard(), &UserDefaults::changed);
+
+        EXPECT_FALSE(ws.removeExclusion(QStringLiteral("/x"))) << c.what;
+        EXPECT_FALSE(ws.removeExclusion(QStringLiteral("/x"))) << c.what;
+        EXPECT_FALSE(ws.setExclusions({QStringLiteral("/here")})) << c.what;
+        EXPECT_EQ(changes.size(), 0) << c.what;
+        EXPECT_EQ(ws.exclusions(), (QSet<QString>{QStringLiteral("/here"), QStringLiteral("/old"), QStringLiteral("/x")}))
+            << c.what;
+        QCoreApplication::processEvents();
+        ASSERT_EQ(notices.size(), 3) << c.what;
+        const QString told = notices[0][0].toString();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("/x could not be removed from \u201cNever clean\u201d now: the "
+                                                   "settings file ") +
+                                    settingsFile() + u' ' + QLatin1String(c.why)))
+            << told.toStdString();
+        EXPECT_TRUE(told.endsWith(QStringLiteral("). Try again."))) << told.toStdString();
+        EXPECT_EQ(notices[1][0].toString(), told) << c.what;
+        EXPECT_TRUE(notices[2][0].toString().startsWith(
+            QStringLiteral("The \u201cNever clean\u201d list could not be stored now: the settings file ")))
+            << notices[2][0].toString().toStdString();
+
+        // Free again: the removal is saved, with the entry kept meanwhile.
+        held.reset();
+        QFile::remove(lock);
+        QDir(settingsFile()).removeRecursively();
+        storeAsAnotherWindow(settingsFile(), QJsonObject{{QStringLiteral("excludedPaths"), R"(["/old","/x"])"}});
+        EXPECT_TRUE(ws.removeExclusion(QStringLiteral("/x"))) << c.what;
+        EXPECT_TRUE(UserDefaults::standard().saves()) << c.what;
+        EXPECT_EQ(storedList(settingsFile()), QStringLiteral(R"(["/here","/old"])")) << c.what;
+    }
+}
+
+// An entry added here while the lock is held, then stored by another
+// window too: taking it out is a removal of the other window's entry, so
+// it is saved at once or not at all, never dropped with the addition alone.
+TEST_F(UserDefaultsTest, TakingOutAnEntryAnotherWindowStoredTooIsSavedAtOnceOrNotAtAll) {
+    Workspace& ws = workspace();
+    UserDefaultsTesting::setLockWait(200);
+    std::optional<HeldLock> held(std::in_place, settingsFile() + QStringLiteral(".lock"));
+    ws.addExclusion(QStringLiteral("/x"));
+    storeAsAnotherWindow(settingsFile(), QJsonObject{{QStringLiteral("excludedPaths"), R"(["/x"])"}});
+    EXPECT_FALSE(ws.removeExclusion(QStringLiteral("/x")));
+    EXPECT_EQ(ws.exclusions(), QSet<QString>{QStringLiteral("/x")});
+    EXPECT_FALSE(UserDefaults::standard().saves());
+
+    held.reset();
+    EXPECT_TRUE(ws.removeExclusion(QStringLiteral("/x")));
+    EXPECT_TRUE(UserDefaults::standard().saves());
+    EXPECT_EQ(storedList(settingsFile()), QStringLiteral("[]"));
+}
+
+// A value set while the lock is held is set again on what the file holds
+// only while the file still holds the value it replaced: a choice another
+// window made later stands, and this window says its own was dropped.
+TEST_F(UserDefaultsTest, AValueKeptUnsavedGivesWayToALaterChoiceOfAnotherWindow) {
+    const QString overtaken = QStringLiteral("The change of \u201cWhen cleaning\u201d made in this window was not "
+                                             "saved: another window changed it since, and its later choice stands.");
+    const struct {
+        const char* what;
+        QJsonObject other;
+        const char* removal;
+        bool told;
+    } cases[] = {
+        {"the other window chooses the Trash",
+         {{QStringLiteral("cleanRemoval"), QStringLiteral("trash")}, {QStringLiteral("appearance"), QStringLiteral("Dark")}},
+         "trash", true},
+        {"the other window changes something else", {{QStringLiteral("appearance"), QStringLiteral("Dark")}}, "permanent",
+         false},
+        {"the other window chooses the same",
+         {{QStringLiteral("cleanRemoval"), QStringLiteral("permanent")}, {QStringLiteral("appearance"), QStringLiteral("Dark")}},
+         "permanent", false},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(settingsFile());
+        Workspace& ws = restartedWorkspace();
+        UserDefaultsTesting::setLockWait(200);
+        QSignalSpy notices(&UserDefaults::standard(), &UserDefaults::noticed);
+        {
+            HeldLock held(settingsFile() + QStringLiteral(".lock"));
+            ws.cleanRemoval.set(CleanRemoval::permanent);
+            ws.cleanRemoval.set(CleanRemoval::trash);
+            ws.cleanRemoval.set(CleanRemoval::permanent);
+            ws.showAIEntry.set(false);
+            ws.addExclusion(QStringLiteral("/here"));
+            storeAsAnotherWindow(settingsFile(), c.other);
+        }
+        EXPECT_EQ(ws.cleanRemoval(), fromRaw<CleanRemoval>(QLatin1String(c.removal))) << c.what;
+        ws.includeInstallers.set(false);
+        EXPECT_TRUE(UserDefaults::standard().saves()) << c.what;
+        const QJsonObject stored = readJson(settingsFile());
+        EXPECT_EQ(stored.value(QStringLiteral("cleanRemoval")).toString(), QLatin1String(c.removal)) << c.what;
+        EXPECT_EQ(stored.value(QStringLiteral("appearance")).toString(), QStringLiteral("Dark")) << c.what;
+        EXPECT_FALSE(stored.value(QStringLiteral("showAIEntry")).toBool(true)) << c.what;
+        EXPECT_FALSE(stored.value(QStringLiteral("includeInstallers")).toBool(true)) << c.what;
+        EXPECT_EQ(stored.value(QStringLiteral("excludedPaths")).toString(), QStringLiteral(R"(["/here"])")) << c.what;
+        QCoreApplication::processEvents();
+        QStringList told;
+        for (const QList<QVariant>& notice : notices) told.append(notice[0].toString());
+        // What stays in the status line: the dropped choice, not the save of the rest.
+        ASSERT_FALSE(told.isEmpty()) << c.what;
+        EXPECT_EQ(told.last() == overtaken, c.told) << c.what << ": " << told.join(u'|').toStdString();
+        EXPECT_EQ(told.contains(overtaken), c.told) << c.what << ": " << told.join(u'|').toStdString();
+    }
+}
+
 // What may stand at the lock's name. Nothing that is not a regular file is
 // opened (a pipe would hold the window, a device never end) and a link is
 // never followed: such a lock cannot be had, at once, unless it is a link
@@ -832,10 +1036,12 @@ TEST_F(UserDefaultsTest, ASettingsFileThatCannotBeReadIsLeftAsItIsAndSaid) {
         EXPECT_EQ(place(), replaced) << c.what;
 
         // Readable again: read at once, and the change kept meanwhile saved
-        // with the next, on what the file holds then.
+        // with the next, on what the file holds then. Made while the file
+        // could not be read, it is set whatever the file holds, as told.
         QFile::remove(file);
         QDir(file).removeRecursively();
-        storeAsAnotherWindow(file, QJsonObject{{QStringLiteral("cleanRemoval"), QStringLiteral("trash")}});
+        storeAsAnotherWindow(file, QJsonObject{{QStringLiteral("cleanRemoval"), QStringLiteral("trash")},
+                                               {QStringLiteral("appearance"), QStringLiteral("System")}});
         EXPECT_EQ(open.value(QStringLiteral("cleanRemoval")), QVariant(QStringLiteral("trash"))) << c.what;
         EXPECT_EQ(open.value(QStringLiteral("appearance")), QVariant(QStringLiteral("Light"))) << c.what;
         open.setValue(QStringLiteral("showAIEntry"), false);
