@@ -84,6 +84,18 @@ QImage Host::grab(QWidget* widget) {
 
 QColor pixel(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
 
+MarkCover markCover(const QImage& without, const QImage& with, const QList<QColor>& plain) {
+    MarkCover cover;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) == without.pixel(x, y)) continue;
+            ++cover.changed;
+            if (!plain.contains(pixel(without, x, y))) ++cover.covered;
+        }
+    }
+    return cover;
+}
+
 QColor over(const QColor& top, double opacity, const QColor& bottom) {
     auto mix = [opacity](int a, int b) { return static_cast<int>(a * opacity + b * (1.0 - opacity) + 0.5); };
     return QColor(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()), mix(top.blue(), bottom.blue()));

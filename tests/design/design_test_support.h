@@ -49,6 +49,15 @@ StaleArea staleArea(QWidget* window);
 // The colour of one pixel, opaque.
 QColor pixel(const QImage& image, int x, int y);
 
+// What a mark drawn over a grab changed: the pixels that differ between
+// `without` and `with`, and how many of those were not one of the `plain`
+// colours before (a letter's or another mark's, covered by it).
+struct MarkCover {
+    int changed = 0;
+    int covered = 0;
+};
+MarkCover markCover(const QImage& without, const QImage& with, const QList<QColor>& plain);
+
 // `top` at `opacity` laid over the opaque `bottom`.
 QColor over(const QColor& top, double opacity, const QColor& bottom);
 

@@ -278,17 +278,9 @@ TEST_F(FocusRing, TheRingCoversNoLetterOrMarkAndStaysWholeAtAnEdge) {
             ASSERT_EQ(Kestrin::focusRingTarget(), control);
             const QImage with = host.grab();
 
-            int changed = 0;
-            int covered = 0;
-            for (int y = 0; y < with.height(); ++y) {
-                for (int x = 0; x < with.width(); ++x) {
-                    if (with.pixel(x, y) == without.pixel(x, y)) continue;
-                    ++changed;
-                    if (!plain.contains(pixel(without, x, y))) ++covered;
-                }
-            }
-            EXPECT_GT(changed, 0);
-            EXPECT_EQ(covered, 0) << "pixels of letters or marks under the ring";
+            const designtest::MarkCover cover = designtest::markCover(without, with, plain);
+            EXPECT_GT(cover.changed, 0);
+            EXPECT_EQ(cover.covered, 0) << "pixels of letters or marks under the ring";
 
             // Whole: both lines on each side, each standing out from what lies
             // beside it, also where an edge leaves it no room outside.

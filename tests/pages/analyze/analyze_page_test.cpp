@@ -295,17 +295,9 @@ TEST_F(AnalyzePageTest, TheRingOfHideCoversNoLetter) {
         const QImage with = shot();
         const Kestrin::Scheme scheme = *preferredScheme(appearance);
         const QList<QColor> plain = {Kestrin::canvas(scheme), Kestrin::surface(scheme), Kestrin::rule(scheme)};
-        int changed = 0;
-        int covered = 0;
-        for (int y = 0; y < with.height(); ++y) {
-            for (int x = 0; x < with.width(); ++x) {
-                if (with.pixel(x, y) == without.pixel(x, y)) continue;
-                ++changed;
-                if (!plain.contains(designtest::pixel(without, x, y))) ++covered;
-            }
-        }
-        EXPECT_GT(changed, 0) << "no ring";
-        EXPECT_EQ(covered, 0) << "pixels of letters under the ring";
+        const designtest::MarkCover ring = designtest::markCover(without, with, plain);
+        EXPECT_GT(ring.changed, 0) << "no ring";
+        EXPECT_EQ(ring.covered, 0) << "pixels of letters under the ring";
     }
 }
 
