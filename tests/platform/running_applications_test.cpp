@@ -6,6 +6,7 @@
 #include "platform/machine_readings.h"
 #include "platform/running_programs.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/proc_fixture.h"
 #include "tests/support/plist_writer.h"
 #include "tests/support/temp_home.h"
 
@@ -302,10 +303,7 @@ TEST(RunningPrograms, AProgramRunFromASnapIsKnownByItsSnap) {
     testsupport::TempHome fixture;
     const QString proc = fixture.root() + QStringLiteral("/proc");
     const auto process = [&](int pid, int parent, const QString& executable) {
-        const QString folder = proc + u'/' + QString::number(pid);
-        testsupport::makeSymlink(executable, folder + QStringLiteral("/exe"));
-        testsupport::writeFile(folder + QStringLiteral("/stat"),
-                               QByteArray::number(pid) + " (x) S " + QByteArray::number(parent) + " 0\n");
+        testsupport::writeFixtureProcess(proc, pid, parent, executable);
     };
     const QString snapChrome = QStringLiteral("/snap/chromium/2890/usr/lib/chromium-browser/chrome");
     process(10, 1, snapChrome);

@@ -1,5 +1,7 @@
 #include "tests/support/proc_fixture.h"
 
+#include "tests/support/fixture_tree.h"
+
 namespace testsupport {
 
 QByteArray procStatLine(std::int64_t pid, const QByteArray& command, char state, std::int64_t parent,
@@ -14,6 +16,13 @@ QByteArray procStatLine(std::int64_t pid, const QByteArray& command, char state,
            ' ' + number(systemTicks) + " 7 9 20 0 1 0 " + number(startTicks) + " 9043968 " +
            number(static_cast<qlonglong>(residentPages)) +
            " 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 17 3 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+}
+
+void writeFixtureProcess(const QString& proc, int pid, int parent, const QString& program) {
+    const QString folder = proc + u'/' + QString::number(pid);
+    makeSymlink(program, folder + QStringLiteral("/exe"));
+    writeFile(folder + QStringLiteral("/stat"),
+              QByteArray::number(pid) + " (x) S " + QByteArray::number(parent) + " 0\n");
 }
 
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 
@@ -11,5 +12,10 @@ namespace testsupport {
 QByteArray procStatLine(std::int64_t pid, const QByteArray& command, char state, std::int64_t parent,
                         std::uint64_t userTicks, std::uint64_t systemTicks, std::uint64_t startTicks,
                         std::int64_t residentPages);
+
+// Writes process `pid` into the fixture process table `proc` (a folder
+// standing for /proc): its program link `exe` and a short stat line naming
+// its parent.
+void writeFixtureProcess(const QString& proc, int pid, int parent, const QString& program);
 
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include "platform/running_applications.h"
 #include "platform/running_programs.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/proc_fixture.h"
 #include "tests/workspace/shell_test_support.h"
 #include "workspace/background_work.h"
 #include "workspace/idle_hold.h"
@@ -158,10 +159,7 @@ TEST_F(OwnerQuitTest, TheRescanStillRefusesWhileBusy) {
 TEST_F(OwnerQuitTest, ASnapsOwnerQuitsItsProgramsAndNoProgramOnlyNamedLikeThem) {
     const QString proc = home.root() + QStringLiteral("/proc");
     const auto process = [&](int pid, int parent, const QString& program) {
-        const QString folder = proc + u'/' + QString::number(pid);
-        testsupport::makeSymlink(program, folder + QStringLiteral("/exe"));
-        testsupport::writeFile(folder + QStringLiteral("/stat"),
-                               QByteArray::number(pid) + " (x) S " + QByteArray::number(parent) + " 0\n");
+        testsupport::writeFixtureProcess(proc, pid, parent, program);
     };
     const QString snapChrome = QStringLiteral("/snap/chromium/2890/usr/lib/chromium-browser/chrome");
     process(50, 1, snapChrome);
