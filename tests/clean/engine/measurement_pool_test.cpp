@@ -218,15 +218,18 @@ TEST(CleanMeasurementPool, TheDeadlineCutsOffTakenAndUntakenRulesApart) {
         return exited(0, "4");
     });
 
+    // Long enough for all eight workers to have taken a rule before it
+    // passes, even on a loaded machine under the thread checker.
+    const double deadline = 1.0;
     const double start = platform::uptime();
-    const auto result = CleanScanner::measure(rules, {}, 0.3);
+    const auto result = CleanScanner::measure(rules, {}, deadline);
     const double took = platform::uptime() - start;
     release.open();
     const double waitLimit = platform::uptime() + 10.0;
     while ((returned.load() < started.load() || started.load() < 8) && platform::uptime() < waitLimit)
         std::this_thread::yield();
 
-    EXPECT_GE(took, 0.3);
+    EXPECT_GE(took, deadline);
     EXPECT_TRUE(result.timedOut);
     EXPECT_TRUE(result.candidates.isEmpty());
     ASSERT_EQ(result.issues.size(), 100);
