@@ -100,6 +100,8 @@ PackageSection::PackageSection(const QString& title, QString kind, Workspace& wo
         if (index >= packages_.size()) return new QWidget;
         return new PackageRow(packages_[index], kind_, workspace_);
     });
+    // A running job disables every "Review update" (see canReviewUpdate).
+    rows_->setAllShut([this] { return workspace_.busy(); });
     bareColumn(panel, 0)->addWidget(rows_);
     column->addWidget(panel);
     setVisible(false);

@@ -198,9 +198,15 @@ TEST_P(TabOrder, FollowsTheLayout) {
     QWidget* start = expected.first();
 
     const QList<QWidget*> forwards = goRound(&window, start, Qt::Key_Tab);
-    // A list whose rows offer nothing now is passed, its door unseen.
+    // A list whose rows offer nothing now is passed, its door unseen; one
+    // with a row in view that offers a stop is not.
     expected.removeIf([&forwards](QWidget* stop) {
-        return stop->objectName() == QStringLiteral("rowDoor") && !forwards.contains(stop);
+        if (stop->objectName() != QStringLiteral("rowDoor") || forwards.contains(stop)) return false;
+        const QList<QWidget*> inList = stop->parentWidget()->findChildren<QWidget*>();
+        return std::none_of(inList.begin(), inList.end(), [](const QWidget* widget) {
+            return widget->property("velmoretRowStop").toBool() && widget->isEnabled() &&
+                   widget->isVisibleTo(widget->window());
+        });
     });
     EXPECT_EQ(describe(forwards).toStdString(), describe(expected).toStdString());
 

@@ -267,6 +267,37 @@ TEST_F(UpdatesPageTest, MakesRowsForTheVisibleRangeOnly) {
     EXPECT_EQ(scrolled.last()->accessibleName(), QStringLiteral("lib399"));
 }
 
+// While a job runs no row offers a stop: Tab passes the list at once,
+// making no row for the packages out of view to ask them.
+TEST_F(UpdatesPageTest, TabPassesAListWhoseButtonsAJobDisabledWithoutMakingRows) {
+    PackageUpdates updates;
+    for (int i = 0; i < 400; ++i) updates.formulae.append(package(QStringLiteral("lib%1").arg(i, 3, 10, QLatin1Char('0'))));
+    workspace().packageUpdates.set(updates);
+    ASSERT_NE(page(), nullptr);
+    QApplication::processEvents();
+    workspace().busy.set(true);
+    QWidget* list = page()->formulae()->findChild<QWidget*>(QStringLiteral("lazyRows"));
+    QWidget* door = page()->formulae()->findChild<QWidget*>(QStringLiteral("rowDoor"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(door, nullptr);
+
+    struct Made : QObject {
+        int rows = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::ChildAdded) ++rows;
+            return false;
+        }
+    } made;
+    list->installEventFilter(&made);
+    door->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    list->removeEventFilter(&made);
+
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && focus != list && !list->isAncestorOf(focus));
+    EXPECT_EQ(made.rows, 0);
+}
+
 TEST_F(UpdatesPageTest, UpdatingTheOnlyPackageFromItsRowLeavesNothingToUpdate) {
     writeBrew(0);
     PackageUpdates updates;
