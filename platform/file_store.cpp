@@ -88,6 +88,21 @@ int& folderSyncError() {
     return error;
 }
 
+int& readOnlyLockError() {
+    static int error = 0;
+    return error;
+}
+
+// Takes an exclusive flock without waiting. NFS takes one only through a
+// descriptor open for writing (EBADF through one open for reading only).
+int lockWithoutWaiting(int fd, bool readOnly) {
+    if (readOnly && readOnlyLockError() != 0) {
+        errno = readOnlyLockError();
+        return -1;
+    }
+    return ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
 // A rename is kept after a power cut only once the folder that holds the
 // name is written out too. 0 when it is, or when the folder cannot be
 // synced at all (not opened, a file system that cannot sync a folder),
@@ -147,6 +162,21 @@ std::optional<QByteArray> linkEnd(QByteArray path) {
     return std::nullopt;
 }
 
+// The file `held` (opened for reading as `path`) opened again for writing,
+// for a file system that locks only through such a descriptor. -1 with
+// errno when it cannot be (ENOENT: no longer that file).
+int openAgainForWriting(const QByteArray& path, const struct stat& held) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != held.st_dev || opened.st_ino != held.st_ino) {
+        ::close(fd);
+        errno = ENOENT;
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 bool replaceFile(const QString& path, const QByteArray& bytes) {
@@ -194,6 +224,7 @@ UnheldRemoval removeUnheldFile(const QString& path, const FileStamp& judged) {
     const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return {errno == ENOENT ? UnheldRemoval::Outcome::gone : UnheldRemoval::Outcome::refused, errno};
     UnheldRemoval result;
+    int writable = -1;
     struct stat held {};
     struct stat named {};
     if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
@@ -201,8 +232,19 @@ UnheldRemoval removeUnheldFile(const QString& path, const FileStamp& judged) {
     } else if (fileStampOf(held) != judged) {
         // Made again since it was judged: its maker may not have locked it yet.
         result = {UnheldRemoval::Outcome::gone, 0};
-    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        result = {UnheldRemoval::Outcome::held, errno};
+    } else if (lockWithoutWaiting(fd, true) != 0 &&
+               (errno != EBADF || (writable = openAgainForWriting(native, held)) < 0 ||
+                lockWithoutWaiting(writable, false) != 0)) {
+        // Only a lock another process has makes it held; a file system that
+        // gives no lock at all, or a file that cannot be opened for writing
+        // where one is needed, is refused with the reason.
+        const int error = errno;
+        if (error == EWOULDBLOCK)
+            result = {UnheldRemoval::Outcome::held, error};
+        else if (error == ENOENT || error == ELOOP)
+            result = {UnheldRemoval::Outcome::gone, 0};
+        else
+            result = {UnheldRemoval::Outcome::refused, error};
     } else if (::lstat(native.constData(), &named) != 0 || named.st_dev != held.st_dev ||
                named.st_ino != held.st_ino) {
         // Removed and made again by another process since it was opened.
@@ -210,6 +252,7 @@ UnheldRemoval removeUnheldFile(const QString& path, const FileStamp& judged) {
     } else if (::unlink(native.constData()) != 0) {
         result = {errno == ENOENT ? UnheldRemoval::Outcome::gone : UnheldRemoval::Outcome::refused, errno};
     }
+    if (writable >= 0) ::close(writable);
     ::close(fd);
     return result;
 }
@@ -301,6 +344,8 @@ bool removeFile(const QString& path) {
 namespace FileStoreTesting {
 
 void setFolderSyncError(int error) { folderSyncError() = error; }
+
+void setReadOnlyLockError(int error) { readOnlyLockError() = error; }
 
 }  // namespace FileStoreTesting
 

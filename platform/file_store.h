@@ -77,7 +77,10 @@ struct UnheldRemoval {
 
 // Removes the regular file `path` unless another process holds a lock on
 // it, whoever owns it, when its folder allows: the file is opened for
-// reading and locked (flock) first, and removed only while it is still the
+// reading and locked (flock) first (opened again for writing where the
+// file system locks only through such a descriptor, as NFS does; a file
+// system that gives no lock at all is refused, never taken for a holder),
+// and removed only while it is still the
 // file `judged` (the one its caller looked at and found left behind) and
 // the name still names it, so that two processes that both mean to remove
 // it never remove a file made again in between, not even one whose maker
@@ -127,6 +130,10 @@ namespace FileStoreTesting {
 // Makes every sync of a folder after a replacement give `error` (0: the
 // folder is synced as usual), for tests of what a failed sync does.
 void setFolderSyncError(int error);
+
+// Makes every exclusive flock taken through a descriptor open for reading
+// only fail with `error` (0: taken as usual), as NFS refuses one (EBADF).
+void setReadOnlyLockError(int error);
 
 }  // namespace FileStoreTesting
 

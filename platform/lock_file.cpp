@@ -38,7 +38,14 @@ LockLook lookAtLock(const QString& path, qsizetype maxBytes) {
     if (fd < 0) {
         look.error = errno;
         // Replaced or removed since the first look: looked at again next time.
-        look.kind = errno == ENOENT || errno == ELOOP ? LockLook::Kind::missing : LockLook::Kind::unreadable;
+        if (errno == ENOENT || errno == ELOOP)
+            look.kind = LockLook::Kind::missing;
+        // Only a refusal of the file itself makes it unreadable; this
+        // process out of descriptors or memory says nothing of the lock.
+        else if (errno == EACCES || errno == EPERM)
+            look.kind = LockLook::Kind::unreadable;
+        else
+            look.kind = LockLook::Kind::unknown;
         return look;
     }
     struct stat opened {};

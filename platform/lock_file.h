@@ -27,7 +27,8 @@ struct LockLook {
         // reader's limit (`tooLarge` otherwise).
         file,
         // The name could not be looked at (`error`): its folder missing or
-        // closed to this user.
+        // closed to this user, or this process short of descriptors or
+        // memory to open what stands there.
         unknown,
     };
     Kind kind = Kind::missing;

@@ -129,3 +129,45 @@ TEST(FileStore, AFolderSyncThatMayLoseTheRenameFailsTheReplacement) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file system that takes an exclusive flock only through a descriptor
+// open for writing (NFS gives EBADF through one open for reading) must not
+// make every lock look held: a lock nobody holds is still removed, a held
+// one still left, and a lock that cannot be locked at all is refused with
+// its errno, never called held.
+TEST(FileStore, AnUnheldFileIsRemovedWhereLocksNeedADescriptorOpenForWriting) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json.lock"));
+    const struct {
+        const char* what;
+        int readOnlyLockError;
+        bool heldElsewhere;
+        platform::UnheldRemoval::Outcome outcome;
+        int error;
+    } cases[] = {
+        {"nobody holds it", EBADF, false, platform::UnheldRemoval::Outcome::removed, 0},
+        {"another process holds it", EBADF, true, platform::UnheldRemoval::Outcome::held, EWOULDBLOCK},
+        {"no lock can be taken", ENOLCK, false, platform::UnheldRemoval::Outcome::refused, ENOLCK},
+    };
+    for (const auto& c : cases) {
+        testsupport::writeFile(path, "1\nVelmoret\nhost\n");
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        int holder = -1;
+        if (c.heldElsewhere) {
+            holder = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+            ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0) << c.what;
+        }
+        platform::FileStoreTesting::setReadOnlyLockError(c.readOnlyLockError);
+        const platform::UnheldRemoval removal = platform::removeUnheldFile(path, platform::fileStampOf(st));
+        platform::FileStoreTesting::setReadOnlyLockError(0);
+        if (holder >= 0) ::close(holder);
+        EXPECT_EQ(removal.outcome, c.outcome) << c.what;
+        EXPECT_EQ(removal.error, c.error) << c.what;
+        EXPECT_EQ(QFileInfo::exists(path), c.outcome != platform::UnheldRemoval::Outcome::removed) << c.what;
+    }
+}
+
+}  // namespace
