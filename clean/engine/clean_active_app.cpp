@@ -20,7 +20,7 @@ QList<CleanActiveApp> CleanActiveApp::current() {
     // a `chrome`, which by its name alone would be Google Chrome.
     const QStringList snaps = CleanScanner::linuxSnapNames();
     for (const platform::RunningProgram& program : platform::runningPrograms()) {
-        const QString id = !program.flatpak.isEmpty()       ? program.flatpak
+        const QString id = !program.flatpak.isEmpty()     ? program.flatpak
                            : snaps.contains(program.snap) ? program.snap
                                                           : program.name;
         if (!CleanScanner::isLinuxApplicationName(id)) continue;

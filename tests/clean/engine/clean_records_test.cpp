@@ -283,7 +283,10 @@ TEST(CleanActiveAppList, AProgramInAFlatpakIsKnownByItsFlatpakAlone) {
         QString chromeOwner;  // empty for none
     };
     const Case cases[] = {
-        {"the Flatpak alone", false, {QStringLiteral("org.chromium.Chromium"), QStringLiteral("org.example.Kiosk")}, {}},
+        {"the Flatpak alone",
+         false,
+         {QStringLiteral("org.chromium.Chromium"), QStringLiteral("org.example.Kiosk")},
+         {}},
         {"beside Google Chrome",
          true,
          {QStringLiteral("org.chromium.Chromium"), QStringLiteral("org.example.Kiosk"), QStringLiteral("chrome")},

@@ -480,7 +480,8 @@ TEST_F(LinuxHomeScan, EachChromiumBrowserIsLookedForInItsFlatpakAndItsSnap) {
     };
     for (const char* profile :
          {".var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser/Default",
-          "snap/brave/212/.config/BraveSoftware/Brave-Browser/Default", "snap/brave/common/BraveSoftware/Brave-Browser/Default",
+          "snap/brave/212/.config/BraveSoftware/Brave-Browser/Default",
+          "snap/brave/common/BraveSoftware/Brave-Browser/Default",
           ".var/app/com.vivaldi.Vivaldi/config/vivaldi/Default", "snap/vivaldi/31/.config/vivaldi/Default",
           ".var/app/com.opera.Opera/config/opera/Default", "snap/opera/400/.config/opera",
           ".var/app/com.microsoft.Edge/config/microsoft-edge-beta/Default"}) {
