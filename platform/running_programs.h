@@ -16,18 +16,23 @@ namespace platform {
 // process table (`processTableRoot()`) on the calling thread.
 QSet<QString> runningProgramNames();
 
-// A program this user runs: its executable's name and, for a program run
-// from a snap, the snap's name (snapd mounts each revision of snap NAME at
+// A program this user runs: its executable's name; for a program run from
+// a snap, the snap's name (snapd mounts each revision of snap NAME at
 // /snap/NAME/REVISION, or /var/lib/snapd/snap/NAME/REVISION where /snap is
-// only a link to it); empty for any other program.
+// only a link to it); for one run in a Flatpak, the Flatpak's id, from the
+// FLATPAK_ID that Flatpak sets in its sandbox. Each empty for any other
+// program.
 struct RunningProgram {
     QString name;
     QString snap;
+    QString flatpak;
     friend bool operator==(const RunningProgram&, const RunningProgram&) = default;
 };
 
-// Each name and snap of the programs this user runs, once, in no order.
-// Reads the process table (`processTableRoot()`) on the calling thread.
+// Each name, snap and Flatpak of the programs this user runs, once, in no
+// order: a program of one name run natively and in a Flatpak is two
+// entries. Reads the process table (`processTableRoot()`) on the calling
+// thread.
 std::vector<RunningProgram> runningPrograms();
 
 // The AppImage files this user runs, each path once: for each of this
@@ -44,8 +49,9 @@ QSet<QString> runningAppImages();
 // in pid order, each with its start time so that terminate() reaches only
 // that very process. The program's own helpers (a process whose parent
 // runs the same program) are left out: they end with the program. So are
-// the programs run from one of `otherSnaps` (see runningPrograms()), which
-// are those snaps' applications whatever their names.
+// the programs run from one of `otherSnaps` and those run in any Flatpak
+// (see runningPrograms()), which are those sandboxes' applications whatever
+// their names.
 // The identifier of each is `name`; it has no localized name.
 std::vector<RunningApplication> runningProgramProcesses(const QString& name, const QStringList& otherSnaps = {});
 

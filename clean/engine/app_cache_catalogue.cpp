@@ -29,7 +29,8 @@ struct Browser {
     // and snap (applicationConfigHomes).
     const char* linuxFolder;
     // Under ~/snap, where the browser's snap keeps its profile for all its
-    // revisions, in place of a config folder.
+    // revisions, beside or in place of a config folder: Chromium's snap
+    // moves its profile there, Brave's points its config home there.
     const char* snapProfile;
 };
 
@@ -38,7 +39,8 @@ constexpr std::array<Browser, 11> kChromiumBrowsers{{
     {"Google/Chrome Canary", "Chrome Canary", "com.google.Chrome.canary", "google-chrome-canary", nullptr},
     {"Microsoft Edge", "Microsoft Edge", "com.microsoft.edgemac", "microsoft-edge", nullptr},
     {"Microsoft Edge Beta", "Microsoft Edge Beta", "com.microsoft.edgemac.Beta", "microsoft-edge-beta", nullptr},
-    {"BraveSoftware/Brave-Browser", "Brave", "com.brave.Browser", "BraveSoftware/Brave-Browser", nullptr},
+    {"BraveSoftware/Brave-Browser", "Brave", "com.brave.Browser", "BraveSoftware/Brave-Browser",
+     "brave/common/BraveSoftware/Brave-Browser"},
     {"Vivaldi", "Vivaldi", "com.vivaldi.Vivaldi", "vivaldi", nullptr},
     {"Dia/User Data", "Dia", "company.thebrowser.dia", nullptr, nullptr},
     {"BrowserOS", "BrowserOS", "com.browseros.browseros", nullptr, nullptr},

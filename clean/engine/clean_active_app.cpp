@@ -15,12 +15,14 @@ QList<CleanActiveApp> CleanActiveApp::current() {
     }
     // An application started from a terminal or a script has no desktop id;
     // its executable's name still tells which of the catalogues' applications
-    // it is. A program run from the snap of one of them is that application
-    // by the snap's name: Chromium's snap runs a `chrome`, which by its name
-    // alone would be Google Chrome.
+    // it is. A program run in a Flatpak, or from the snap of one of them, is
+    // that sandbox's application alone: Chromium's Flatpak and snap both run
+    // a `chrome`, which by its name alone would be Google Chrome.
     const QStringList snaps = CleanScanner::linuxSnapNames();
     for (const platform::RunningProgram& program : platform::runningPrograms()) {
-        const QString id = snaps.contains(program.snap) ? program.snap : program.name;
+        const QString id = !program.flatpak.isEmpty()     ? program.flatpak
+                           : snaps.contains(program.snap) ? program.snap
+                                                          : program.name;
         if (!CleanScanner::isLinuxApplicationName(id)) continue;
         const bool listed = std::any_of(applications.cbegin(), applications.cend(),
                                         [&](const CleanActiveApp& app) { return app.id == id; });

@@ -60,12 +60,19 @@ const QHash<QString, LinuxNames>& namesByBundle() {
          {{QStringLiteral("google-chrome-canary"), QStringLiteral("chrome")}, {}, {}}},
         {QStringLiteral("com.microsoft.edgemac"),
          {{QStringLiteral("microsoft-edge"), QStringLiteral("msedge")}, QStringLiteral("com.microsoft.Edge"), {}}},
+        // Flathub's Edge gives its beta branch the stable one's id; the beta
+        // keeps its own folder inside it.
         {QStringLiteral("com.microsoft.edgemac.beta"),
-         {{QStringLiteral("microsoft-edge-beta"), QStringLiteral("msedge")}, {}, {}}},
-        {QStringLiteral("com.brave.browser"), {{QStringLiteral("brave-browser"), QStringLiteral("brave")}, {}, {}}},
+         {{QStringLiteral("microsoft-edge-beta"), QStringLiteral("msedge")}, QStringLiteral("com.microsoft.Edge"), {}}},
+        {QStringLiteral("com.brave.browser"),
+         {{QStringLiteral("brave-browser"), QStringLiteral("brave")}, QStringLiteral("com.brave.Browser"),
+          QStringLiteral("brave")}},
         {QStringLiteral("com.vivaldi.vivaldi"),
-         {{QStringLiteral("vivaldi-stable"), QStringLiteral("vivaldi"), QStringLiteral("vivaldi-bin")}, {}, {}}},
-        {QStringLiteral("com.operasoftware.opera"), {{QStringLiteral("opera")}, {}, {}}},
+         {{QStringLiteral("vivaldi-stable"), QStringLiteral("vivaldi"), QStringLiteral("vivaldi-bin")},
+          QStringLiteral("com.vivaldi.Vivaldi"),
+          QStringLiteral("vivaldi")}},
+        {QStringLiteral("com.operasoftware.opera"),
+         {{QStringLiteral("opera")}, QStringLiteral("com.opera.Opera"), QStringLiteral("opera")}},
         // The snap's program is a `chrome`, the name of Google Chrome's; the
         // snap is known by where its program runs from, and by its desktop id
         // when launched from its desktop file.

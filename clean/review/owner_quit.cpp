@@ -69,8 +69,9 @@ void check(const std::shared_ptr<QuitWait>& wait) {
 // instances of its identifier and, when it is named like a Linux executable
 // of the catalogues (a program started from a terminal), this user's
 // processes of that program, and of its snap when it is known as one; each
-// once. A program of another of the catalogues' snaps is that snap's
-// application, never this one for its name alone.
+// once. A program run in a Flatpak, or from another of the catalogues'
+// snaps, is that sandbox's application, never this one for its name alone;
+// a Flatpak's own processes are the instances of its id.
 std::vector<platform::RunningApplication> ownerProcesses(const CleanActiveApp& app) {
     if (app.id.startsWith(u'/')) return platform::runningAppImageProcesses(app.id);
     std::vector<platform::RunningApplication> processes = platform::runningApplicationsWithBundleIdentifier(app.id);

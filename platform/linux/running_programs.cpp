@@ -66,6 +66,16 @@ QString snapOf(const QByteArray& path) {
     return {};
 }
 
+// The id of the Flatpak that the process at `process` runs in; empty for
+// one outside any, or whose environment cannot be read. Flatpak sets the
+// variable inside its sandbox, so the programs started there inherit it.
+QString flatpakOf(const std::string& process) {
+    const QString folder = platform::fileNameText(QByteArray::fromStdString(process));
+    const auto environ = kernel::readKernelFile(folder + QStringLiteral("/environ"), proc::kEnvironmentBytes);
+    if (!environ) return {};
+    return QString::fromUtf8(proc::environmentValue(*environ, "FLATPAK_ID").value_or(QByteArray()));
+}
+
 // Calls `visit` with the pid, the /proc folder and the program of each of
 // this user's processes whose executable can be read.
 void forEachProgram(
@@ -74,7 +84,8 @@ void forEachProgram(
         const std::optional<QByteArray> path = executable(process);
         if (!path) return;
         const QByteArray name = path->mid(path->lastIndexOf('/') + 1);
-        if (!name.isEmpty()) visit(pid, process, RunningProgram{platform::fileNameText(name), snapOf(*path)});
+        if (name.isEmpty()) return;
+        visit(pid, process, RunningProgram{platform::fileNameText(name), snapOf(*path), flatpakOf(process)});
     });
 }
 
@@ -183,7 +194,7 @@ std::vector<RunningApplication> runningProgramProcesses(const QString& name, con
     if (replaced) return replaced(name);
     std::vector<OwnProcess> matched;
     forEachProgram([&](int pid, const std::string& process, const RunningProgram& program) {
-        if (program.name == name && !otherSnaps.contains(program.snap))
+        if (program.name == name && !otherSnaps.contains(program.snap) && program.flatpak.isEmpty())
             matched.push_back(ownProcess(pid, process, name));
     });
     return withoutHelpers(std::move(matched));

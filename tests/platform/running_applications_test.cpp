@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -297,13 +298,14 @@ TEST(RunningPrograms, AProgramIsFoundByItsNameWithoutItsOwnHelpers) {
     EXPECT_TRUE(WIFSIGNALED(status));
 }
 
-// A program run from a snap's mount is that snap's, whatever its name: the
-// snap Chromium's `chrome` beside Google Chrome's, in a fixture table.
-TEST(RunningPrograms, AProgramRunFromASnapIsKnownByItsSnap) {
+// A program run from a snap's mount is that snap's, and one run in a Flatpak
+// that Flatpak's, whatever its name: the snap and the Flatpak Chromium's
+// `chrome` beside Google Chrome's, in a fixture table.
+TEST(RunningPrograms, AProgramRunFromASnapOrInAFlatpakIsKnownByItsSandbox) {
     testsupport::TempHome fixture;
     const QString proc = fixture.root() + QStringLiteral("/proc");
-    const auto process = [&](int pid, int parent, const QString& executable) {
-        testsupport::writeFixtureProcess(proc, pid, parent, executable);
+    const auto process = [&](int pid, int parent, const QString& executable, const QByteArray& environ = {}) {
+        testsupport::writeFixtureProcess(proc, pid, parent, executable, environ);
     };
     const QString snapChrome = QStringLiteral("/snap/chromium/2890/usr/lib/chromium-browser/chrome");
     process(10, 1, snapChrome);
@@ -315,17 +317,23 @@ TEST(RunningPrograms, AProgramRunFromASnapIsKnownByItsSnap) {
     // Named like a snap's mount, or straight in it with no revision: no snap.
     process(31, 1, QStringLiteral("/snapshots/chromium/1/chrome"));
     process(32, 1, QStringLiteral("/snap/chrome"));
+    // Flathub's Chromium and its helper; a Flatpak id set empty is none.
+    const QByteArray flatpak = QByteArrayLiteral("PATH=/app/bin\0FLATPAK_ID=org.chromium.Chromium\0");
+    process(40, 1, QStringLiteral("/app/chromium/chrome"), flatpak);
+    process(41, 40, QStringLiteral("/app/chromium/chrome"), flatpak);
+    process(33, 1, QStringLiteral("/usr/local/bin/chrome"), QByteArrayLiteral("FLATPAK_ID=\0"));
     platform::testing::setProcessTableRoot(proc);
 
     std::vector<platform::RunningProgram> programs = platform::runningPrograms();
     std::sort(programs.begin(), programs.end(), [](const auto& lhs, const auto& rhs) {
-        return std::pair(lhs.name, lhs.snap) < std::pair(rhs.name, rhs.snap);
+        return std::tie(lhs.name, lhs.snap, lhs.flatpak) < std::tie(rhs.name, rhs.snap, rhs.flatpak);
     });
     const std::vector<platform::RunningProgram> expected{
-        {QStringLiteral("Discord"), QStringLiteral("discord")},
-        {QStringLiteral("chrome"), QString()},
-        {QStringLiteral("chrome"), QStringLiteral("chromium")},
-        {QStringLiteral("chrome_crashpad_handler"), QStringLiteral("chromium")},
+        {QStringLiteral("Discord"), QStringLiteral("discord"), {}},
+        {QStringLiteral("chrome"), {}, {}},
+        {QStringLiteral("chrome"), {}, QStringLiteral("org.chromium.Chromium")},
+        {QStringLiteral("chrome"), QStringLiteral("chromium"), {}},
+        {QStringLiteral("chrome_crashpad_handler"), QStringLiteral("chromium"), {}},
     };
     EXPECT_EQ(programs, expected);
 
@@ -340,9 +348,10 @@ TEST(RunningPrograms, AProgramRunFromASnapIsKnownByItsSnap) {
     EXPECT_EQ(pids(platform::runningSnapProcesses(QStringLiteral("discord"))), std::vector<int>{20});
     EXPECT_TRUE(platform::runningSnapProcesses(QString()).empty());
     EXPECT_TRUE(platform::runningSnapProcesses(QStringLiteral("chrome")).empty());
-    EXPECT_EQ(pids(platform::runningProgramProcesses(QStringLiteral("chrome"))), (std::vector<int>{10, 30, 31, 32}));
+    EXPECT_EQ(pids(platform::runningProgramProcesses(QStringLiteral("chrome"))),
+              (std::vector<int>{10, 30, 31, 32, 33}));
     EXPECT_EQ(pids(platform::runningProgramProcesses(QStringLiteral("chrome"), {QStringLiteral("chromium")})),
-              (std::vector<int>{30, 31, 32}));
+              (std::vector<int>{30, 31, 32, 33}));
     platform::testing::setProcessTableRoot(QString());
 }
 

@@ -18,9 +18,11 @@ QByteArray procStatLine(std::int64_t pid, const QByteArray& command, char state,
            " 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 17 3 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
 }
 
-void writeFixtureProcess(const QString& proc, int pid, int parent, const QString& program) {
+void writeFixtureProcess(const QString& proc, int pid, int parent, const QString& program,
+                         const QByteArray& environ) {
     const QString folder = proc + u'/' + QString::number(pid);
     makeSymlink(program, folder + QStringLiteral("/exe"));
+    if (!environ.isEmpty()) writeFile(folder + QStringLiteral("/environ"), environ);
     writeFile(folder + QStringLiteral("/stat"),
               QByteArray::number(pid) + " (x) S " + QByteArray::number(parent) + " 0\n");
 }

@@ -14,8 +14,9 @@ QByteArray procStatLine(std::int64_t pid, const QByteArray& command, char state,
                         std::int64_t residentPages);
 
 // Writes process `pid` into the fixture process table `proc` (a folder
-// standing for /proc): its program link `exe` and a short stat line naming
-// its parent.
-void writeFixtureProcess(const QString& proc, int pid, int parent, const QString& program);
+// standing for /proc): its program link `exe`, a short stat line naming its
+// parent and, when given, its environment (NUL-separated NAME=VALUE entries).
+void writeFixtureProcess(const QString& proc, int pid, int parent, const QString& program,
+                         const QByteArray& environ = {});
 
 }  // namespace testsupport

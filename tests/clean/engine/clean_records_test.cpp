@@ -4,6 +4,7 @@
 #include "platform/application_bundles.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/text_printers.h"
 
 #include <QJsonDocument>
 
@@ -261,6 +262,58 @@ TEST(CleanActiveAppList, CurrentListsEachRunningApplicationInProcessOrder) {
     };
     EXPECT_EQ(active, expected);
     EXPECT_EQ(CleanScanner::running(QStringLiteral("com.google.Chrome"), active)->id, QStringLiteral("chrome"));
+}
+
+// Flathub's Chromium runs a `chrome`, as Google Chrome does: a program in a
+// Flatpak is that Flatpak's application alone, so Google Chrome's rows stay
+// free while only the Flatpak runs, and go to a native `chrome` beside it.
+TEST(CleanActiveAppList, AProgramInAFlatpakIsKnownByItsFlatpakAlone) {
+    const QByteArray chromium = QByteArrayLiteral("PATH=/app/bin\0FLATPAK_ID=org.chromium.Chromium\0");
+    const FixtureProcess sandboxed[] = {
+        {70, 1, QStringLiteral("/app/chromium/chrome"), chromium},
+        {71, 70, QStringLiteral("/app/chromium/chrome"), chromium},
+        // A Flatpak of no catalogued application, its program named alike.
+        {80, 1, QStringLiteral("/app/bin/chrome"), QByteArrayLiteral("FLATPAK_ID=org.example.Kiosk\0")},
+    };
+    const FixtureProcess native{60, 1, QStringLiteral("/opt/google/chrome/chrome"), QByteArrayLiteral("PATH=/bin\0")};
+    struct Case {
+        const char* name;
+        bool nativeRuns;
+        QStringList ids;
+        QString chromeOwner;  // empty for none
+    };
+    const Case cases[] = {
+        {"the Flatpak alone",
+         false,
+         {QStringLiteral("org.chromium.Chromium"), QStringLiteral("org.example.Kiosk")},
+         {}},
+        {"beside Google Chrome",
+         true,
+         {QStringLiteral("org.chromium.Chromium"), QStringLiteral("org.example.Kiosk"), QStringLiteral("chrome")},
+         QStringLiteral("chrome")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        TempHome home;
+        const QString proc = home.root() + QStringLiteral("/proc");
+        for (const FixtureProcess& process : sandboxed) writeProcess(proc, process);
+        if (test.nativeRuns) writeProcess(proc, native);
+
+        platform::testing::setProcessTableRoot(proc);
+        const QList<CleanActiveApp> active = CleanActiveApp::current();
+        platform::testing::setProcessTableRoot(QString());
+
+        QStringList ids;
+        for (const CleanActiveApp& app : active) ids.append(app.id);
+        EXPECT_EQ(ids, test.ids);
+        const auto owner = [&](const char* bundle) {
+            const std::optional<CleanActiveApp> app = CleanScanner::running(QString::fromUtf8(bundle), active);
+            return app ? app->id : QString();
+        };
+        EXPECT_EQ(owner("com.google.Chrome"), test.chromeOwner);
+        EXPECT_EQ(owner("com.google.Chrome.canary"), test.chromeOwner);
+        EXPECT_EQ(owner("org.chromium.Chromium"), QStringLiteral("org.chromium.Chromium"));
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/application_bundles.h"
 #include "platform/system_root.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/proc_fixture.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_home.h"
 
@@ -435,6 +436,107 @@ TEST_F(LinuxHomeScan, ElectronCachesAreTakenFromTheConfigFolderOfEachSandbox) {
         for (const QString& folder : kept)
             EXPECT_FALSE(path == folder || path.startsWith(folder + u'/') || folder.startsWith(path + u'/'))
                 << qPrintable(path);
+    }
+}
+
+// Brave, Vivaldi and Opera as Flatpaks or snaps, and Edge Beta as the
+// branch of Edge's Flatpak that keeps its own folder, keep their profiles in
+// the config folder of their sandbox, Brave's snap also in the folder it is
+// told to use in place of one: each row's cache folders are offered there
+// under the row's title, held by whichever of the browser's installs runs;
+// never the profile's own data, another revision of a snap, nor a folder of
+// a browser that has no such install.
+TEST_F(LinuxHomeScan, EachChromiumBrowserIsLookedForInItsFlatpakAndItsSnap) {
+    struct Expected {
+        const char* path;
+        const char* title;
+        const char* owners[2];  // in each round below; null for none
+    };
+    const Expected expected[] = {
+        {".var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser/Default/GPUCache", "Brave GPUCache",
+         {"brave", "com.brave.Browser"}},
+        {".var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser/Profile 1/Code Cache", "Brave Code Cache",
+         {"brave", "com.brave.Browser"}},
+        {"snap/brave/212/.config/BraveSoftware/Brave-Browser/Default/GPUCache", "Brave GPUCache",
+         {"brave", "com.brave.Browser"}},
+        {"snap/brave/common/BraveSoftware/Brave-Browser/Default/Code Cache", "Brave Code Cache",
+         {"brave", "com.brave.Browser"}},
+        {".var/app/com.vivaldi.Vivaldi/config/vivaldi/Default/GPUCache", "Vivaldi GPUCache",
+         {nullptr, "com.vivaldi.Vivaldi"}},
+        {"snap/vivaldi/31/.config/vivaldi/Default/Cache", "Vivaldi Cache", {nullptr, "com.vivaldi.Vivaldi"}},
+        {".var/app/com.opera.Opera/config/opera/Default/GPUCache", "Opera GPUCache", {"com.opera.Opera", "opera"}},
+        {"snap/opera/400/.config/opera/GrShaderCache", "Opera GrShaderCache", {"com.opera.Opera", "opera"}},
+        {".var/app/com.microsoft.Edge/config/microsoft-edge-beta/Default/GPUCache", "Microsoft Edge Beta GPUCache",
+         {nullptr, nullptr}},
+        {".var/app/com.microsoft.Edge/config/microsoft-edge/Default/GPUCache", "Microsoft Edge GPUCache",
+         {nullptr, nullptr}},
+    };
+    for (const Expected& place : expected) fill(QString::fromUtf8(place.path));
+    QStringList kept;
+    const auto keepFolder = [&](const QString& relative) { kept.append(fill(relative)); };
+    const auto keepFile = [&](const QString& relative) {
+        testsupport::writeAllocatedFile(home.file(relative), 4096);
+        kept.append(home.file(relative));
+    };
+    for (const char* profile :
+         {".var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser/Default",
+          "snap/brave/212/.config/BraveSoftware/Brave-Browser/Default",
+          "snap/brave/common/BraveSoftware/Brave-Browser/Default",
+          ".var/app/com.vivaldi.Vivaldi/config/vivaldi/Default", "snap/vivaldi/31/.config/vivaldi/Default",
+          ".var/app/com.opera.Opera/config/opera/Default", "snap/opera/400/.config/opera",
+          ".var/app/com.microsoft.Edge/config/microsoft-edge-beta/Default"}) {
+        const QString folder = QString::fromUtf8(profile) + u'/';
+        for (const char* data : {"Local Storage/leveldb", "IndexedDB/https_example.org_0.indexeddb.leveldb",
+                                 "Extensions/abcdef", "Service Worker/CacheStorage"})
+            keepFolder(folder + QString::fromUtf8(data));
+        for (const char* data : {"Cookies", "History", "Login Data", "Bookmarks", "Preferences"})
+            keepFile(folder + QString::fromUtf8(data));
+    }
+    // Brave's row names two cache folders only; a revision the link does not
+    // lead to, and a Flatpak that Chrome Canary does not have, stay too.
+    keepFolder(QStringLiteral(".var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser/Default/Cache"));
+    keepFolder(QStringLiteral("snap/brave/198/.config/BraveSoftware/Brave-Browser/Default/GPUCache"));
+    keepFolder(QStringLiteral(".var/app/com.google.Chrome/config/google-chrome-canary/Default/GPUCache"));
+    testsupport::makeSymlink(QStringLiteral("212"), home.file(QStringLiteral("snap/brave/current")));
+    testsupport::makeSymlink(QStringLiteral("31"), home.file(QStringLiteral("snap/vivaldi/current")));
+    testsupport::makeSymlink(QStringLiteral("400"), home.file(QStringLiteral("snap/opera/current")));
+
+    // Each browser runs from one sandbox in the first round and from the
+    // other in the second; Vivaldi first not at all, Edge never.
+    const auto flatpak = [](const char* id) { return QByteArrayLiteral("FLATPAK_ID=") + id + '\0'; };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QString proc = home.root() + QStringLiteral("/proc") + QString::number(round);
+        const auto process = [&](int pid, const char* program, const QByteArray& environ = {}) {
+            testsupport::writeFixtureProcess(proc, pid, 1, QString::fromUtf8(program), environ);
+        };
+        if (round == 0) {
+            process(10, "/app/opera/opera", flatpak("com.opera.Opera"));
+            process(20, "/snap/brave/212/opt/brave.com/brave/brave");
+        } else {
+            process(10, "/snap/opera/400/usr/lib/x86_64-linux-gnu/opera/opera");
+            process(20, "/app/brave/brave", flatpak("com.brave.Browser"));
+            process(30, "/app/vivaldi/vivaldi-bin", flatpak("com.vivaldi.Vivaldi"));
+        }
+        platform::testing::setProcessTableRoot(proc);
+        const QList<CleanActiveApp> active = CleanActiveApp::current();
+        platform::testing::setProcessTableRoot(QString());
+        const QHash<QString, CleanCandidate> found = byPath(CleanScanner::scan(active, false));
+
+        for (const Expected& place : expected) {
+            if (const CleanCandidate* candidate =
+                    offered(found, place.path, place.title, CleanGroup::app, CleanSafety::safe)) {
+                EXPECT_GT(candidate->bytes, 0) << place.path;
+                const QString owner = candidate->owner ? candidate->owner->id : QString();
+                EXPECT_EQ(owner, QString::fromUtf8(place.owners[round])) << place.path;
+                EXPECT_EQ(candidate->selectable(CleanRemoval::trash), !place.owners[round]) << place.path;
+            }
+        }
+        for (const QString& path : found.keys()) {
+            for (const QString& folder : kept)
+                EXPECT_FALSE(path == folder || path.startsWith(folder + u'/') || folder.startsWith(path + u'/'))
+                    << qPrintable(path);
+        }
     }
 }
 

@@ -180,6 +180,37 @@ TEST_F(OwnerQuitTest, ASnapsOwnerQuitsItsProgramsAndNoProgramOnlyNamedLikeThem) 
     EXPECT_EQ(scans, 2);
 }
 
+// Flathub's Chromium runs a `chrome` too: quitting the Flatpak reaches its
+// own processes only, and quitting Google Chrome's program reaches no
+// process run in any Flatpak, in a fixture process table.
+TEST_F(OwnerQuitTest, AFlatpaksOwnerQuitsItsProcessesAndNoProgramOnlyNamedLikeThem) {
+    const QString proc = home.root() + QStringLiteral("/proc");
+    const auto process = [&](int pid, int parent, const QString& program, const QByteArray& environ) {
+        testsupport::writeFixtureProcess(proc, pid, parent, program, environ);
+    };
+    const QByteArray chromium = QByteArrayLiteral("PATH=/app/bin\0FLATPAK_ID=org.chromium.Chromium\0");
+    process(70, 1, QStringLiteral("/app/chromium/chrome"), chromium);
+    process(71, 70, QStringLiteral("/app/chromium/chrome"), chromium);
+    process(72, 1, QStringLiteral("/app/chromium/chrome_crashpad_handler"), chromium);
+    process(80, 1, QStringLiteral("/app/bin/chrome"), QByteArrayLiteral("FLATPAK_ID=org.example.Kiosk\0"));
+    process(60, 1, QStringLiteral("/opt/google/chrome/chrome"), QByteArrayLiteral("PATH=/bin\0"));
+    process(61, 60, QStringLiteral("/opt/google/chrome/chrome"), QByteArrayLiteral("PATH=/bin\0"));
+    goneAfter = {{60, 1}, {70, 1}, {72, 1}};
+    // The instances of a Flatpak come from the table, as a desktop id does.
+    platform::testing::setRunningApplications({});
+    platform::testing::setProcessTableRoot(proc);
+    const auto restore = qScopeGuard([] { platform::testing::setProcessTableRoot(QString()); });
+
+    quitConfirmed(CleanActiveApp{QStringLiteral("chrome"), QStringLiteral("chrome")});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(asked, QList<int>{60});
+    asked.clear();
+    quitConfirmed(CleanActiveApp{QStringLiteral("org.chromium.Chromium"), QStringLiteral("org.chromium.Chromium")});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(asked, (QList<int>{70, 72}));
+    EXPECT_EQ(scans, 2);
+}
+
 // Copies of sleep named like Firefox's Linux executable, started from no
 // desktop file, as from a terminal. The lookup by program name sees only
 // these (a Firefox the user runs is never asked to quit); the signal and the
