@@ -118,6 +118,8 @@ public:
         moveTo(place, focus && ringedIn(focus));
     }
 
+    void afterAction(QWidget* control) { moveTo(control, keyboardLast_); }
+
 private:
     // The control that last held the focus in a window, and the containers
     // around it as they were when it took the focus: once it is deleted,
@@ -217,8 +219,14 @@ protected:
             // A click: the mouse is in use, so the ring goes, and it comes
             // back with no window's next activation (nor when a dialog
             // clicked away closes).
+            keyboardLast_ = false;
             for (Held& held : held_) held.ringed = false;
             clear();
+            break;
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+            keyboardLast_ = true;
             break;
         case QEvent::Resize:
         case QEvent::Move:
@@ -398,6 +406,8 @@ private:
     QPointer<QWidget> target_;
     QPointer<Ring> ring_;
     bool shown_ = false;
+    // Whether a key, rather than a mouse button, was the last pressed.
+    bool keyboardLast_ = false;
     QList<Held> held_;
 };
 
@@ -429,6 +439,13 @@ void moveFocusTo(QWidget* place) {
         watch->handTo(place);
     else
         place->setFocus(Qt::OtherFocusReason);
+}
+
+void focusAfterAction(QWidget* control) {
+    if (watch)
+        watch->afterAction(control);
+    else
+        control->setFocus(Qt::OtherFocusReason);
 }
 
 int focusRingReach() { return 2 * kToneWidth; }

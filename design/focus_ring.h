@@ -55,6 +55,12 @@ bool keepFocusInPlace(QWidget* window);
 // control deleted while it holds the focus, and nothing scrolls.
 void moveFocusTo(QWidget* place);
 
+// Gives the focus to `control` in place of a control whose action replaced
+// the screen or page it stood on (a review opened or closed, another tab's
+// page): with the ring when a key carried the action out (Space, Return
+// through a default button), without after a click. Nothing scrolls.
+void focusAfterAction(QWidget* control);
+
 // How far the ring reaches outside its control. A list that scrolls a row
 // into view for the keyboard leaves this much room beyond it, so that the
 // ring lies around the row rather than on its edge.

@@ -44,8 +44,9 @@ QString sizeLabel(const DiskEntry& entry);
 // item's URI made from its bytes, so a name that is not UTF-8 is found.
 void reveal(const QString& path);
 
-// Opens `folder` in the file manager, its URI made from its bytes.
-void openFolder(const QString& folder);
+// Opens `folder` in the file manager, its URI made from its bytes. False
+// when no file manager could be started.
+bool openFolder(const QString& folder);
 
 }  // namespace PageBlocks
 

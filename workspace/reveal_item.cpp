@@ -26,10 +26,10 @@ void openFolderOf(const QString& path) { PageBlocks::openFolder(QFileInfo(path).
 
 namespace PageBlocks {
 
-void openFolder(const QString& folder) {
+bool openFolder(const QString& folder) {
     // Made from the path's bytes: QUrl::fromLocalFile would turn those of a
     // name that is not UTF-8 into "?".
-    QDesktopServices::openUrl(QUrl::fromEncoded(platform::fileUri(folder).toLatin1()));
+    return QDesktopServices::openUrl(QUrl::fromEncoded(platform::fileUri(folder).toLatin1()));
 }
 
 void reveal(const QString& path) {

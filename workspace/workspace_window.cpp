@@ -9,6 +9,7 @@
 #include "workspace/status_line.h"
 #include "workspace/workspace_state.h"
 
+#include <QPointer>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -90,6 +91,36 @@ bool WorkspaceWindow::focusNextPrevChild(bool next) {
 
 PageArea* WorkspaceWindow::currentArea() const { return areas_.value(workspace_.page()); }
 
+namespace {
+
+bool canTakeFocus(const QWidget* widget) {
+    return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && widget->isEnabled() &&
+           widget->isVisibleTo(widget->window());
+}
+
+// The first control inside `holder` that Tab comes to.
+QWidget* firstStopIn(QWidget* holder) {
+    QWidget* const window = holder->window();
+    for (QWidget* at = window->nextInFocusChain(); at && at != window; at = at->nextInFocusChain()) {
+        if (holder->isAncestorOf(at) && canTakeFocus(at)) return at;
+    }
+    return nullptr;
+}
+
+// The control of `area` that stands for `control` of the page it replaced:
+// one that every page of a section shows (a tab of the software bar), else
+// the page's first.
+QWidget* focusOnArrival(QWidget* area, const QWidget* control) {
+    if (!control->objectName().isEmpty()) {
+        for (QWidget* same : area->findChildren<QWidget*>(control->objectName())) {
+            if (same->metaObject() == control->metaObject() && canTakeFocus(same)) return same;
+        }
+    }
+    return firstStopIn(area);
+}
+
+}  // namespace
+
 void WorkspaceWindow::showPage() {
     const Page page = workspace_.page();
     PageArea* area = areas_.value(page);
@@ -98,10 +129,20 @@ void WorkspaceWindow::showPage() {
         areas_.insert(page, area);
         pages_->addWidget(area);
     }
+    // A control of the page that goes (a tab of its bar, a link to another
+    // page) hands the focus to the page that comes, rather than to whatever
+    // that page last had focused.
+    QWidget* const leaving = pages_->currentWidget();
+    const QPointer<QWidget> focus = focusWidget();
+    const bool carried = leaving && leaving != area && focus && leaving->isAncestorOf(focus);
     pages_->setCurrentWidget(area);
+    if (carried && focus) {
+        if (QWidget* arrival = focusOnArrival(area, focus)) Kestrin::focusAfterAction(arrival);
+    }
 }
 
 void WorkspaceWindow::refreshReview() {
+    const QPointer<QWidget> focus = focusWidget();
     if (showsCleanReview(workspace_)) {
         if (review_) return;
         // Made afresh each time: the review opens with no group focused and
@@ -109,12 +150,24 @@ void WorkspaceWindow::refreshReview() {
         review_ = catalog_.makeView(PageCatalog::View::cleanReview, workspace_);
         root_->addWidget(review_);
         root_->setCurrentWidget(review_);
+        // The control that opened it ("Review …") gives the focus to the
+        // review's first, and has it back when the review closes.
+        opener_ = focus && main_->isAncestorOf(focus) ? focus.data() : nullptr;
+        if (opener_) {
+            if (QWidget* first = firstStopIn(review_)) Kestrin::focusAfterAction(first);
+        }
         return;
     }
+    const bool carried = review_ && root_->currentWidget() == review_ && focus && review_->isAncestorOf(focus);
     root_->setCurrentWidget(main_);
     if (review_) {
         root_->removeWidget(review_);
         review_->deleteLater();
         review_ = nullptr;
     }
+    if (!carried) return;
+    // "Scan again" in the review leaves "Review …" hidden while the scan runs.
+    QWidget* back = opener_ && canTakeFocus(opener_) ? opener_.data() : nullptr;
+    if (!back && currentArea()) back = firstStopIn(currentArea());
+    if (back) Kestrin::focusAfterAction(back);
 }

@@ -4,6 +4,7 @@
 #include "workspace/page_catalog.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 class NavigationBar;
@@ -77,6 +78,8 @@ private:
     QStackedWidget* pages_;
     StatusLine* status_;
     QWidget* review_ = nullptr;
+    // The control that had the focus when the review opened.
+    QPointer<QWidget> opener_;
     QHash<Page, PageArea*> areas_;
     StatePresentation* alert_ = nullptr;
     StatePresentation* history_ = nullptr;

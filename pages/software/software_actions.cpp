@@ -5,19 +5,23 @@
 #include "platform/file_store.h"
 #include "platform/running_applications.h"
 #include "platform/standard_folders.h"
+#include "services/display_path.h"
 #include "services/package_updates.h"
 #include "services/system_command.h"
 #include "workspace/page_blocks.h"
 #include "workspace/review.h"
+#include "workspace/settings_file.h"
 #include "workspace/workspace_state.h"
 
 #include <QProcessEnvironment>
+
+#include <cerrno>
 
 #include <tuple>
 
 namespace {
 
-using Opener = std::function<void(const QString& folder)>;
+using Opener = std::function<bool(const QString& folder)>;
 
 Opener& folderOpener() {
     static Opener opener;
@@ -36,7 +40,7 @@ QString autostartFolder() {
 }  // namespace
 
 namespace SoftwareActionsTesting {
-void setFolderOpener(std::function<void(const QString& folder)> opener) { folderOpener() = std::move(opener); }
+void setFolderOpener(std::function<bool(const QString& folder)> opener) { folderOpener() = std::move(opener); }
 }  // namespace SoftwareActionsTesting
 
 SoftwareActions::SoftwareActions(Workspace& workspace, FootprintMeasurement::Measure measure)
@@ -131,13 +135,18 @@ void SoftwareActions::checkPackages() {
 }
 
 void SoftwareActions::openLoginItems() {
+    Workspace& ws = workspace_;
     const QString folder = autostartFolder();
-    if (!platform::isFolder(folder)) return;
-    if (folderOpener()) {
-        folderOpener()(folder);
+    const QString shown = DisplayPath::of(folder);
+    // A fresh account has no autostart folder yet; the desktop reads one
+    // made here as its own.
+    if (!platform::makeFolders(folder)) {
+        const QString why = SettingsFile::refusalText({platform::FileRefusal::Reason::unreadable, errno});
+        ws.statusLine.set(QStringLiteral("The login items folder %1 could not be made: %2.").arg(shown, why));
         return;
     }
-    PageBlocks::openFolder(folder);
+    const bool opened = folderOpener() ? folderOpener()(folder) : PageBlocks::openFolder(folder);
+    if (!opened) ws.statusLine.set(QStringLiteral("The login items folder %1 could not be opened.").arg(shown));
 }
 
 void SoftwareActions::reviewTool(const InstalledCommandLineTool& tool) {

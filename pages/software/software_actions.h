@@ -49,7 +49,8 @@ public:
     void refresh();
     // Asks Homebrew for outdated packages.
     void checkPackages();
-    // Opens the folder of the user's autostart entries, where there is one.
+    // Opens the folder of the user's autostart entries, made first when
+    // missing; what could not be made or opened is told in the status line.
     void openLoginItems();
 
     // Measures the app's data and opens the review sheet.
@@ -91,6 +92,7 @@ private:
 };
 
 namespace SoftwareActionsTesting {
-// Replaces what "Open Login Items" opens a folder with; empty restores it.
-void setFolderOpener(std::function<void(const QString& folder)> opener);
+// Replaces what "Open Login Items" opens a folder with (true when it was
+// opened); empty restores it.
+void setFolderOpener(std::function<bool(const QString& folder)> opener);
 }  // namespace SoftwareActionsTesting

@@ -7,6 +7,7 @@
 #include "pages/software/software_actions.h"
 #include "workspace/page_blocks.h"
 #include "workspace/symbol_button.h"
+#include "workspace/tab_order.h"
 #include "workspace/workspace_state.h"
 
 #include <QEvent>
@@ -157,6 +158,9 @@ void SoftwareBar::buildGroup() {
         break;
     }
     row_->addWidget(group_);
+    // A group made anew joins the window's Tab order at its end, after the
+    // page's rows; its stops go back to where the bar stands.
+    gatherTabStops(this);
 }
 
 void SoftwareBar::refresh() {

@@ -8,6 +8,7 @@
 #include "design/kestrin_tokens.h"
 #include "design/selection_button.h"
 #include "design/window_scheme.h"
+#include "pages/status/clipped_message.h"
 #include "pages/status/optimize_actions.h"
 #include "pages/status/optimize_texts.h"
 #include "pages/status/status_graphics.h"
@@ -39,11 +40,8 @@ public:
         symbol_ = new SymbolView(QString(), Kestrin::copy, 12);
         symbol_->setFixedSize(14, 14);
         line->addWidget(symbol_, 0, Qt::AlignVCenter);
-        text_ = new QLabel;
+        text_ = new ClippedMessage(2);
         text_->setObjectName(QStringLiteral("result"));
-        text_->setTextFormat(Qt::PlainText);
-        text_->setWordWrap(true);
-        text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         text_->setFont(Kestrin::font(geistMono, 11));
         text_->setMaximumHeight(QFontMetrics(text_->font()).lineSpacing() * 2);
         // One line sits on the row's middle, as the title beside it does.
@@ -54,7 +52,7 @@ public:
     void display(const std::optional<OptimizeOutcome>& outcome) {
         if (!outcome) {
             symbol_->hide();
-            text_->setText(QStringLiteral("Not run yet"));
+            text_->setMessage(QStringLiteral("Not run yet"));
             colour_ = Kestrin::copy;
         } else {
             using Kind = OptimizeOutcome::Kind;
@@ -69,12 +67,12 @@ public:
             symbol_->setName(symbols.value(int(outcome->kind)));
             symbol_->setColour(colour_);
             symbol_->show();
-            text_->setText(outcome->message);
+            text_->setMessage(outcome->message);
         }
         paintText();
     }
 
-    QString text() const { return text_->text(); }
+    QString text() const { return text_->message(); }
 
 protected:
     void changeEvent(QEvent* event) override {
@@ -92,7 +90,7 @@ private:
     }
 
     SymbolView* symbol_ = nullptr;
-    QLabel* text_ = nullptr;
+    ClippedMessage* text_ = nullptr;
     Kestrin::ColorToken colour_ = Kestrin::copy;
 };
 

@@ -2,7 +2,8 @@
 // layout shows them: the blocks of a column top to bottom, the items of a
 // row leading to trailing, each block's stops together; a scroll area that
 // is a stop before what it scrolls; a list's door standing for its rows.
-// Every page is walked, so that a page added later is held to it too.
+// Every page is walked, also when seen again, so that a page added later,
+// or a part of one made anew on its return, is held to it too.
 
 #include "app/app_views.h"
 #include "tests/tools/shell_gallery/analyze_scenes.h"
@@ -128,32 +129,80 @@ struct Scene {
 
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
+// The pages that one tab of the navigation bar stands for: the software
+// section's three, each other page alone.
+std::vector<Page> sectionOf(Page page) {
+    const std::vector<Page> software{Page::apps, Page::packages, Page::startup};
+    if (std::find(software.begin(), software.end(), page) != software.end()) return software;
+    return {page};
+}
+
+void settle(Workspace& ws) {
+    EXPECT_TRUE(QTest::qWaitFor([&ws] { return !ws.busy(); }, 5000));
+    QApplication::processEvents();
+}
+
+// `scene` left for `other` once it has shown, then shown again: what a page
+// makes anew on its return stands where it stood on the first visit.
+Scene seenAgain(const Scene& scene, Page other) {
+    return {scene.name + "AgainAfter" + rawValue(other).remove(u' ').toStdString(),
+            [arrange = scene.arrange, other](Workspace& ws) {
+                arrange(ws);
+                settle(ws);
+                const Page page = ws.page();
+                ws.navigate(other);
+                settle(ws);
+                ws.navigate(page);
+            }};
+}
+
+// `scene` of `page` seen again after every other page of its section and
+// after a page of another section.
+void addSeenAgain(std::vector<Scene>& again, const Scene& scene, Page page) {
+    const std::vector<Page> section = sectionOf(page);
+    for (const Page other : section)
+        if (other != page) again.push_back(seenAgain(scene, other));
+    const Page elsewhere = *std::find_if(allPages.begin(), allPages.end(), [&section](Page other) {
+        return std::find(section.begin(), section.end(), other) == section.end();
+    });
+    again.push_back(seenAgain(scene, elsewhere));
+}
+
 // Every page as it first shows (the landings of Clean, Analyze, AI Tools
-// and Optimize among them), then the pages with their lists and results.
+// and Optimize among them), then the pages with their lists and results;
+// then each of these seen again.
 std::vector<Scene> scenes() {
     std::vector<Scene> all;
-    for (const Page page : allPages)
+    std::vector<Scene> again;
+    for (const Page page : allPages) {
         all.push_back({rawValue(page).remove(u' ').toStdString(), [page](Workspace& ws) { ws.navigate(page); }});
-    const std::vector<Scene> filled{
-        {"CleanAfterAScan", [](Workspace& ws) { ws.cleanReport.set(CleanReviewScenes::fullReport()); }},
-        {"CleanReview",
-         [](Workspace& ws) { CleanReviewScenes::openReview(ws, CleanReviewScenes::fullReport()); }},
-        {"AnalyzeWithItsMap", [](Workspace& ws) { AnalyzeScenes::analyze(ws, true); }},
-        {"AnalyzeList", [](Workspace& ws) { AnalyzeScenes::analyze(ws, false); }},
-        {"AiToolsWithChats", AnalyzeScenes::aiTools},
+        addSeenAgain(again, all.back(), page);
+    }
+    const std::vector<std::pair<Page, Scene>> filled{
+        {Page::clean, {"CleanAfterAScan", [](Workspace& ws) { ws.cleanReport.set(CleanReviewScenes::fullReport()); }}},
+        {Page::clean,
+         {"CleanReview", [](Workspace& ws) { CleanReviewScenes::openReview(ws, CleanReviewScenes::fullReport()); }}},
+        {Page::analyze, {"AnalyzeWithItsMap", [](Workspace& ws) { AnalyzeScenes::analyze(ws, true); }}},
+        {Page::analyze, {"AnalyzeList", [](Workspace& ws) { AnalyzeScenes::analyze(ws, false); }}},
+        {Page::ai, {"AiToolsWithChats", AnalyzeScenes::aiTools}},
         // A new measurement makes the storage rows again.
-        {"AiToolsMeasuredAgain",
-         [](Workspace& ws) {
-             AnalyzeScenes::aiTools(ws);
-             DiskReport again = *ws.aiReport();
-             again.entries.removeLast();
-             ws.aiReport.set(again);
-         }},
-        {"OptimizeAfterARun", OptimizeScenes::afterRun},
-        {"StartupWithItems", StartupScenes::startup},
-        {"UpdatesWithPackages", UpdatesScenes::updates},
+        {Page::ai,
+         {"AiToolsMeasuredAgain",
+          [](Workspace& ws) {
+              AnalyzeScenes::aiTools(ws);
+              DiskReport again = *ws.aiReport();
+              again.entries.removeLast();
+              ws.aiReport.set(again);
+          }}},
+        {Page::optimize, {"OptimizeAfterARun", OptimizeScenes::afterRun}},
+        {Page::startup, {"StartupWithItems", StartupScenes::startup}},
+        {Page::packages, {"UpdatesWithPackages", UpdatesScenes::updates}},
     };
-    all.insert(all.end(), filled.begin(), filled.end());
+    for (const auto& [page, scene] : filled) {
+        all.push_back(scene);
+        addSeenAgain(again, scene, page);
+    }
+    all.insert(all.end(), again.begin(), again.end());
     return all;
 }
 

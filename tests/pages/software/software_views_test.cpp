@@ -12,12 +12,14 @@
 #include "pages/software/software_bar.h"
 #include "pages/software/software_pages.h"
 #include "tests/design/design_test_support.h"
+#include "tests/support/scoped_environment.h"
 #include "workspace/page_area.h"
 #include "workspace/state_presentation.h"
 #include "workspace/symbol_button.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -105,16 +107,45 @@ TEST_F(SoftwareViewsTest, TheBarFollowsThePage) {
     EXPECT_TRUE(bar()->refreshButton()->isEnabled());
 }
 
-TEST_F(SoftwareViewsTest, OpenLoginItemsOpensTheAutostartFolderOnlyWhenItExists) {
-    QStringList opened;
-    SoftwareActionsTesting::setFolderOpener([&opened](const QString& folder) { opened << folder; });
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.file(QStringLiteral("config"))));
-    actions().openLoginItems();
-    EXPECT_TRUE(opened.isEmpty());
-    QDir().mkpath(home.file(QStringLiteral("config/autostart")));
-    actions().openLoginItems();
-    EXPECT_EQ(opened, QStringList{home.file(QStringLiteral("config/autostart"))});
-    qunsetenv("XDG_CONFIG_HOME");
+TEST_F(SoftwareViewsTest, OpenLoginItemsMakesTheAutostartFolderAndSaysWhatFailed) {
+    testsupport::ScopedEnvironment environment({"XDG_CONFIG_HOME"});
+    struct Case {
+        const char* what;
+        // XDG_CONFIG_HOME under the home; none leaves ~/.config.
+        const char* config;
+        // A file stands where the config folder would be.
+        bool configIsFile;
+        bool fileManagerStarts;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"a fresh account: the folder and its parents are made", "fresh/config", false, true, nullptr},
+        {"the folder is there already", "fresh/config", false, true, nullptr},
+        {"a file in the config folder's place", "blocked", true, true,
+         "The login items folder ~/blocked/autostart could not be made: not a directory."},
+        {"no file manager", nullptr, false, false, "The login items folder ~/.config/autostart could not be opened."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString config = c.config ? home.file(QString::fromLatin1(c.config)) : home.file(QStringLiteral(".config"));
+        if (c.config)
+            environment.set("XDG_CONFIG_HOME", QFile::encodeName(config));
+        else
+            environment.unset("XDG_CONFIG_HOME");
+        if (c.configIsFile) writeHomeFile(QString::fromLatin1(c.config), 10);
+        QStringList opened;
+        SoftwareActionsTesting::setFolderOpener([&opened, &c](const QString& folder) {
+            opened << folder;
+            return c.fileManagerStarts;
+        });
+        workspace().statusLine.set(std::nullopt);
+
+        actions().openLoginItems();
+        const QString folder = config + QStringLiteral("/autostart");
+        EXPECT_EQ(workspace().statusLine(), c.status ? std::optional(QString::fromUtf8(c.status)) : std::nullopt);
+        EXPECT_EQ(opened, c.configIsFile ? QStringList() : QStringList{folder});
+        EXPECT_EQ(QFileInfo(folder).isDir(), !c.configIsFile);
+    }
     SoftwareActionsTesting::setFolderOpener({});
 }
 

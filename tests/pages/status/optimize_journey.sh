@@ -90,7 +90,8 @@ for raw in CATALOGUE:
         continue
     parts = within(ran, row)
     symbols = [r.get("value") for r in parts if r["class"] == "SymbolView"]
-    results = [r.get("text") for r in parts if r.get("objectName") == "result"]
+    # The whole message is the result's name; what shows may end in "…".
+    results = [r.get("name") for r in parts if r.get("objectName") == "result"]
     kind = KINDS.get(symbols[0]) if len(symbols) == 1 else None
     check.that(kind is not None, f"{raw} shows the symbols {symbols}")
     check.that(len(results) == 1, f"{raw} shows {len(results)} results")

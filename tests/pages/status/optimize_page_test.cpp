@@ -2,6 +2,7 @@
 
 #include "design/kestrin_text.h"
 #include "design/selection_button.h"
+#include "pages/status/clipped_message.h"
 #include "pages/status/optimize_actions.h"
 #include "pages/status/optimize_texts.h"
 #include "platform/system_root.h"
@@ -9,6 +10,9 @@
 #include "tests/pages/status/status_page_test_support.h"
 #include "workspace/system_symbol.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -123,10 +127,11 @@ protected:
         return nullptr;
     }
 
+    // The whole message of the task's result, however much of it shows.
     QString result(OptimizeTask task) {
         QWidget* row = page_->findChild<QWidget*>(rawValue(task));
-        QLabel* label = row ? row->findChild<QLabel*>(QStringLiteral("result")) : nullptr;
-        return label ? label->text() : QStringLiteral("(missing)");
+        auto* label = row ? row->findChild<ClippedMessage*>(QStringLiteral("result")) : nullptr;
+        return label ? label->message() : QStringLiteral("(missing)");
     }
 
     bool waitIdle() {
@@ -196,6 +201,79 @@ TEST_F(OptimizePageTest, ARunReplacesTheOutcomesWholeAndFillsTheReport) {
     EXPECT_EQ(textOf(page_, QStringLiteral("maintenanceReport")),
               maintenanceReport(*monitor().sample()).join(QStringLiteral(" · ")));
     EXPECT_TRUE(button(QStringLiteral("runTasks"))->isEnabled());
+}
+
+// How high a label like `like` is with `lines` short lines.
+int linesHigh(const QLabel& like, int lines) {
+    QLabel label;
+    label.setFont(like.font());
+    label.setWordWrap(true);
+    label.setTextInteractionFlags(like.textInteractionFlags());
+    QStringList text;
+    for (int i = 0; i < lines; ++i) text << QStringLiteral("x");
+    label.setText(text.join(u'\n'));
+    return label.heightForWidth(like.contentsRect().width());
+}
+
+// A result longer than its two lines ends the second in "…"; the whole
+// message is what a copy of it gives and what assistive technology reads.
+TEST_F(OptimizePageTest, ALongResultEndsItsSecondLineInAnEllipsisAndKeepsTheWholeMessage) {
+    QStringList agents;
+    for (int i = 1; i <= 39; ++i) agents << QStringLiteral("com.example.agent%1").arg(i, 2, 10, QLatin1Char('0'));
+    const QString listed = QStringLiteral("Moved 39 broken launch agents to Trash: ") + agents.join(QStringLiteral(", ")) + u'.';
+    struct Case {
+        OptimizeTask task;
+        QString message;
+        // Exactly what shows, where the fonts do not decide it.
+        std::optional<QString> shown;
+    };
+    const Case cases[] = {
+        {OptimizeTask::loginItems, listed, std::nullopt},
+        {OptimizeTask::legacyOverrides, QStringLiteral("first line\nsecond line\nthird line"),
+         QStringLiteral("first line\nsecond line…")},
+        {OptimizeTask::quickLook, QStringLiteral("Reset"), QStringLiteral("Reset")},
+    };
+    QHash<OptimizeTask, OptimizeOutcome> outcomes;
+    for (const Case& c : cases) outcomes.insert(c.task, OptimizeOutcome::applied(c.message));
+    workspace().optimizeOutcomes.set(outcomes);
+    QApplication::processEvents();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(rawValue(c.task).toStdString());
+        auto* label = page_->findChild<QWidget*>(rawValue(c.task))->findChild<QLabel*>(QStringLiteral("result"));
+        ASSERT_TRUE(label);
+        const QString shown = label->text();
+        if (c.shown) {
+            EXPECT_EQ(shown, *c.shown);
+        }
+        const int high = label->heightForWidth(label->contentsRect().width());
+        EXPECT_LE(high, linesHigh(*label, 2));
+        if (shown != c.message) {
+            EXPECT_TRUE(shown.endsWith(u'…'));
+            EXPECT_TRUE(c.message.startsWith(shown.chopped(1)));
+            EXPECT_GT(high, linesHigh(*label, 1));
+        }
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+        ASSERT_TRUE(accessible);
+        EXPECT_EQ(accessible->text(QAccessible::Name), c.message);
+
+        // Select All, then Copy, from the keyboard.
+        label->setFocus(Qt::MouseFocusReason);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), c.message);
+    }
+
+    // Part of what shows copies as it shows; a part that takes in the "…"
+    // runs on to the message's end.
+    auto* label = page_->findChild<QWidget*>(rawValue(OptimizeTask::loginItems))->findChild<QLabel*>(QStringLiteral("result"));
+    label->setSelection(6, 2);
+    QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("39"));
+    label->setSelection(6, int(label->text().size()) - 6);
+    QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), listed.mid(6));
 }
 
 TEST_F(OptimizePageTest, WithoutASampleTheReportKeepsItsLines) {
