@@ -1,5 +1,7 @@
 #include "design/focus_ring.h"
 
+#include "design/focus_successor.h"
+
 #include "design/kestrin_tokens.h"
 #include "design/window_scheme.h"
 
@@ -9,8 +11,13 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
+
+#include <utility>
 
 namespace {
+
+using namespace FocusSuccession;
 
 // Each tone's line; the ring is twice as wide.
 constexpr int kToneWidth = 2;
@@ -71,67 +78,45 @@ bool fromKeyboard(const QWidget* widget, Qt::FocusReason reason) {
     return keyboardReason && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
-// Shown and enabled, with no container up to its window hidden: while a
-// container is being hidden its children still count as visible.
-bool canHoldFocus(const QWidget* widget) {
-    return widget->isEnabled() && widget->isVisible() && widget->isVisibleTo(widget->window());
-}
-
 // Inside a menu, a combo box's list or another popup.
 bool inPopup(const QWidget* widget) { return widget && widget->window()->windowType() == Qt::Popup; }
-
-using Containers = QList<QPointer<QWidget>>;
-
-// The containers around `widget`, its parent first, up to its window.
-Containers containersOf(QWidget* widget) {
-    Containers around;
-    for (QWidget* at = widget->parentWidget(); at; at = at->parentWidget()) {
-        around.append(at);
-        if (at->isWindow()) break;
-    }
-    return around;
-}
-
-// Where the focus stays when a control inside `around` gives it up: the
-// nearest scroll area that can hold the focus (nothing inside it is brought
-// into view then), else the nearest container that can; none when there is
-// neither. A container being deleted reads as none and is passed over.
-QWidget* focusPlace(const Containers& around) {
-    QWidget* container = nullptr;
-    for (const QPointer<QWidget>& at : around) {
-        if (!at || !canHoldFocus(at)) continue;
-        if (qobject_cast<QAbstractScrollArea*>(at)) return at;
-        if (!container) container = at;
-    }
-    return container;
-}
 
 class FocusRingWatch : public QObject {
 public:
     QWidget* target() const { return shown_ ? target_.data() : nullptr; }
+    bool keyboardActing() const { return keyboard_; }
 
-    // Gives the focus that `leaving` holds to its place.
-    bool keepPlace(QWidget* leaving) { return moveTo(focusPlace(containersOf(leaving)), ringedIn(leaving)); }
+    // Hands the focus that `leaving` holds on to its successor.
+    bool keepPlace(QWidget* leaving) {
+        const bool moved = handOn(spotOf(leaving), ringedIn(leaving));
+        if (moved && !leaving->isEnabled()) pinScrolling(leaving);
+        return moved;
+    }
 
     void handTo(QWidget* place) {
         const QWidget* focus = place->window()->focusWidget();
-        moveTo(place, focus && ringedIn(focus));
+        moveTo(place, focus && ringedIn(focus), false);
     }
 
-    void afterAction(QWidget* control) { moveTo(control, keyboardLast_); }
+    void afterAction(QWidget* control) { moveTo(control, keyboard_, false); }
 
 private:
-    // The control that last held the focus in a window, and the containers
-    // around it as they were when it took the focus: once it is deleted,
-    // these tell where it was, the containers deleted with it reading as
-    // none. `ringed` while the keyboard left it there: it stays set while
-    // a dialog the keyboard opened is in front, so that the ring comes back
-    // to the control that opened it.
+    // The control that last held the focus in a window, where it stood then
+    // (its neighbours in the Tab order, its page, the controls named to take
+    // its place) and the containers around it: once it is deleted, these
+    // tell where it was, the containers deleted with it reading as none.
+    // `ringed` while the keyboard left it there: it stays set while a
+    // dialog the keyboard opened is in front, so that the ring comes back to
+    // the control that opened it.
     struct Held {
         QPointer<QWidget> window;
         QPointer<QWidget> widget;
         Containers around;
         bool ringed = false;
+        QPointer<QWidget> after;
+        QPointer<QWidget> before;
+        QPointer<QWidget> page;
+        QList<QPointer<QWidget>> named;
     };
 
     Held* heldIn(const QWidget* window) {
@@ -152,26 +137,51 @@ private:
         held_.removeIf([](const Held& held) { return !held.window; });
         Held* held = heldIn(widget->window());
         if (!held) {
-            held_.append({widget->window(), nullptr, {}, false});
+            held_.append({widget->window(), nullptr, {}, false, {}, {}, {}, {}});
             held = &held_.last();
         }
+        const Spot spot = spotOf(widget);
         held->widget = widget;
-        held->around = containersOf(widget);
+        held->around = spot.around;
         held->ringed = widget == target_;
+        held->after = spot.after;
+        held->before = spot.before;
+        held->page = spot.page;
+        held->named = spot.named;
         for (const QPointer<QWidget>& container : held->around)
             connect(container, &QObject::destroyed, this, &FocusRingWatch::containerGone, Qt::UniqueConnection);
+    }
+
+    // Where the deleted control `held` tells of stood.
+    static Spot spotHeld(const Held& held) {
+        return {nullptr, held.after, held.before, held.page, held.window, held.named, held.around};
     }
 
     // A QPointer reads as none only in ~QObject, after ~QWidget has deleted
     // the children: a control deleted with its container would hand the
     // focus to that dying container, and the application's focus widget
-    // would outlive it. ~QWidget says `destroyed` before it deletes them.
+    // would outlive it. ~QWidget says `destroyed` before it deletes them,
+    // while the control still stands in the Tab order: its neighbours
+    // outside the container are taken from there, for once it is gone.
     void containerGone(QObject* gone) {
         for (Held& held : held_) {
             for (QPointer<QWidget>& container : held.around) {
                 if (container.data() == gone) container = nullptr;
             }
+            if (held.page && within(held.page, gone)) held.page = nullptr;
+            QWidget* widget = held.widget;
+            if (!widget || !held.page || !within(widget, gone) || !widget->nextInFocusChain()) continue;
+            if (!held.after || within(held.after, gone)) held.after = neighbourOutside(widget, gone, true);
+            if (!held.before || within(held.before, gone)) held.before = neighbourOutside(widget, gone, false);
         }
+    }
+
+    static QWidget* neighbourOutside(QWidget* widget, const QObject* gone, bool next) {
+        for (QWidget* at = next ? widget->nextInFocusChain() : widget->previousInFocusChain(); at && at != widget;
+             at = next ? at->nextInFocusChain() : at->previousInFocusChain()) {
+            if (!within(at, gone)) return at;
+        }
+        return nullptr;
     }
 
     // Whether the keyboard left the ring on `widget`: it shows it, or will
@@ -182,10 +192,71 @@ private:
         return held && held->ringed;
     }
 
-    bool moveTo(QWidget* place, bool ringed) {
+    // Gives the focus to the successor of a control that went, else, when
+    // none can take it, to its place.
+    bool handOn(const Spot& spot, bool ringed) {
+        parked_ = {};
+        if (QWidget* next = successor(spot, keyboard_)) return moveTo(next, ringed, keyboard_);
+        QWidget* place = focusPlace(spot.around);
+        if (!place) return false;
+        // No control can take it now (a running job disabled them all): a
+        // container holds it, without a ring, until one can (see unpark).
+        const bool stop = place->focusPolicy() & Qt::TabFocus;
+        if (!moveTo(place, stop && ringed, false)) return false;
+        if (!stop && spot.page && spot.window)
+            parked_ = {spot.window, place, spot.around, ringed, spot.after, spot.before, spot.page, spot.named};
+        return true;
+    }
+
+    // A control that can take the focus comes (shown or enabled) while a
+    // container holds it for want of one: the successor of the control that
+    // went takes it now, with the ring that control had.
+    void unpark(QWidget* coming) {
+        if (!parked_.widget || coming->window() != parked_.window || !(coming->focusPolicy() & Qt::TabFocus) ||
+            !canHoldFocus(coming))
+            return;
+        // Since then the focus went to a control, or off the page.
+        const QWidget* focus = parked_.window->focusWidget();
+        if (!focus || !parked_.page || !within(focus, parked_.page) || (focus->focusPolicy() & Qt::TabFocus)) {
+            parked_ = {};
+            return;
+        }
+        QWidget* next = successor(spotHeld(parked_), false);
+        if (!next) return;
+        const bool ringed = parked_.ringed;
+        parked_ = {};
+        moveTo(next, ringed, false);
+    }
+
+    // Qt hands on the focus of a control being disabled through the
+    // focusNextPrevChild() of every container up to its window, and each
+    // scroll area among them then brings the control that took it into view,
+    // far beyond it, before the disabled control hears that it is disabled:
+    // the scroll areas around that control are put back as they were then.
+    void pinScrolling(QWidget* leaving) {
+        pinned_ = {leaving, {}};
+        QWidget* focus = leaving->window()->focusWidget();
+        for (QWidget* at = focus ? focus->parentWidget() : nullptr; at;
+             at = at->isWindow() ? nullptr : at->parentWidget()) {
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(at)) {
+                for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+                    pinned_.bars.append({bar, bar->value()});
+            }
+        }
+    }
+
+    void unpinScrolling() {
+        for (const auto& [bar, value] : pinned_.bars) {
+            if (bar) bar->setValue(value);
+        }
+        pinned_ = {};
+    }
+
+    bool moveTo(QWidget* place, bool ringed, bool scroll) {
         if (!place) return false;
         place->setFocus(Qt::OtherFocusReason);
         if (place->window()->focusWidget() != place) return true;
+        if (scroll) showInView(place);
         // The keyboard was in use: its ring goes along. A window behind a
         // dialog or another window hears of no focus until it is in front
         // again, and shows the ring then.
@@ -214,19 +285,28 @@ protected:
             // that is minimised keeps its focus where it is.
             if (watched->isWidgetType() && !event->spontaneous()) hidden(static_cast<QWidget*>(watched));
             break;
+        case QEvent::EnabledChange:
+            if (watched == pinned_.leaving) unpinScrolling();
+            if (parked_.widget && watched->isWidgetType()) unpark(static_cast<QWidget*>(watched));
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+            keyboard_ = true;
+            break;
+        case QEvent::MouseButtonRelease:
+            keyboard_ = false;
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             // A click: the mouse is in use, so the ring goes, and it comes
             // back with no window's next activation (nor when a dialog
             // clicked away closes).
-            keyboardLast_ = false;
+            keyboard_ = false;
+            parked_ = {};
             for (Held& held : held_) held.ringed = false;
             clear();
-            break;
-        case QEvent::KeyPress:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-            keyboardLast_ = true;
             break;
         case QEvent::Resize:
         case QEvent::Move:
@@ -236,6 +316,8 @@ protected:
             if (target_ && shown_ && watched->isWidgetType() &&
                 (watched == target_ || static_cast<QWidget*>(watched)->isAncestorOf(target_)))
                 place();
+            if (event->type() == QEvent::Show && parked_.widget && watched->isWidgetType())
+                unpark(static_cast<QWidget*>(watched));
             break;
         default:
             break;
@@ -259,7 +341,7 @@ private:
             // window or a menu was in front: Qt gave the focus to the
             // window's first control, and its place takes it instead.
             Held* held = heldIn(widget->window());
-            if (held && !held->widget && moveTo(focusPlace(held->around), held->ringed)) return;
+            if (held && !held->widget && handOn(spotHeld(*held), held->ringed)) return;
         }
         focusChanged(widget, reason);
         hold(widget);
@@ -324,11 +406,13 @@ private:
             keepPlace(widget))
             return;
         // Given up for nothing while its window stays shown: the control is
-        // being deleted (or taken out of its window). The containers deleted
-        // with it are no place; a window that closes has none shown.
+        // being deleted, and then no longer stands in the Tab order, or its
+        // container was disabled. The containers deleted with it are no
+        // place; a window that closes has none shown.
         if (reason == Qt::OtherFocusReason && !QApplication::focusWidget()) {
             const Held* held = heldBy(widget);
-            if (held && moveTo(focusPlace(held->around), ringedIn(widget))) return;
+            const bool whole = widget->nextInFocusChain() != nullptr;
+            if (held && handOn(whole ? spotOf(widget) : spotHeld(*held), ringedIn(widget))) return;
         }
         if (widget != target_) return;
         // A combo box hands its focus to its open list as to another control.
@@ -407,8 +491,18 @@ private:
     QPointer<Ring> ring_;
     bool shown_ = false;
     // Whether a key, rather than a mouse button, was the last pressed.
-    bool keyboardLast_ = false;
+    bool keyboard_ = false;
     QList<Held> held_;
+    // A control being disabled, and the scroll positions to put back once
+    // it hears of it.
+    struct Pinned {
+        QPointer<QWidget> leaving;
+        QList<std::pair<QPointer<QScrollBar>, int>> bars;
+    };
+    Pinned pinned_;
+    // The container holding the focus of a control that went while no
+    // control could take it, and where that control stood.
+    Held parked_;
 };
 
 FocusRingWatch* watch = nullptr;
@@ -447,6 +541,16 @@ void focusAfterAction(QWidget* control) {
     else
         control->setFocus(Qt::OtherFocusReason);
 }
+
+void moveFocusOn(QWidget* from) {
+    if (watch) {
+        watch->keepPlace(from);
+    } else if (QWidget* next = successor(spotOf(from), false)) {
+        next->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool keyboardActing() { return watch && watch->keyboardActing(); }
 
 int focusRingReach() { return 2 * kToneWidth; }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QList>
+
+#include <functional>
+
 class QWidget;
 
 // Where the keyboard focus is, and where it stays.
@@ -19,16 +23,23 @@ class QWidget;
 // sheet; once it closes, the control that opened it shows its ring again,
 // as after a menu.
 //
-// A control that is disabled or hidden while it holds the focus would have
-// Qt hand the focus on to the next control in the Tab order, and a scroll
-// area around that one would scroll to show it: a click on a job's button
-// would carry the page away. One that is deleted (a panel rebuilt under it)
-// would leave the focus nowhere, so that Page Down does nothing and the next
-// Tab starts at the window's first control. The focus stays where the user
-// was instead, on the nearest scroll area around the control that is still
-// shown (its page, where Page Up and Page Down keep working), else on the
-// nearest container still shown, and nothing scrolls. A ring that showed
-// moves with it. A window that closes keeps no focus.
+// A control that goes while it holds the focus (deleted, hidden or
+// disabled) hands the focus on, never to a container around it, which would
+// draw the ring around all it holds, nor into the void, where Page Down does
+// nothing and the next Tab starts at the window's first control. The focus
+// goes, in this order: to a control named to take its place (a scan's
+// "Cancel" after the button that started it), else to the nearest control
+// after it in the Tab order that can take the focus, else to the nearest
+// before it, both within its page (see setFocusPage; else its window: a
+// sheet, an alert), else to the scroll area around it that is a
+// Tab stop, else to the nearest scroll area or container still shown. A list
+// whose rows only its walk reaches (see setFocusWalk) is gone through in
+// the walk's order, and a row whose entry goes gives its focus to the same
+// control of the row that takes its place. A control is brought into view
+// only when a key made the change, so that a click leaves the page where it
+// was. A ring that showed moves with the focus. A page that goes (another
+// page or screen takes its place) takes the focus with it, and what comes
+// in decides where it goes. A window that closes keeps no focus.
 namespace Kestrin {
 
 // Starts watching the application's focus; once, after the application
@@ -42,12 +53,11 @@ QWidget* focusRingTarget();
 void hideFocusRings(QWidget* area);
 
 // For a window's focusNextPrevChild(): when its focus widget is no longer
-// enabled or shown, Qt is handing the focus on from it; this keeps the focus
-// in place as above and answers true. False for a Tab or Shift+Tab, which
-// the window then carries out as usual. The application's watch covers
-// every active window and its sheets and alerts; a window that may lose a
-// focused control while another application's window is active calls
-// this as well.
+// enabled or shown, Qt is handing the focus on from it; this hands it on as
+// above and answers true. False for a Tab or Shift+Tab, which the window
+// then carries out as usual. The application's watch covers every active
+// window and its sheets and alerts; a window that may lose a focused
+// control while another application's window is active calls this as well.
 bool keepFocusInPlace(QWidget* window);
 
 // Gives the focus to `place` for a control about to go or to show another
@@ -60,6 +70,38 @@ void moveFocusTo(QWidget* place);
 // page): with the ring when a key carried the action out (Space, Return
 // through a default button), without after a click. Nothing scrolls.
 void focusAfterAction(QWidget* control);
+
+// Hands the focus that `from` holds on as if `from` went: to the next
+// control in the Tab order, else the one before it, and so on as above.
+void moveFocusOn(QWidget* from);
+
+// Marks `page` as one of the window's screens or pages: a control that
+// goes hands its focus on within the page it lies on.
+void setFocusPage(QWidget* page);
+
+// Names the controls that take the focus of `control` when it goes, the
+// first that can take it.
+void setFocusSuccessors(QWidget* control, const QList<QWidget*>& successors);
+
+// A list whose rows only its own walk reaches, by a door of its own in the
+// window's Tab order: the order the focus goes through its rows when one
+// of their controls goes, and where it goes in when it comes to the door.
+// A row out of view is brought into view only when `scroll`.
+struct FocusWalk {
+    // The stop after `from` (before it, unless `next`), a control of the
+    // rows; none past the last (first) row with a stop.
+    std::function<QWidget*(QWidget* from, bool next, bool scroll)> after;
+    // The stop the walk starts at coming in through the door; none when no
+    // row offers one.
+    std::function<QWidget*(bool next, bool scroll)> enter;
+};
+// Gives `list` its walk, until clearFocusWalk(); `door` never keeps the focus.
+void setFocusWalk(QWidget* list, QWidget* door, FocusWalk walk);
+void clearFocusWalk(QWidget* list);
+
+// Whether the last key or mouse button the application was given was a
+// key: a change it makes may bring the control taking the focus into view.
+bool keyboardActing();
 
 // How far the ring reaches outside its control. A list that scrolls a row
 // into view for the keyboard leaves this much room beyond it, so that the

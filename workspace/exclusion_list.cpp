@@ -91,6 +91,10 @@ ExclusionPanel::ExclusionPanel(Workspace& workspace, QWidget* parent)
         rowHeight, [this](qsizetype index) { return makeRow(index); },
         [this](QWidget* row, qsizetype index) { bindRow(row, index); });
     rows_->setSpacing(spacing);
+    rows_->setIdentity([this](qsizetype index) {
+        const auto& entries = model_->entries();
+        return index < entries.size() ? entries[index].toString() : QString();
+    });
     column->addWidget(rows_);
 
     connect(model_, &QAbstractItemModel::modelReset, this, &ExclusionPanel::refresh);
@@ -105,14 +109,18 @@ QWidget* ExclusionPanel::makeRow(qsizetype index) {
 }
 
 void ExclusionPanel::bindRow(QWidget* row, qsizetype index) {
-    static_cast<ExclusionRow*>(row)->bind(index, model_->entries()[index].toString());
+    const auto& entries = model_->entries();
+    static_cast<ExclusionRow*>(row)->bind(index, index < entries.size() ? entries[index].toString() : QString());
 }
 
 void ExclusionPanel::refresh() {
     const qsizetype count = model_->rowCount();
     empty_->setVisible(count == 0);
-    rows_->setVisible(count > 0);
+    // The rows first: a row that held the focus hands it on while the list
+    // still shows, to the entry after it, else to the one before it, else
+    // (the last one gone) to the control before the list.
     rows_->reset(count);
+    rows_->setVisible(count > 0);
 }
 
 // A list out of sight is not read again at every change, only once when it

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -17,6 +18,8 @@ constexpr qsizetype kOverscan = 2;
 // The tallest the column grows: half of what a widget may be, so that the
 // page around it, taller still, stays within that too.
 constexpr qsizetype kTallest = QWIDGETSIZE_MAX / 2;
+// The identity of the entry a row in view shows.
+constexpr char kEntryId[] = "velmoretEntryId";
 
 }  // namespace
 
@@ -34,24 +37,48 @@ LazyRows::LazyRows(int rowHeight, Make make, Bind bind, QWidget* parent)
                           return qsizetype(-1);
                       },
                       [this](qsizetype index) { return reveal(index); }, [this] { return inView(); },
-                      [this](qsizetype index) { return hasStop(index); }});
+                      [this](qsizetype index) { return hasStop(index); },
+                      [this](qsizetype index) -> QWidget* {
+                          const auto it = rows_.find(index);
+                          return it == rows_.end() ? nullptr : it->second;
+                      }});
 }
 
 LazyRows::~LazyRows() = default;
 
 void LazyRows::reset(qsizetype count) {
-    // The entries are new: a row that holds the focus gives it to the list
-    // rather than show another entry with it.
+    // The entries are new: a row that holds the focus sets it aside rather
+    // than show another entry with it, and hands it on once the rows show
+    // the new entries.
+    std::optional<RowWalk::Spot> focus;
+    QVariant id;
     // Last first, so that the rows are taken back in their order and the
     // first index gets the first row again.
     for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
-        walk_->release(it->second);
+        if (!focus) {
+            focus = walk_->setAside(it->second);
+            if (focus) id = it->second->property(kEntryId);
+        }
         letGo(it->second);
     }
     rows_.clear();
     count_ = std::max<qsizetype>(count, 0);
     fitHeight();
     fill();
+    if (focus) walk_->handOn(*focus, placeOf(id, focus->index));
+}
+
+void LazyRows::mark(QWidget* row, qsizetype index) const {
+    if (identity_) row->setProperty(kEntryId, identity_(index));
+}
+
+qsizetype LazyRows::placeOf(const QVariant& id, qsizetype was) const {
+    if (identity_ && id.isValid()) {
+        const QString entry = id.toString();
+        for (qsizetype index = 0; index < count_; ++index)
+            if (identity_(index) == entry) return index;
+    }
+    return std::min(was, count_ - 1);
 }
 
 void LazyRows::letGo(QWidget* row) {
@@ -218,6 +245,7 @@ void LazyRows::fill() {
                 row->setParent(this);
                 RowWalk::adopt(row);
             }
+            mark(row, index);
         }
         row->setGeometry(0, int(index * pitch() - shift), width(), rowHeight_);
         if (row->isHidden()) row->show();

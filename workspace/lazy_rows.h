@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -22,7 +23,9 @@ class RowWalk;
 //
 // The keyboard reaches every row (see RowWalk), and a row that holds the
 // focus keeps its index while it is scrolled out of view, so that a key
-// pressed then acts on the entry it was given to.
+// pressed then acts on the entry it was given to. When the entries change,
+// the focus goes to the row of the entry it was on, told by `setIdentity`,
+// else to the row now at its place.
 class LazyRows : public QWidget {
     Q_OBJECT
 
@@ -30,13 +33,17 @@ public:
     using Make = std::function<QWidget*(qsizetype index)>;
     // Points a row that `make` made at another index.
     using Bind = std::function<void(QWidget* row, qsizetype index)>;
+    // What stays the same of an entry when the entries change.
+    using Identity = std::function<QString(qsizetype index)>;
 
     LazyRows(int rowHeight, Make make, Bind bind = {}, QWidget* parent = nullptr);
     ~LazyRows() override;
 
     // Lets every row go and takes a new count; the rows in view are made or
-    // bound anew. A row that held the focus leaves it with the list.
+    // bound anew. The focus that a row held goes to the row of its entry,
+    // else to the row now at its place (see RowWalk).
     void reset(qsizetype count);
+    void setIdentity(Identity identity) { identity_ = std::move(identity); }
     qsizetype count() const { return count_; }
     int rowHeight() const { return rowHeight_; }
     // Room left between two rows; none at first.
@@ -81,12 +88,18 @@ private:
     void fitHeight();
     // Hides the kept rows that no index took.
     void hideSpare();
+    // Notes the identity of the entry a row in view shows.
+    void mark(QWidget* row, qsizetype index) const;
+    // The index now of the entry that `id` names, else `was` within the
+    // count; -1 when the list is empty.
+    qsizetype placeOf(const QVariant& id, qsizetype was) const;
 
     int rowHeight_;
     int spacing_ = 0;
     Make make_;
     Bind bind_;
     std::function<bool()> allShut_;
+    Identity identity_;
     qsizetype count_ = 0;
     std::map<qsizetype, QWidget*> rows_;
     std::vector<QWidget*> spare_;

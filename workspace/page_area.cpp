@@ -1,5 +1,6 @@
 #include "workspace/page_area.h"
 
+#include "design/focus_ring.h"
 #include "design/kestrin_panel.h"
 #include "design/kestrin_tokens.h"
 #include "design/window_scheme.h"
@@ -80,6 +81,7 @@ ScrollingPage::ScrollingPage(QWidget* content, QWidget* parent) : QScrollArea(pa
 PageArea::PageArea(Workspace& workspace, const PageCatalog& catalog, Page page, QWidget* parent)
     : QWidget(parent), workspace_(workspace), catalog_(catalog), page_(page) {
     setObjectName(QStringLiteral("pageArea.") + rawValue(page));
+    Kestrin::setFocusPage(this);
     QVBoxLayout* layout = column(this);
     switch (page) {
     case Page::clean:
@@ -101,6 +103,7 @@ PageArea::PageArea(Workspace& workspace, const PageCatalog& catalog, Page page, 
         stack_ = new QStackedWidget;
         layout->addWidget(stack_);
         landing_ = new LandingHero(workspace_, *landingContent(workspace_, page));
+        Kestrin::setFocusPage(landing_);
         stack_->addWidget(landing_);
         connect(&workspace_, &Workspace::changed, this, [this](WorkspaceField field) {
             if (field == WorkspaceField::analysis || field == WorkspaceField::aiReport ||
@@ -154,6 +157,7 @@ void PageArea::refreshLanding() {
     // The page's content is made the first time its result is there.
     if (!header_) {
         header_ = headerLayout();
+        Kestrin::setFocusPage(header_);
         stack_->addWidget(header_);
     }
     stack_->setCurrentWidget(header_);

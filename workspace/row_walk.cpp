@@ -14,14 +14,31 @@ constexpr char kRowStop[] = "velmoretRowStop";
 
 bool canTake(const QWidget* widget) { return widget->isEnabled() && widget->isVisibleTo(widget->window()); }
 
-// The row's stops in the order they were made, the row itself first.
-QList<QWidget*> stopsOf(QWidget* row) {
+// The row's stops in the order they were made, the row itself first,
+// whether they can take the focus now or not: the same control of rows made
+// alike stands at the same place among them.
+QList<QWidget*> allStopsOf(QWidget* row) {
     RowWalk::adopt(row);
     QList<QWidget*> stops;
-    if (row->property(kRowStop).toBool() && canTake(row)) stops.append(row);
+    if (row->property(kRowStop).toBool()) stops.append(row);
     for (QWidget* child : row->findChildren<QWidget*>())
-        if (child->property(kRowStop).toBool() && canTake(child)) stops.append(child);
+        if (child->property(kRowStop).toBool()) stops.append(child);
     return stops;
+}
+
+// Those that can take the focus now.
+QList<QWidget*> stopsOf(QWidget* row) {
+    QList<QWidget*> stops = allStopsOf(row);
+    stops.removeIf([](const QWidget* stop) { return !canTake(stop); });
+    return stops;
+}
+
+// Where `focus` stands among `stops`: the stop that is it or holds it.
+qsizetype placeAmong(const QList<QWidget*>& stops, const QWidget* focus) {
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < stops.size(); ++i)
+        if (stops[i] == focus || stops[i]->isAncestorOf(focus)) at = i;
+    return at;
 }
 
 Qt::FocusReason reasonOf(bool next) { return next ? Qt::TabFocusReason : Qt::BacktabFocusReason; }
@@ -52,7 +69,13 @@ private:
 
 RowWalk::RowWalk(QWidget* list, QWidget* rowParent, Rows rows)
     : list_(list), rowParent_(rowParent), rows_(std::move(rows)),
-      door_(new Door(list, [this](bool next) { return enter(next); })) {}
+      door_(new Door(list, [this](bool next) { return enter(next); })) {
+    Kestrin::setFocusWalk(list_, door_,
+                          {[this](QWidget* from, bool next, bool scroll) { return stopAfter(from, next, scroll); },
+                           [this](bool next, bool scroll) { return entry(next, scroll); }});
+}
+
+RowWalk::~RowWalk() { Kestrin::clearFocusWalk(list_); }
 
 bool RowWalk::offersStop(QWidget* row) {
     adopt(row);
@@ -89,11 +112,39 @@ bool RowWalk::holdsFocus(const QWidget* row) {
     return focus && (focus == row || row->isAncestorOf(focus));
 }
 
-void RowWalk::release(QWidget* row) const {
-    // The list itself, not its door: a ring that showed on the row goes
-    // around the list, where the keyboard user sees it, and Tab from there
-    // comes in as through the door.
-    if (holdsFocus(row) && list_->isVisible()) Kestrin::moveFocusTo(list_);
+std::optional<RowWalk::Spot> RowWalk::setAside(QWidget* row) const {
+    if (!holdsFocus(row) || !list_->isVisible()) return std::nullopt;
+    const Spot spot{rows_.indexOf(row), std::max<qsizetype>(placeAmong(allStopsOf(row), row->window()->focusWidget()), 0)};
+    // The door rather than the list: it is no container, and no ring shows
+    // around a thing without size meanwhile.
+    Kestrin::moveFocusTo(door_);
+    return spot;
+}
+
+void RowWalk::handOn(const Spot& spot, qsizetype index) const {
+    // Another control may have taken the focus meanwhile.
+    if (list_->window()->focusWidget() != door_) return;
+    const bool scroll = Kestrin::keyboardActing();
+    QWidget* to = nullptr;
+    QWidget* row = nullptr;
+    if (index >= 0 && index < rows_.count()) row = scroll ? rows_.reveal(index) : inSight(index);
+    if (row) {
+        // A row made alike has the same control at the same place among its
+        // stops; one with fewer stops offers its last.
+        const QList<QWidget*> stops = allStopsOf(row);
+        if (stops.isEmpty()) {
+            to = stopFrom(index + 1, 1, true, scroll);
+            if (!to) to = stopFrom(index - 1, -1, false, scroll);
+        } else {
+            QWidget* same = stops[std::min(spot.stop, stops.size() - 1)];
+            to = canTake(same) ? same : stopAfter(same, true, scroll);
+            if (!to) to = stopAfter(same, false, scroll);
+        }
+    }
+    if (to)
+        Kestrin::moveFocusTo(to);
+    else
+        Kestrin::moveFocusOn(door_);
 }
 
 void RowWalk::placeDoor(int y, bool listAbove) {
@@ -106,42 +157,60 @@ bool RowWalk::tab(bool next) const {
     if (!focus || !(focus == list_ || list_->isAncestorOf(focus)) || !canTake(focus)) return false;
     if (focus == door_ || focus == list_) return next ? enter(true) : leave(false);
     QWidget* row = rowOf(focus);
-    const qsizetype index = row ? rows_.indexOf(row) : -1;
-    if (index < 0) return false;
-    const QList<QWidget*> stops = stopsOf(row);
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < stops.size(); ++i)
-        if (stops[i] == focus || stops[i]->isAncestorOf(focus)) at = i;
-    const qsizetype to = at < 0 ? (next ? 0 : stops.size() - 1) : at + (next ? 1 : -1);
-    if (to >= 0 && to < stops.size()) {
-        stops[to]->setFocus(reasonOf(next));
+    if (!row || rows_.indexOf(row) < 0) return false;
+    if (QWidget* stop = stopAfter(focus, next, true)) {
+        stop->setFocus(reasonOf(next));
         return true;
     }
-    return focusFrom(index + (next ? 1 : -1), next ? 1 : -1, next);
-}
-
-bool RowWalk::enter(bool next) const {
-    const auto [first, last] = rows_.inView();
-    if (first >= 0) return focusFrom(next ? first : last, next ? 1 : -1, next);
-    // The list lies wholly above or below the view: from its end nearest to it.
-    return listAbove_ ? focusFrom(rows_.count() - 1, -1, next) : focusFrom(0, 1, next);
-}
-
-bool RowWalk::focusFrom(qsizetype from, qsizetype step, bool next) const {
-    // Rows are only asked here, never brought into view, so that a list whose
-    // rows offer nothing now is passed at once, scrolled as it was.
-    for (qsizetype index = from; index >= 0 && index < rows_.count(); index += step)
-        if (rows_.hasStop(index) && focusRow(index, next)) return true;
     return leave(next);
 }
 
-bool RowWalk::focusRow(qsizetype index, bool next) const {
-    QWidget* row = rows_.reveal(index);
-    if (!row) return false;
-    const QList<QWidget*> stops = stopsOf(row);
-    if (stops.isEmpty()) return false;
-    (next ? stops.first() : stops.last())->setFocus(reasonOf(next));
-    return true;
+bool RowWalk::enter(bool next) const {
+    if (QWidget* stop = entry(next, true)) {
+        stop->setFocus(reasonOf(next));
+        return true;
+    }
+    return leave(next);
+}
+
+QWidget* RowWalk::entry(bool next, bool scroll) const {
+    const auto [first, last] = rows_.inView();
+    if (first >= 0) return stopFrom(next ? first : last, next ? 1 : -1, next, scroll);
+    if (!scroll) return nullptr;
+    // The list lies wholly above or below the view: from its end nearest to it.
+    return listAbove_ ? stopFrom(rows_.count() - 1, -1, next, true) : stopFrom(0, 1, next, true);
+}
+
+QWidget* RowWalk::stopAfter(QWidget* from, bool next, bool scroll) const {
+    QWidget* row = rowOf(from);
+    const qsizetype index = row ? rows_.indexOf(row) : -1;
+    if (index < 0) return nullptr;
+    const qsizetype step = next ? 1 : -1;
+    const QList<QWidget*> stops = allStopsOf(row);
+    qsizetype at = placeAmong(stops, from);
+    if (at < 0) at = next ? -1 : stops.size();
+    for (qsizetype i = at + step; i >= 0 && i < stops.size(); i += step)
+        if (canTake(stops[i])) return stops[i];
+    return stopFrom(index + step, step, next, scroll);
+}
+
+QWidget* RowWalk::stopFrom(qsizetype from, qsizetype step, bool next, bool scroll) const {
+    // Rows are only asked here, and only the one found is brought into view,
+    // so that a list whose rows offer nothing now is passed at once,
+    // scrolled as it was.
+    for (qsizetype index = from; index >= 0 && index < rows_.count(); index += step) {
+        if (!scroll && !inSight(index)) return nullptr;
+        if (!rows_.hasStop(index)) continue;
+        QWidget* row = scroll ? rows_.reveal(index) : inSight(index);
+        const QList<QWidget*> stops = row ? stopsOf(row) : QList<QWidget*>();
+        if (!stops.isEmpty()) return next ? stops.first() : stops.last();
+    }
+    return nullptr;
+}
+
+QWidget* RowWalk::inSight(qsizetype index) const {
+    QWidget* row = rows_.made(index);
+    return row && !row->visibleRegion().isEmpty() ? row : nullptr;
 }
 
 // The first stop after (or before) the list in the window's Tab order, as

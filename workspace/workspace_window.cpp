@@ -28,6 +28,9 @@ WorkspaceWindow::WorkspaceWindow(Workspace& workspace, PageCatalog catalog, QWid
     catalog_.installActions(workspace_);
 
     main_ = new QWidget;
+    // The main layout and the review are the window's two screens; each
+    // page of the first is a page of its own (see PageArea).
+    Kestrin::setFocusPage(main_);
     main_->setObjectName(QStringLiteral("mainLayout"));
     auto* column = new QVBoxLayout(main_);
     column->setContentsMargins(0, 0, 0, 0);
@@ -148,6 +151,7 @@ void WorkspaceWindow::refreshReview() {
         // Made afresh each time: the review opens with no group focused and
         // its details sheet closed.
         review_ = catalog_.makeView(PageCatalog::View::cleanReview, workspace_);
+        Kestrin::setFocusPage(review_);
         root_->addWidget(review_);
         root_->setCurrentWidget(review_);
         // The control that opened it ("Review …") gives the focus to the

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 constexpr int kOutcomePadding = 16;
@@ -42,7 +43,12 @@ CandidateList::CandidateList(QWidget* parent) : QAbstractScrollArea(parent) {
                                                     },
                                                     [this](qsizetype index) -> QWidget* { return reveal(index); },
                                                     [this] { return inView(); },
-                                                    [this](qsizetype index) { return hasStop(index); }});
+                                                    [this](qsizetype index) { return hasStop(index); },
+                                                    [this](qsizetype index) -> QWidget* {
+                                                        for (const Slot& slot : slots_)
+                                                            if (slot.index == index) return slot.row;
+                                                        return nullptr;
+                                                    }});
 }
 
 CandidateList::~CandidateList() = default;
@@ -193,8 +199,11 @@ void CandidateList::layoutRows() {
     // Slots already bound to a row still in view keep it; the others take
     // the rows that came into view. The slot whose row holds the focus keeps
     // its candidate out of view too; shown for another one after a change,
-    // it gives the focus to the list.
+    // it sets the focus aside, for the row of its candidate, else for the
+    // row now at its place.
     QWidget* const focused = walk_->focused();
+    std::optional<RowWalk::Spot> setAside;
+    QString setAsideId;
     QList<qsizetype> free;
     QList<bool> covered(last - first, false);
     for (qsizetype s = 0; s < slots_.size(); ++s) {
@@ -204,7 +213,10 @@ void CandidateList::layoutRows() {
         if (slot.row == focused && index >= 0) {
             keep = index < count && (slot.version == version_ ||
                                      model_->candidates()[rows_[index]].id() == slot.row->candidate().id());
-            if (!keep) walk_->release(slot.row);
+            if (!keep) {
+                setAside = walk_->setAside(slot.row);
+                setAsideId = slot.row->candidate().id();
+            }
         }
         if (index >= first && index < last)
             covered[index - first] = true;
@@ -237,4 +249,11 @@ void CandidateList::layoutRows() {
         outcome_->setGeometry(kOutcomePadding, int(count) * step - scroll + kOutcomePadding,
                               std::max(0, width - 2 * kOutcomePadding), outcomeHeight() - 2 * kOutcomePadding);
     viewport()->update();
+    if (setAside) walk_->handOn(*setAside, placeOf(setAsideId, setAside->index));
+}
+
+qsizetype CandidateList::placeOf(const QString& id, qsizetype was) const {
+    for (qsizetype index = 0; index < rows_.size(); ++index)
+        if (model_->candidates()[rows_[index]].id() == id) return index;
+    return std::min(was, rows_.size() - 1);
 }

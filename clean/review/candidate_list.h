@@ -57,6 +57,9 @@ private:
     qsizetype addSlot();
     // Whether row `index` has a Tab stop, without scrolling.
     bool hasStop(qsizetype index);
+    // The index now of the candidate `id`, else `was` within the count; -1
+    // when no row is left.
+    qsizetype placeOf(const QString& id, qsizetype was) const;
 
     struct Slot {
         CandidateRow* row = nullptr;

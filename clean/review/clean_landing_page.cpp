@@ -3,6 +3,7 @@
 #include "clean/review/clean_actions.h"
 #include "clean/review/link_button.h"
 #include "design/button_styles.h"
+#include "design/focus_ring.h"
 #include "design/kestrin_eyebrow.h"
 #include "design/kestrin_fonts.h"
 #include "design/kestrin_hero.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -85,6 +88,11 @@ CleanLandingPage::CleanLandingPage(Workspace& workspace, QWidget* parent) : QWid
     scan_ = makeButton(QStringLiteral("Scan your Mac"), true);
     for (QPushButton* button : {review_, scanAgain_, scan_}) actionRow->addWidget(button, 0, Qt::AlignVCenter);
 
+    // Each button that goes as a scan starts or ends hands the focus to the
+    // one that takes its place.
+    Kestrin::setFocusSuccessors(scan_, {cancel_});
+    Kestrin::setFocusSuccessors(scanAgain_, {cancel_});
+    Kestrin::setFocusSuccessors(cancel_, {review_, scan_});
     connect(cancel_, &QPushButton::clicked, this, [this] { CleanActions::closeClean(workspace_); });
     connect(review_, &QPushButton::clicked, this, [this] { workspace_.reviewingClean.set(true); });
     connect(scanAgain_, &QPushButton::clicked, this, [this] { CleanActions::scanClean(workspace_); });
@@ -167,10 +175,15 @@ void CleanLandingPage::refresh() {
     hero_->setWorking(scanning);
     hero_->setDone(report.has_value() && !scanning);
 
-    scanning_->setVisible(scanning);
-    review_->setVisible(!scanning && report);
-    scanAgain_->setVisible(!scanning && report);
-    scan_->setVisible(!scanning && !report);
+    // What comes shows before what goes hides, so that the focus of a
+    // button that goes finds the one that takes its place.
+    const std::pair<QWidget*, bool> shown[] = {
+        {scanning_, scanning}, {review_, !scanning && report}, {scanAgain_, !scanning && report},
+        {scan_, !scanning && !report}};
+    for (const bool show : {true, false}) {
+        for (const auto& [widget, visible] : shown)
+            if (visible == show) widget->setVisible(visible);
+    }
     scan_->setEnabled(!workspace_.busy());
 
     checkedEyebrow_->setVisible(!report);

@@ -183,6 +183,10 @@ QWidget* AiToolsPage::results() {
             auto* conversation = qobject_cast<ConversationRow*>(row);
             if (conversation && report && index < report->entries.size()) conversation->bind(report->entries[index]);
         });
+    rows_->setIdentity([this](qsizetype index) {
+        const std::optional<DiskReport>& report = workspace_.conversationReport();
+        return report && index < report->entries.size() ? report->entries[index].url : QString();
+    });
     bareColumn(panel, 0)->addWidget(rows_);
     column->addWidget(panel);
     return results_;

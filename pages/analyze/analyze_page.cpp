@@ -146,6 +146,10 @@ AnalyzePage::AnalyzePage(Workspace& workspace, QWidget* parent)
         [this](QWidget* row, qsizetype index) { bindRow(row, index); });
     // A running job disables every control of a row (AnalysisRow::refresh).
     rows_->setAllShut([this] { return workspace_.busy(); });
+    rows_->setIdentity([this](qsizetype index) {
+        const std::optional<DiskReport>& analysis = workspace_.analysis();
+        return analysis && index < analysis->entries.size() ? analysis->entries[index].url : QString();
+    });
     listColumn->addWidget(rows_);
     column_->addWidget(listPanel_);
 
@@ -372,11 +376,13 @@ void AnalyzePage::refreshAnalysis() {
                        ? nullptr
                        : PageBlocks::reportNote(report, QStringLiteral("items skipped")));
     const bool empty = report.entries.isEmpty();
+    // The rows first, so that a row that held the focus hands it on while
+    // the list still shows.
+    rows_->reset(report.entries.size());
+    map_->setEntries(report.entries);
     empty_->setVisible(empty);
     map_->setVisible(!empty && workspace_.showAnalysisMap());
     listPanel_->setVisible(!empty);
-    map_->setEntries(report.entries);
-    rows_->reset(report.entries.size());
 }
 
 void AnalyzePage::refreshLargeFiles() {

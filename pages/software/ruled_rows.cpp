@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <optional>
 
 RuledRows::RuledRows(int rowHeight, QWidget* parent) : QWidget(parent), rowHeight_(rowHeight) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -20,7 +21,11 @@ RuledRows::RuledRows(int rowHeight, QWidget* parent) : QWidget(parent), rowHeigh
                           return at < 0 ? qsizetype(-1) : entries_[at];
                       },
                       [this](qsizetype index) { return reveal(index); }, [this] { return inView(); },
-                      [this](qsizetype index) { return hasStop(index); }});
+                      [this](qsizetype index) { return hasStop(index); },
+                      [this](qsizetype index) -> QWidget* {
+                          const qsizetype at = entries_.indexOf(index);
+                          return at < 0 ? nullptr : rows_[at];
+                      }});
 }
 
 RuledRows::~RuledRows() = default;
@@ -76,7 +81,10 @@ void RuledRows::placeRows() {
     QWidget* const focused = walk_->focused();
     const qsizetype keptRow = focused ? rows_.indexOf(focused) : -1;
     const qsizetype keptEntry = keptRow >= 0 ? focusedEntry(keptRow) : -1;
-    if (keptRow >= 0 && keptEntry < 0) walk_->release(focused);
+    // One whose entry left the list sets the focus aside for the row now at
+    // its place.
+    std::optional<RowWalk::Spot> setAside;
+    if (keptRow >= 0 && keptEntry < 0) setAside = walk_->setAside(focused);
     const qsizetype needed = last - first - (keptEntry >= first && keptEntry < last ? 1 : 0);
     for (qsizetype others = rows_.size() - (keptEntry >= 0 ? 1 : 0); others < needed; ++others) addRow();
     beginShowing();
@@ -102,6 +110,7 @@ void RuledRows::placeRows() {
     }
     first_ = first;
     last_ = last;
+    if (setAside) walk_->handOn(*setAside, std::min(setAside->index, count_ - 1));
 }
 
 qsizetype RuledRows::addRow() {

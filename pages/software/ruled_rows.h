@@ -16,7 +16,7 @@ class RowWalk;
 // page shows it. A subclass makes a row and shows an entry in it. The
 // keyboard reaches every row (see RowWalk); a row that holds the focus keeps
 // its entry out of view and through a new list, where the entry is still
-// in it, and else gives the focus to the list.
+// in it, and else hands it on to the row now at its place.
 class RuledRows : public QWidget {
 public:
     // `rowHeight` without the rule below it.

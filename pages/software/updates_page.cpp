@@ -102,6 +102,7 @@ PackageSection::PackageSection(const QString& title, QString kind, Workspace& wo
     });
     // A running job disables every "Review update" (see canReviewUpdate).
     rows_->setAllShut([this] { return workspace_.busy(); });
+    rows_->setIdentity([this](qsizetype index) { return index < packages_.size() ? packages_[index].name : QString(); });
     bareColumn(panel, 0)->addWidget(rows_);
     column->addWidget(panel);
     setVisible(false);

@@ -441,7 +441,7 @@ TEST_F(FocusRing, TheRingComesBackOnTheControlWhoseMenuClosed) {
 // A bar whose group of controls is made again for each page, as the
 // software bar's is: the old group goes, with the search field that holds
 // the focus, and no scroll area lies between the field and the window.
-TEST_F(FocusRing, AGroupDeletedWithItsFocusedFieldLeavesTheFocusOnAWidgetStillThere) {
+TEST_F(FocusRing, AGroupDeletedWithItsFocusedFieldLeavesTheFocusOnAControlStillThere) {
     auto* bar = new QWidget;
     auto* row = new QHBoxLayout(bar);
     auto* tab = new QPushButton(QStringLiteral("Startup"));
@@ -467,13 +467,14 @@ TEST_F(FocusRing, AGroupDeletedWithItsFocusedFieldLeavesTheFocusOnAWidgetStillTh
         return widget && widget.data() == focus;
     });
     EXPECT_TRUE(focus == nullptr || alive) << "the focus is on a deleted widget";
-    // The nearest container that is still there holds it.
-    EXPECT_EQ(focus, bar);
+    // No control follows the group: the one before it takes the focus, not
+    // the bar around them.
+    EXPECT_EQ(focus, tab);
 }
 
 // A dialog holds the focus while it shows; once it closes, the control
 // that opened it from the keyboard shows its ring again, or, when that
-// control went meanwhile, the place the focus goes to does.
+// control went meanwhile, the control that takes its focus does.
 TEST_F(FocusRing, TheRingComesBackOnTheControlWhoseDialogClosed) {
     struct Case {
         const char* name;
@@ -523,7 +524,7 @@ TEST_F(FocusRing, TheRingComesBackOnTheControlWhoseDialogClosed) {
         host.window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&host] { return QApplication::activeWindow() == host.window(); }));
 
-        QWidget* back = c.openerGoes ? holder : opener;
+        QWidget* back = c.openerGoes ? first : opener;
         EXPECT_EQ(QApplication::focusWidget(), back);
         EXPECT_EQ(Kestrin::focusRingTarget(), c.click ? nullptr : back);
     }

@@ -290,3 +290,35 @@ TEST_F(ExclusionListTest, TabReachesEveryRemoveButtonRightAfterAddExclusion) {
 }
 
 }  // namespace
+
+namespace {
+
+// Space on "Remove exclusion" hands the keyboard and its ring to the
+// "Remove exclusion" of the entry that followed the removed one, of the one
+// before it for the last; once none is left, to the setting after the list.
+TEST_F(ExclusionListTest, SpaceOnRemoveExclusionHandsTheRingToTheNextEntrysButton) {
+    store(QStringLiteral(R"(["/h/a","/h/b","/h/c"])"));
+    ExclusionPanel* list = panel();
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    QWidget* add = shelltest::find<QWidget>(&window(), QStringLiteral("Add exclusion"));
+    add->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(add, Qt::Key_Tab);
+    QTest::keyClick(window().focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(window().focusWidget()->accessibleName(), QStringLiteral("Remove exclusion /h/b"));
+
+    for (const char* next : {"Remove exclusion /h/c", "Remove exclusion /h/a", "Stay Awake keeps"}) {
+        SCOPED_TRACE(next);
+        QTest::keyClick(window().focusWidget(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+        QWidget* focus = window().focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->accessibleName(), QString::fromUtf8(next));
+        EXPECT_EQ(Kestrin::focusRingTarget(), focus);
+    }
+    EXPECT_EQ(workspace().exclusionJSON(), QStringLiteral("[]"));
+    EXPECT_FALSE(list->isAncestorOf(window().focusWidget()));
+}
+
+}  // namespace

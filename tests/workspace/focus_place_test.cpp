@@ -87,7 +87,12 @@ protected:
     ScrollingPage* page = nullptr;
 };
 
-TEST_F(FocusPlaceTest, AControlThatLeavesWhileFocusedLeavesThePageWhereItWas) {
+// Whether `widget` lies wholly inside the page's view.
+bool inView(const ScrollingPage* page, const QWidget* widget) {
+    return page->viewport()->rect().contains(QRect(widget->mapTo(page->viewport(), QPoint(0, 0)), widget->size()));
+}
+
+TEST_F(FocusPlaceTest, AControlThatLeavesWhileFocusedHandsTheFocusToTheNextControl) {
     // A deleted control goes as a page rebuilt under it takes it: by its own
     // key press (a click could not finish on a button that is gone).
     enum class Leave { disabled, hidden, deleted, deletedWithItsRow };
@@ -112,8 +117,10 @@ TEST_F(FocusPlaceTest, AControlThatLeavesWhileFocusedLeavesThePageWhereItWas) {
     int at = 30;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Each case its own button, low in the view, with more below it.
+        // Each case its own button, low in the view, with the next one
+        // below it, out of view.
         QPushButton* button = buttons[at];
+        QPushButton* next = buttons[at + 1];
         at += 3;
         page->ensureWidgetVisible(button, 0, 0);
         const auto leave = [&c, button] {
@@ -124,11 +131,12 @@ TEST_F(FocusPlaceTest, AControlThatLeavesWhileFocusedLeavesThePageWhereItWas) {
             case Leave::deletedWithItsRow: delete button->parentWidget(); break;
             }
         };
-        const bool deleted = c.leave == Leave::deleted || c.leave == Leave::deletedWithItsRow;
+        const bool byKey = c.leave == Leave::deleted || c.leave == Leave::deletedWithItsRow;
         if (c.front == Front::nothing) QObject::connect(button, &QPushButton::clicked, button, leave);
         const int before = scrolled();
         ASSERT_GT(before, 0);
-        if (deleted) {
+        ASSERT_FALSE(inView(page, next));
+        if (byKey) {
             button->setFocus(Qt::OtherFocusReason);
             QTest::keyClick(button, Qt::Key_Space);
         } else {
@@ -138,55 +146,45 @@ TEST_F(FocusPlaceTest, AControlThatLeavesWhileFocusedLeavesThePageWhereItWas) {
             ASSERT_TRUE(button->hasFocus());
             ASSERT_NO_FATAL_FAILURE(bringForward(c.front));
             leave();
-            EXPECT_EQ(scrolled(), before);
             ASSERT_NO_FATAL_FAILURE(sendBack(c.front));
         }
 
-        EXPECT_EQ(scrolled(), before);
-        EXPECT_EQ(QApplication::focusWidget(), page);
+        // Not the page, nor the row around the button.
+        EXPECT_EQ(QApplication::focusWidget(), next);
         EXPECT_EQ(Kestrin::focusRingTarget(), nullptr);
-        // The page holds the focus, so its keys still scroll it.
-        QTest::keyClick(page, Qt::Key_PageUp);
-        EXPECT_LT(scrolled(), before);
-        if (deleted) {
-            // The next Tab stays on the page.
-            page->setFocus(Qt::OtherFocusReason);
-            QTest::keyClick(page, Qt::Key_Tab);
-            EXPECT_TRUE(page->isAncestorOf(QApplication::focusWidget()));
+        // A click leaves the page where it was; after a key the control
+        // that takes the focus comes into view.
+        if (byKey) {
+            EXPECT_TRUE(inView(page, next));
+        } else {
+            EXPECT_EQ(scrolled(), before);
         }
     }
 }
 
-TEST_F(FocusPlaceTest, TheRingOfAControlDeletedWithItsRowGoesToThePage) {
+TEST_F(FocusPlaceTest, TheRingOfAControlThatLeavesGoesToTheNextControl) {
     open(30);
-    QPushButton* button = buttons[30];
-    QObject::connect(button, &QPushButton::clicked, button, [button] { delete button->parentWidget(); });
-    QTest::mouseClick(buttons[29], Qt::LeftButton);
-    QTest::keyClick(buttons[29], Qt::Key_Tab);
-    ASSERT_TRUE(button->hasFocus());
-    ASSERT_EQ(Kestrin::focusRingTarget(), button);
-    const int before = scrolled();
+    for (const bool disabled : {true, false}) {
+        SCOPED_TRACE(disabled ? "disabled" : "deleted with its row");
+        const int at = disabled ? 30 : 40;
+        QPushButton* button = buttons[at];
+        page->ensureWidgetVisible(button, 0, 0);
+        QObject::connect(button, &QPushButton::clicked, button, [button, disabled] {
+            if (disabled)
+                button->setEnabled(false);
+            else
+                delete button->parentWidget();
+        });
+        QTest::mouseClick(buttons[at - 1], Qt::LeftButton);
+        QTest::keyClick(buttons[at - 1], Qt::Key_Tab);
+        ASSERT_TRUE(button->hasFocus());
+        ASSERT_EQ(Kestrin::focusRingTarget(), button);
 
-    QTest::keyClick(button, Qt::Key_Space);
-    EXPECT_EQ(scrolled(), before);
-    EXPECT_EQ(QApplication::focusWidget(), page);
-    EXPECT_EQ(Kestrin::focusRingTarget(), page);
-}
-
-TEST_F(FocusPlaceTest, TheRingOfAControlTheKeyboardLeftGoesToThePage) {
-    open(30);
-    QPushButton* button = buttons[30];
-    QObject::connect(button, &QPushButton::clicked, button, [button] { button->setEnabled(false); });
-    QTest::mouseClick(buttons[29], Qt::LeftButton);
-    QTest::keyClick(buttons[29], Qt::Key_Tab);
-    ASSERT_TRUE(button->hasFocus());
-    ASSERT_EQ(Kestrin::focusRingTarget(), button);
-    const int before = scrolled();
-
-    QTest::keyClick(button, Qt::Key_Space);
-    EXPECT_EQ(scrolled(), before);
-    EXPECT_EQ(QApplication::focusWidget(), page);
-    EXPECT_EQ(Kestrin::focusRingTarget(), page);
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(QApplication::focusWidget(), buttons[at + 1]);
+        EXPECT_EQ(Kestrin::focusRingTarget(), buttons[at + 1]);
+        EXPECT_TRUE(inView(page, buttons[at + 1]));
+    }
 }
 
 TEST_F(FocusPlaceTest, TabAndShiftTabStillBringTheirControlIntoView) {
@@ -212,7 +210,7 @@ TEST_F(FocusPlaceTest, TabAndShiftTabStillBringTheirControlIntoView) {
     EXPECT_TRUE(inView.contains(QRect(buttons[last]->mapTo(page->viewport(), QPoint(0, 0)), buttons[last]->size())));
 }
 
-TEST_F(FocusPlaceTest, ASheetsControlThatIsDisabledLeavesTheFocusInTheSheet) {
+TEST_F(FocusPlaceTest, ASheetsControlThatIsDisabledHandsTheFocusOnWithinTheSheet) {
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     QDialog sheet(&window());
@@ -228,9 +226,9 @@ TEST_F(FocusPlaceTest, ASheetsControlThatIsDisabledLeavesTheFocusInTheSheet) {
     ASSERT_TRUE(QTest::qWaitFor([&sheet] { return QApplication::activeWindow() == &sheet; }));
 
     QTest::mouseClick(clear, Qt::LeftButton);
-    // Not handed on to Remove, which Return or Space would then press.
-    EXPECT_FALSE(remove->hasFocus());
-    EXPECT_EQ(QApplication::focusWidget(), content);
+    // Handed on within the sheet, to the next control, with no ring.
+    EXPECT_EQ(QApplication::focusWidget(), remove);
+    EXPECT_EQ(Kestrin::focusRingTarget(), nullptr);
 }
 
 }  // namespace

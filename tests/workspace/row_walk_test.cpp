@@ -31,61 +31,59 @@ QString itemName(qsizetype index) { return QStringLiteral("item-%1").arg(index, 
 // button that opens it, both named after the entry it shows now. A closed
 // entry's row offers neither, as a pinned package's row or one whose
 // buttons a running job disabled: its check box is disabled and its button
-// hidden.
+// hidden. The list shows `entries`, by their numbers, at their places.
 class TestRow : public QWidget {
 public:
-    TestRow(QStringList& ticked, const QSet<qsizetype>& closed)
-        : check_(new QCheckBox(this)), open_(new QPushButton(this)), closed_(closed) {
+    TestRow(QStringList& ticked, const QSet<qsizetype>& closed, const QList<qsizetype>& entries)
+        : check_(new QCheckBox(this)), open_(new QPushButton(this)), closed_(closed), entries_(entries) {
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(check_);
         layout->addWidget(open_);
-        QObject::connect(check_, &QCheckBox::clicked, this, [this, &ticked] { ticked.append(itemName(index_)); });
+        QObject::connect(check_, &QCheckBox::clicked, this, [this, &ticked] { ticked.append(itemName(entry_)); });
     }
     void bind(qsizetype index) {
-        index_ = index;
-        check_->setAccessibleName(QStringLiteral("Select ") + itemName(index));
-        open_->setAccessibleName(QStringLiteral("Open ") + itemName(index));
-        check_->setEnabled(!closed_.contains(index));
-        open_->setVisible(!closed_.contains(index));
+        entry_ = entries_[index];
+        check_->setAccessibleName(QStringLiteral("Select ") + itemName(entry_));
+        open_->setAccessibleName(QStringLiteral("Open ") + itemName(entry_));
+        check_->setEnabled(!closed_.contains(entry_));
+        open_->setVisible(!closed_.contains(entry_));
     }
 
 private:
     QCheckBox* check_;
     QPushButton* open_;
     const QSet<qsizetype>& closed_;
-    qsizetype index_ = -1;
+    const QList<qsizetype>& entries_;
+    qsizetype entry_ = -1;
 };
 
 class TestRuledRows : public RuledRows {
 public:
-    TestRuledRows(QStringList& ticked, const QSet<qsizetype>& closed)
-        : RuledRows(36, nullptr), ticked_(ticked), closed_(closed) {
-        setCount(kCount);
+    TestRuledRows(QStringList& ticked, const QSet<qsizetype>& closed, const QList<qsizetype>& entries)
+        : RuledRows(36, nullptr), ticked_(ticked), closed_(closed), entries_(entries) {
+        setCount(entries_.size());
     }
-    // The first entry goes; the others move up by one.
-    void dropFirst() {
-        dropped_ = 1;
-        setCount(kCount - 1);
+    // The entries changed: the rows follow.
+    void follow() {
+        setCount(entries_.size());
         placeRows();
     }
 
 protected:
     QWidget* makeRow() override {
-        auto* row = new TestRow(ticked_, closed_);
+        auto* row = new TestRow(ticked_, closed_, entries_);
         row->setParent(this);
         return row;
     }
-    void showRow(QWidget* row, qsizetype index) override {
-        static_cast<TestRow*>(row)->bind(index + dropped_);
-    }
-    QString entryId(qsizetype index) const override { return itemName(index + dropped_); }
+    void showRow(QWidget* row, qsizetype index) override { static_cast<TestRow*>(row)->bind(index); }
+    QString entryId(qsizetype index) const override { return itemName(entries_[index]); }
     QColor ruleColor() const override { return Qt::gray; }
 
 private:
     QStringList& ticked_;
     const QSet<qsizetype>& closed_;
-    qsizetype dropped_ = 0;
+    const QList<qsizetype>& entries_;
 };
 
 // A window with a button before the list and one after it; the list scrolls
@@ -97,11 +95,23 @@ struct Host {
     QStringList ticked;
     // The entries whose rows offer no stop; set before the list is built.
     QSet<qsizetype> closed;
+    // The entries the list shows, by number: item-00 to item-39 at first.
+    QList<qsizetype> entries;
     std::shared_ptr<const CleanReviewModel> model;
-    // The list, and what takes its first entry out of it.
+    // The list, and what takes the entry at an index out of it (every one
+    // for -1).
     QWidget* list = nullptr;
-    std::function<void()> dropFirst;
+    std::function<void(qsizetype)> drop;
 
+    Host() {
+        for (qsizetype i = 0; i < kCount; ++i) entries.append(i);
+    }
+    void leave(qsizetype index) {
+        if (index < 0)
+            entries.clear();
+        else
+            entries.removeAt(index);
+    }
     void place(QWidget* list) {
         before->setAccessibleName(before->text());
         after->setAccessibleName(after->text());
@@ -121,6 +131,8 @@ struct Host {
         auto* column = new QVBoxLayout(page);
         column->addWidget(new QWidget);
         column->addWidget(list);
+        // Room the list leaves as it shrinks goes below it, as on the pages.
+        column->addStretch(1);
         area->setWidget(page);
         area->setWidgetResizable(true);
         // Not a stop of its own here, so that Tab goes from the button
@@ -140,9 +152,21 @@ void PrintTo(const ListCase& list, std::ostream* out) { *out << list.lists; }
 // Makes the row of `index` for a LazyRows.
 LazyRows::Make rowMaker(Host& host) {
     return [&host](qsizetype index) -> QWidget* {
-        auto* row = new TestRow(host.ticked, host.closed);
+        auto* row = new TestRow(host.ticked, host.closed, host.entries);
         row->bind(index);
         return row;
+    };
+}
+
+// A LazyRows that knows its entries by name, in a page, showing them all.
+void placeLazyRows(Host& host, LazyRows* rows) {
+    rows->setIdentity([&host](qsizetype index) { return itemName(host.entries[index]); });
+    host.placeInPage(rows);
+    rows->reset(host.entries.size());
+    host.list = rows;
+    host.drop = [&host, rows](qsizetype index) {
+        host.leave(index);
+        rows->reset(host.entries.size());
     };
 }
 
@@ -152,27 +176,21 @@ LazyRows::Make rowMaker(Host& host) {
 const ListCase kCases[] = {
     {"LazyRows that rebinds its rows (Analyze, Never clean)",
      [](Host& host) {
-         auto* rows = new LazyRows(36, rowMaker(host),
-                                   [](QWidget* row, qsizetype index) { static_cast<TestRow*>(row)->bind(index); });
-         host.placeInPage(rows);
-         rows->reset(kCount);
-         host.list = rows;
-         host.dropFirst = [rows] { rows->reset(kCount - 1); };
+         placeLazyRows(host, new LazyRows(36, rowMaker(host), [](QWidget* row, qsizetype index) {
+                           static_cast<TestRow*>(row)->bind(index);
+                       }));
      }},
     {"LazyRows that makes its rows anew (AI Tools, Updates)",
-     [](Host& host) {
-         auto* rows = new LazyRows(36, rowMaker(host));
-         host.placeInPage(rows);
-         rows->reset(kCount);
-         host.list = rows;
-         host.dropFirst = [rows] { rows->reset(kCount - 1); };
-     }},
+     [](Host& host) { placeLazyRows(host, new LazyRows(36, rowMaker(host))); }},
     {"RuledRows (Apps, Startup)",
      [](Host& host) {
-         auto* rows = new TestRuledRows(host.ticked, host.closed);
+         auto* rows = new TestRuledRows(host.ticked, host.closed, host.entries);
          host.placeInPage(rows);
          host.list = rows;
-         host.dropFirst = [rows] { rows->dropFirst(); };
+         host.drop = [&host, rows](qsizetype index) {
+             host.leave(index);
+             rows->follow();
+         };
      }},
     {"CandidateList (Clean review)",
      [](Host& host) {
@@ -192,11 +210,18 @@ const ListCase kCases[] = {
              host.ticked.append(url.section(QLatin1Char('/'), -1));
          });
          host.place(list);
-         QList<int> rows;
-         for (int i = 0; i < kCount; ++i) rows.append(i);
-         list->sync(host.model, rows, true);
+         // The candidates shown, by their place among the model's.
+         const auto shown = [&host] {
+             QList<int> rows;
+             for (const qsizetype entry : host.entries) rows.append(int(entry));
+             return rows;
+         };
+         list->sync(host.model, shown(), true);
          host.list = list;
-         host.dropFirst = [&host, list, rows] { list->sync(host.model, rows.mid(1), false); };
+         host.drop = [&host, list, shown](qsizetype index) {
+             host.leave(index);
+             list->sync(host.model, shown(), false);
+         };
      }},
 };
 
@@ -314,32 +339,71 @@ TEST_P(RowWalkTable, AFocusedRowKeepsItsEntryWhileScrolledAway) {
     EXPECT_TRUE(focusInView(host));
 }
 
-// A focused row whose entry goes (removed, kept out of the list) gives the
-// focus to the list, and the ring that the keyboard brought goes around the
-// list rather than vanish; Tab then goes on into the rows.
-TEST_P(RowWalkTable, AFocusedRowWhoseEntryGoesLeavesTheFocusAndItsRingOnTheList) {
-    Kestrin::installFocusRing();
-    Host host;
-    GetParam().build(host);
-    settle();
+// Tabs from the button before the list to the row of `entry` (by number),
+// then on to the row's stop `stop` (0 for its first).
+void tabTo(Host& host, qsizetype entry, int stop) {
     host.before->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(host.before, Qt::Key_Tab);
+    for (int step = 0; step < 4 * kCount && !focusName(host).endsWith(itemName(entry)); ++step) {
+        QTest::keyClick(focus(host), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    for (int i = 0; i < stop; ++i) QTest::keyClick(focus(host), Qt::Key_Tab);
     QApplication::processEvents();
-    ASSERT_EQ(focusName(host), QStringLiteral("Select ") + itemName(0));
-    ASSERT_EQ(Kestrin::focusRingTarget(), focus(host));
+}
 
-    host.dropFirst();
-    QApplication::processEvents();
-    EXPECT_EQ(focus(host), host.list);
-    EXPECT_EQ(Kestrin::focusRingTarget(), host.list);
-    const QWidget* ring = host.window.findChild<QWidget*>(QStringLiteral("focusRing"));
-    ASSERT_TRUE(ring);
-    EXPECT_TRUE(ring->isVisible());
+// What the focused control is called, less the entry it is for.
+QString controlName(const Host& host) { return focusName(host).section(QLatin1Char(' '), 0, -2); }
 
-    QTest::keyClick(focus(host), Qt::Key_Tab);
-    QApplication::processEvents();
-    EXPECT_TRUE(focusName(host).startsWith(QStringLiteral("Select item-"))) << focusName(host).toStdString();
-    EXPECT_EQ(Kestrin::focusRingTarget(), focus(host));
+// When the focused row's entry leaves the list, the focus goes to the same
+// control of the row now at its place (the next entry's; the one before's
+// for the last); when another entry leaves, it stays with its own entry;
+// when none is left, it goes on to what follows the list. After a key the
+// ring goes along and the row taking the focus comes into view; after a
+// click no ring shows and nothing scrolls.
+TEST_P(RowWalkTable, TheFocusOfARowWhoseEntryGoesGoesToTheRowNowAtItsPlace) {
+    Kestrin::installFocusRing();
+    struct Case {
+        const char* what;
+        qsizetype focused;  // the entry whose row has the focus
+        int stop;           // which of the row's controls
+        qsizetype dropped;  // the index of the entry that leaves; -1 for all
+        qsizetype expected; // the entry whose row takes the focus; -1 for none
+        bool click;
+    };
+    const Case cases[] = {
+        {"its own entry leaves", 5, 0, 5, 6, false},
+        {"its own entry leaves, the focus on the row's second control", 5, 1, 5, 6, false},
+        {"its own entry, the last one, leaves", kCount - 1, 0, kCount - 1, kCount - 2, false},
+        {"an entry above it leaves", 5, 0, 2, 5, false},
+        {"its own entry leaves after a click", 5, 0, 5, 6, true},
+        {"every entry leaves", 5, 0, -1, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host host;
+        GetParam().build(host);
+        settle();
+        tabTo(host, c.focused, c.stop);
+        ASSERT_TRUE(focusName(host).endsWith(itemName(c.focused))) << focusName(host).toStdString();
+        const QString control = controlName(host);
+        if (c.click) QTest::mouseClick(focus(host), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        ASSERT_EQ(Kestrin::focusRingTarget(), c.click ? nullptr : focus(host));
+        QScrollBar* bar = host.window.findChild<QAbstractScrollArea*>()->verticalScrollBar();
+        const int scrolled = bar->value();
+
+        host.drop(c.dropped);
+        QApplication::processEvents();
+        if (c.expected < 0) {
+            EXPECT_EQ(focus(host), host.after);
+        } else {
+            EXPECT_EQ(focusName(host), control + QLatin1Char(' ') + itemName(c.expected));
+            EXPECT_TRUE(focusInView(host));
+        }
+        EXPECT_EQ(Kestrin::focusRingTarget(), c.click ? nullptr : focus(host));
+        if (c.click) {
+            EXPECT_EQ(bar->value(), scrolled);
+        }
+    }
 }
 
 // The scroll bar of the view the list scrolls in.

@@ -2,6 +2,7 @@
 
 #include "clean/review/clean_actions.h"
 #include "clean/review/clean_page.h"
+#include "design/focus_ring.h"
 #include "design/kestrin_eyebrow.h"
 #include "design/kestrin_index_row.h"
 #include "tests/clean/engine/scan_test_support.h"
@@ -9,6 +10,7 @@
 #include "workspace/background_work.h"
 #include "workspace/page_area.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
@@ -88,6 +90,32 @@ TEST_F(CleanLandingTest, ScanningShowsCancelThatReturnsToTheStart) {
     EXPECT_FALSE(workspace().cleanScanning());
     EXPECT_TRUE(shows(landing.scanButton()));
     EXPECT_FALSE(shows(landing.reviewButton()));
+}
+
+// A scan started from the keyboard hands the focus, with its ring, from
+// "Scan your Mac" to "Cancel" while it runs, and from there to "Review …"
+// once it ends, never to the row that holds them.
+TEST_F(CleanLandingTest, TheKeyboardFollowsTheScanFromButtonToButton) {
+    CleanLandingPage& landing = page();
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    QPushButton* scan = landing.scanButton();
+    scan->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(scan, Qt::Key_Backtab);
+    QTest::keyClick(window().focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(window().focusWidget(), scan);
+    ASSERT_EQ(Kestrin::focusRingTarget(), scan);
+
+    QTest::keyClick(scan, Qt::Key_Space);
+    ASSERT_TRUE(workspace().cleanScanning());
+    EXPECT_EQ(window().focusWidget(), landing.cancelButton());
+    EXPECT_EQ(Kestrin::focusRingTarget(), landing.cancelButton());
+
+    gate->open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !workspace().cleanScanning(); }));
+    EXPECT_EQ(window().focusWidget(), landing.reviewButton());
+    EXPECT_EQ(Kestrin::focusRingTarget(), landing.reviewButton());
 }
 
 TEST_F(CleanLandingTest, AResultShowsTheSelectedSizeAndEveryGroupsTotal) {

@@ -6,6 +6,7 @@
 #include "pages/analyze/disk_map.h"
 #include "workspace/lazy_rows.h"
 
+#include "design/focus_ring.h"
 #include "design/kestrin_text.h"
 #include "design/kestrin_tokens.h"
 #include "design/selection_button.h"
@@ -230,9 +231,11 @@ TEST_F(AnalyzePageTest, TheOverviewTakesTabBetweenTheToolbarAndTheList) {
 }
 
 // "Hide" and the Overview rows go with the panel, which is made again when
-// the page's busy state changes: pressed from the keyboard, each leaves the
-// focus on the page, from where the next Tab stays inside it.
-TEST_F(AnalyzePageTest, SpaceOnHideOrAnOverviewRowLeavesTheFocusOnThePage) {
+// the page's busy state changes. "Hide" pressed from the keyboard hands the
+// focus and its ring to the first row of the list below; a row pressed from
+// the keyboard (which starts a scan, during which the list's rows are shut)
+// hands them to a control of the page, never to the page or a container.
+TEST_F(AnalyzePageTest, SpaceOnHideOrAnOverviewRowHandsTheFocusToTheNextControl) {
     fixture();
     show(Page::analyze);
     analyze(home.file(QStringLiteral("Documents")));
@@ -240,6 +243,8 @@ TEST_F(AnalyzePageTest, SpaceOnHideOrAnOverviewRowLeavesTheFocusOnThePage) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     auto* page = window().currentArea()->findChild<ScrollingPage*>();
     ASSERT_NE(page, nullptr);
+    auto* analyzePage = page->findChild<AnalyzePage*>();
+    ASSERT_NE(analyzePage, nullptr);
     for (const QString& name : {QStringLiteral("Hide"), QStringLiteral("Home")}) {
         SCOPED_TRACE(name.toStdString());
         AnalyzeActions::of(workspace()).loadOverview(false);
@@ -248,13 +253,26 @@ TEST_F(AnalyzePageTest, SpaceOnHideOrAnOverviewRowLeavesTheFocusOnThePage) {
         QAbstractButton* pressed = button(name);
         ASSERT_NE(pressed, nullptr);
         pressed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pressed, Qt::Key_Backtab);
+        QTest::keyClick(window().focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(Kestrin::focusRingTarget(), pressed);
         QTest::keyClick(pressed, Qt::Key_Space);
-        EXPECT_EQ(QApplication::focusWidget(), page);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (name == QStringLiteral("Hide")) {
+            const auto& rows = analyzePage->list()->rows();
+            ASSERT_FALSE(rows.empty());
+            EXPECT_TRUE(rows.begin()->second->isAncestorOf(focus)) << focus->accessibleName().toStdString();
+        }
+        EXPECT_TRUE(page->isAncestorOf(focus)) << focus->metaObject()->className();
+        EXPECT_NE(qobject_cast<QAbstractButton*>(focus), nullptr) << focus->metaObject()->className();
+        EXPECT_EQ(Kestrin::focusRingTarget(), focus);
         ASSERT_TRUE(waitUntilIdle());
         QCoreApplication::processEvents();
-        EXPECT_EQ(QApplication::focusWidget(), page);
-        QTest::keyClick(page, Qt::Key_Tab);
-        EXPECT_TRUE(page->isAncestorOf(QApplication::focusWidget()));
+        focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(page->isAncestorOf(focus)) << focus->metaObject()->className();
+        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(focus));
     }
 }
 

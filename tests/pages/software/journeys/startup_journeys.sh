@@ -29,7 +29,13 @@ row_texts() {
       if (match($0, /"text":"[^"]+"/)) print row "\t" substr($0, RSTART + 8, RLENGTH - 9)
     }'
 }
-rows() { dump "$1" | grep -F '"class":"StartupRow"' | sed 's/.*"name":"\([^"]*\)".*/\1/' | tr '\n' ' '; }
+# The labels of the Startup rows of dump N, top to bottom as they are shown
+# (a reused row widget may show any entry).
+rows() {
+  dump "$1" | grep -F '"class":"StartupRow"' |
+    sed 's/.*"name":"\([^"]*\)".*"geometry":\[[-0-9]*,\([-0-9]*\),.*/\2 \1/' | sort -n | cut -d' ' -f2 |
+    tr '\n' ' '
+}
 # A launch agent's property list: PATH LABEL PROGRAM.
 agent() {
   mkdir -p "$(dirname "$1")"
