@@ -86,7 +86,8 @@ QString settingsNotice(const SettingsTrouble& trouble) {
                               "now that Velmoret quits.")
             .arg(file, trouble.why);
     case SettingsTrouble::Kind::notChanged:
-        return QStringLiteral("\u201c%1\u201d was not changed: %2. Try again.").arg(settingTitle(trouble.key), trouble.why);
+        return QStringLiteral("\u201c%1\u201d was not changed: %2. Try again.")
+            .arg(settingTitle(trouble.key), trouble.why);
     case SettingsTrouble::Kind::notRemoved:
         return QStringLiteral("%1 could not be removed from \u201c%2\u201d now: %3. Try again.")
             .arg(DisplayPath::of(trouble.entry), trouble.list, trouble.why);

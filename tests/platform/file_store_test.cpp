@@ -37,7 +37,8 @@ TEST(FileStore, AFileReachedThroughLinksIsReplacedWhereItLies) {
     testsupport::makeSymlink(QStringLiteral("dotfiles/settings.json"), at("relative"));
     testsupport::makeSymlink(at("relative"), at("settings.json"));
 
-    const std::optional<platform::FileStamp> stamp = platform::replaceFileThroughLinks(at("settings.json"), "new").stamp;
+    const std::optional<platform::FileStamp> stamp =
+        platform::replaceFileThroughLinks(at("settings.json"), "new").stamp;
     ASSERT_TRUE(stamp.has_value());
     EXPECT_TRUE(QFileInfo(at("settings.json")).isSymLink());
     EXPECT_TRUE(QFileInfo(at("relative")).isSymLink());

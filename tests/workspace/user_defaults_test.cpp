@@ -463,7 +463,8 @@ TEST_F(UserDefaultsTest, AChangeThatMissesTheLockIsKeptAndSavedWithTheNextChange
                                                      {QStringLiteral("showAIEntry"), false}}));
     QCoreApplication::processEvents();
     ASSERT_EQ(notices.size(), 3);
-    EXPECT_TRUE(notices[2][0].toString().contains(QStringLiteral("are saved in"))) << notices[2][0].toString().toStdString();
+    EXPECT_TRUE(notices[2][0].toString().contains(QStringLiteral("are saved in")))
+        << notices[2][0].toString().toStdString();
 }
 
 // Kept changes are tried once more at quit; still unsaved then, the quit
@@ -484,7 +485,8 @@ TEST_F(UserDefaultsTest, AChangeStillUnsavedAtQuitIsTold) {
         EXPECT_TRUE(told.contains(QStringLiteral("lost now that Velmoret quits"))) << told.toStdString();
     }
     EXPECT_TRUE(defaults.saveKept(&unsaved));
-    EXPECT_EQ(readJson(settingsFile()).value(QStringLiteral("excludedPaths")).toString(), QStringLiteral(R"(["/here"])"));
+    EXPECT_EQ(readJson(settingsFile()).value(QStringLiteral("excludedPaths")).toString(),
+              QStringLiteral(R"(["/here"])"));
 }
 
 QString storedList(const QString& file) {
@@ -672,7 +674,8 @@ TEST_F(UserDefaultsTest, AValueThatMissesTheLockIsUndoneAndToldEachTime) {
         for (const QList<QVariant>& notice : notices) told.append(notice[0].toString());
         ASSERT_EQ(told.size(), 5) << c.what << ": " << told.join(u'|').toStdString();
         EXPECT_TRUE(told[0].startsWith(notChanged)) << told[0].toStdString();
-        EXPECT_TRUE(told[0].endsWith(QStringLiteral(" longer than a change waits). Try again."))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].endsWith(QStringLiteral(" longer than a change waits). Try again.")))
+            << told[0].toStdString();
         EXPECT_EQ(told[1], told[0]) << c.what;
         EXPECT_TRUE(told[2].startsWith(QStringLiteral("\u201cAI tools link\u201d was not changed: "))) << c.what;
         EXPECT_TRUE(told[4].contains(QStringLiteral("are saved in"))) << told[4].toStdString();
@@ -722,7 +725,8 @@ TEST_F(UserDefaultsTest, AChoiceNotSavedIsUndoneSoThatAnotherWindowsLaterChoiceS
         EXPECT_TRUE(notices[0][0].toString().startsWith(QStringLiteral("\u201c") + QLatin1String(c.title) +
                                                         QStringLiteral("\u201d was not changed: ")))
             << notices[0][0].toString().toStdString();
-        for (const char* other : c.others) storeAsAnotherWindow(settingsFile(), QJsonObject{{key, QLatin1String(other)}});
+        for (const char* other : c.others)
+            storeAsAnotherWindow(settingsFile(), QJsonObject{{key, QLatin1String(other)}});
 
         ws.includeInstallers.set(false);
         EXPECT_EQ(readJson(settingsFile()).value(key).toString(), QLatin1String(c.others.back())) << c.what;
@@ -984,7 +988,8 @@ TEST_F(UserDefaultsTest, AFileReachedThroughALinkIsLockedBesideTheFileItself) {
     ASSERT_FALSE(notices.isEmpty());
     const QString told = notices.last()[0].toString();
     EXPECT_TRUE(told.contains(QStringLiteral("could not be written (its lock file ")) &&
-                told.contains(QStringLiteral("dotfiles/Velmoret.json.lock could not be made: no such file or directory)")))
+                told.contains(
+                    QStringLiteral("dotfiles/Velmoret.json.lock could not be made: no such file or directory)")))
         << told.toStdString();
 }
 
