@@ -42,18 +42,15 @@ std::optional<SettingsTrouble> migrateSettings() {
     }
     copied.insert(kMigratedKey, true);
     // One change, so that a lock another window holds is waited for once.
-    standard.setValues(copied);
-    if (standard.saves()) return std::nullopt;
-    // The copy is made only when it can be written: kept in this window
-    // alone, it would be saved with the user's next change, or lost at the
-    // end of the run with the mark; the next start copies it again. Until
-    // then the old "Never clean" list protects nothing, which the user is
-    // told unless the mark was all there was to write.
+    // It is made only when it can be written: the next start copies it
+    // again. Until then the old "Never clean" list protects nothing, which
+    // the user is told unless the mark was all there was to write.
+    const std::optional<SettingsTrouble> failure = standard.setValues(copied);
+    if (!failure || copied.size() == 1) return std::nullopt;
     SettingsTrouble notCopied;
     notCopied.kind = SettingsTrouble::Kind::legacyNotCopied;
     notCopied.file = UserDefaults::fileOf(UserDefaults::standardDomain());
-    notCopied.why = standard.dropKept();
-    if (copied.size() == 1) return std::nullopt;
+    notCopied.why = unsavedReason(*failure);
     return notCopied;
 }
 

@@ -16,11 +16,10 @@ const QStringList& legacySettingsKeys();
 // be read the mark stays unset, so the next start tries again; the trouble
 // is given back when the file is not a regular file, cannot be read or is
 // too large (one that holds no settings is passed over in silence). The
-// copy and its mark are one change, made only when it can be written: when
-// the standard domain cannot save it (the file refused or its lock not had),
-// nothing is copied, the change is not kept for later, and the next start
-// tries again; the trouble is given back when there were legacy settings
-// to copy.
+// copy and its mark are one change, saved at once or not at all: when the
+// standard domain cannot save it (the file refused or its lock not had),
+// nothing is copied and the next start tries again; the trouble is given
+// back when there were legacy settings to copy, and told only as that.
 std::optional<SettingsTrouble> migrateSettings();
 
 // What the status line tells once at start: what was wrong with the

@@ -119,30 +119,28 @@ int syncFolderOf(const QByteArray& path) {
 
 // Writes `bytes` to a new file beside `target` and renames it over
 // `target`; `mode`, when given, is the new file's permissions. The new
-// file's stamp, which the rename leaves as it is.
-std::optional<FileStamp> replaceWith(const QByteArray& target, const QByteArray& bytes, std::optional<mode_t> mode) {
+// file's stamp, which the rename leaves as it is. A folder sync that fails
+// after the rename is told apart, never as a failed replacement: the new
+// file already stands at the name, and a writer told it failed would tell
+// its user a change was not made that every reader now sees.
+Replacement replaceWith(const QByteArray& target, const QByteArray& bytes, std::optional<mode_t> mode) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray temporary = newFileName(target);
         const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return std::nullopt;
+        if (fd < 0) return {};
         struct stat st {};
         const bool written = writeAll(fd, bytes) && (!mode || ::fchmod(fd, *mode) == 0) && ::fsync(fd) == 0 &&
                              ::fstat(fd, &st) == 0;
-        if (::close(fd) == 0 && written && ::rename(temporary.constData(), target.constData()) == 0) {
-            if (const int error = syncFolderOf(target)) {
-                errno = error;
-                return std::nullopt;
-            }
-            return fileStampOf(st);
-        }
+        if (::close(fd) == 0 && written && ::rename(temporary.constData(), target.constData()) == 0)
+            return {fileStampOf(st), syncFolderOf(target)};
         // errno says why, for the caller's notice.
         const int error = errno;
         ::unlink(temporary.constData());
         errno = error;
-        return std::nullopt;
+        return {};
     }
-    return std::nullopt;
+    return {};
 }
 
 // Where the links starting at `path` lead: the first name that is not a
@@ -180,10 +178,10 @@ int openAgainForWriting(const QByteArray& path, const struct stat& held) {
 }  // namespace
 
 bool replaceFile(const QString& path, const QByteArray& bytes) {
-    return replaceWith(fileNameBytes(path), bytes, std::nullopt).has_value();
+    return replaceWith(fileNameBytes(path), bytes, std::nullopt).stamp.has_value();
 }
 
-std::optional<FileStamp> replaceFileKeepingMode(const QString& path, const QByteArray& bytes) {
+Replacement replaceFileKeepingMode(const QString& path, const QByteArray& bytes) {
     const QByteArray target = fileNameBytes(path);
     struct stat st {};
     std::optional<mode_t> mode;
@@ -191,9 +189,9 @@ std::optional<FileStamp> replaceFileKeepingMode(const QString& path, const QByte
     return replaceWith(target, bytes, mode);
 }
 
-std::optional<FileStamp> replaceFileThroughLinks(const QString& path, const QByteArray& bytes) {
+Replacement replaceFileThroughLinks(const QString& path, const QByteArray& bytes) {
     const std::optional<QString> target = endOfLinks(path);
-    if (!target) return std::nullopt;
+    if (!target) return {};
     return replaceFileKeepingMode(*target, bytes);
 }
 

@@ -34,24 +34,32 @@ bool appendToFile(const QString& path, const QByteArray& bytes);
 // digits) is written and synced, then renamed over it, and the folder
 // synced, so that the new file is the one found after a power cut. Whatever
 // stood in its place (a link, a pipe) is replaced, never written through.
-// True when the new file is in place; on failure the old one is untouched.
+// True when the new file is in place, even if the folder's sync then
+// failed; on failure the old one is untouched.
 bool replaceFile(const QString& path, const QByteArray& bytes);
 
+// What a replacement did.
+struct Replacement {
+    // The new file's stamp once it stands at the name; none when it does
+    // not, the old file untouched, with errno saying why.
+    std::optional<FileStamp> stamp;
+    // The errno of a sync of the folder after the rename that reported the
+    // rename may not survive a power cut (EIO, ENOSPC, EDQUOT); 0 when the
+    // folder was synced, or cannot be synced at all (no read permission, a
+    // file system that cannot sync a folder), which keeps the rename as it
+    // would have anyway. The new file stands at the name either way: the
+    // writer's change is made, and only its lasting is in doubt.
+    int folderSyncError = 0;
+};
+
 // Replaces the file at `path` with one that holds `bytes`, as replaceFile
-// does, keeping the permissions of the file it replaces. The stamp of the
-// new file when it is in place; none on failure, with errno saying why.
-// A failure is the old file untouched, except when the folder could not be
-// synced after the rename for a reason that means the new file may not
-// last (EIO, ENOSPC, EDQUOT): then the new file may stand at the name, and
-// the write is to be made again. A folder that cannot be opened or synced
-// at all (no read permission, a file system that cannot sync a folder)
-// keeps the rename as it would have anyway: no failure.
-std::optional<FileStamp> replaceFileKeepingMode(const QString& path, const QByteArray& bytes);
+// does, keeping the permissions of the file it replaces.
+Replacement replaceFileKeepingMode(const QString& path, const QByteArray& bytes);
 
 // Replaces the file that `path` names with one that holds `bytes`, as
 // replaceFileKeepingMode does, but through links: a link to a file stays a
 // link, and the file it leads to is replaced.
-std::optional<FileStamp> replaceFileThroughLinks(const QString& path, const QByteArray& bytes);
+Replacement replaceFileThroughLinks(const QString& path, const QByteArray& bytes);
 
 // Removes the new files that replacements of the file `path` (which is no
 // link: its caller has followed them) left beside it when their writer was

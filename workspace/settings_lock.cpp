@@ -32,9 +32,10 @@ constexpr std::chrono::milliseconds kLookEvery{100};
 // live holder's lock from being broken all the same.
 constexpr std::int64_t kStaleSeconds = 30;
 
-// A lock that cannot be read, or a link, cannot show a live holder: it is
-// removed only once it is older than the longest write of the largest
-// settings file could ever last, far past the stale time.
+// A lock that cannot be read cannot show a live holder: it is removed only
+// once it is older than the longest write of the largest settings file could
+// ever last, far past the stale time. A link is no window's lock at all (a
+// window makes a regular file), so it goes once older than the stale time.
 constexpr std::int64_t kUnjudgedSeconds = 10 * 60;
 
 // The process id of a lock in the lock's form that its holder left on this

@@ -7,7 +7,8 @@
 
 namespace {
 
-// What happens to a change that could not be saved.
+// What happens to an entry added to "Never clean" that could not be saved:
+// the only change that is ever kept for later.
 const QString kKeptHere = QStringLiteral("Velmoret applies it in this window and saves it with the next change.");
 
 // The Settings page's name for a setting, as its card is titled.
@@ -36,18 +37,21 @@ QString settingsNotice(const SettingsTrouble& trouble) {
         if (trouble.atStart)
             return QStringLiteral("The settings file %1 could not be read: %2. Velmoret started with the defaults, "
                                   "so the \u201cNever clean\u201d list is not applied until the file can be read. "
-                                  "The file was left as it is; changes to settings are applied in this window and "
-                                  "saved once it can be read.")
+                                  "The file was left as it is; until it can be read, no setting can be changed, "
+                                  "and entries added to \u201cNever clean\u201d are applied in this window and "
+                                  "saved once it can be.")
                 .arg(file, why);
         return QStringLiteral("The settings file %1 could not be read: %2. Velmoret keeps the settings it read last "
-                              "until the file can be read again; the file was left as it is, and changes to settings "
-                              "are applied in this window and saved once it can be read.")
+                              "until the file can be read again; the file was left as it is. Until then no setting "
+                              "can be changed, and entries added to \u201cNever clean\u201d are applied in this "
+                              "window and saved once it can be read.")
             .arg(file, why);
     case SettingsTrouble::Kind::damagedAtStart:
         if (trouble.kept.isEmpty())
             return QStringLiteral("The settings file %1 could not be read, so Velmoret started with the defaults. "
-                                  "The file was left as it is; changes to settings are applied in this window and "
-                                  "saved once the file can be kept aside.")
+                                  "The file was left as it is; until it can be kept aside, no setting can be "
+                                  "changed, and entries added to \u201cNever clean\u201d are applied in this window "
+                                  "and saved once it can be.")
                 .arg(file);
         return QStringLiteral("The settings file could not be read, so Velmoret started with the defaults. "
                               "The old file was kept as %1.")
@@ -62,23 +66,28 @@ QString settingsNotice(const SettingsTrouble& trouble) {
             .arg(file, kept);
     case SettingsTrouble::Kind::notKept:
         return QStringLiteral("The settings file %1 could not be read and could not be kept aside, so it was left as "
-                              "it is, and this change could not be saved yet. Velmoret keeps the settings it read "
-                              "last, applies the change in this window and saves it once the file can be kept aside.")
+                              "it is, and the entry added to \u201cNever clean\u201d could not be saved yet. "
+                              "Velmoret keeps the settings it read last, applies the entry in this window and "
+                              "saves it once the file can be kept aside.")
             .arg(file);
     case SettingsTrouble::Kind::notSaved:
-        return QStringLiteral("The settings file %1 could not be written: %2. This change could not be saved yet; ")
+        return QStringLiteral("The settings file %1 could not be written: %2. The entry added to \u201cNever "
+                              "clean\u201d could not be saved yet; ")
                    .arg(file, trouble.why) +
                kKeptHere;
     case SettingsTrouble::Kind::saved:
         return QStringLiteral("The settings changes kept in this window are saved in %1 now.").arg(file);
+    case SettingsTrouble::Kind::savedUnsynced:
+        return QStringLiteral("The settings were saved in %1, but the disk reported an error (%2): the change may not "
+                              "survive a power cut.")
+            .arg(file, trouble.why);
     case SettingsTrouble::Kind::lostAtQuit:
         return QStringLiteral("Some settings changes made in this window could not be saved in %1: %2. They are lost "
                               "now that Velmoret quits.")
             .arg(file, trouble.why);
-    case SettingsTrouble::Kind::overtaken:
-        return QStringLiteral("The change of \u201c%1\u201d made in this window was not saved: another window changed it "
-                              "since, and its later choice stands.")
-            .arg(settingTitle(trouble.key));
+    case SettingsTrouble::Kind::notChanged:
+        return QStringLiteral("\u201c%1\u201d was not changed: %2. Try again.")
+            .arg(settingTitle(trouble.key), trouble.why);
     case SettingsTrouble::Kind::notRemoved:
         return QStringLiteral("%1 could not be removed from \u201c%2\u201d now: %3. Try again.")
             .arg(DisplayPath::of(trouble.entry), trouble.list, trouble.why);

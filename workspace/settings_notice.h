@@ -10,30 +10,37 @@ struct SettingsTrouble {
     enum class Kind {
         // Not read (not a regular file, unreadable, too large): the file is
         // left as it is and read again once it can be; until then reads keep
-        // the values read last (at start: the defaults), and changes are
-        // kept in this window, unsaved.
+        // the values read last (at start: the defaults), entries added to
+        // "Never clean" are kept in this window, unsaved, and no other
+        // change can be made.
         refused,
         // Held no settings at start: a copy kept as `kept`, the domain
         // starting empty; or, with `kept` empty, no copy could be kept, and
-        // changes are kept in this window until one can be.
+        // until one can be, entries added to "Never clean" are kept in this
+        // window and no other change can be made.
         damagedAtStart,
         // Damaged or cut to nothing while the window was open: written again
         // with the values read last and the change, a copy of a damaged one
         // first kept as `kept`.
         rewritten,
         // Damaged while the window was open and no copy of it could be
-        // kept: left as it is, the change kept in this window.
+        // kept: left as it is, the entry added kept in this window.
         notKept,
-        // A change could not be written (`why`): it is kept in this window
-        // and saved with the next change.
+        // A change could not be written (`why`). Given back for any change;
+        // told only for an entry added to a list, which is kept in this
+        // window and saved with the next change.
         notSaved,
         // The changes kept in this window have been saved since.
         saved,
+        // A change was saved, but the disk reported an error (`why`) as the
+        // folder was synced after the rename: it may not survive a power
+        // cut.
+        savedUnsynced,
         // The window quits with changes that could not be saved (`why`).
         lostAtQuit,
-        // A value set in this window under `key`, kept unsaved, was dropped:
-        // another window stored another value since, and that stands.
-        overtaken,
+        // The value of `key` could not be changed now (`why`, as
+        // changeFailure() gives it): it is as the file holds it.
+        notChanged,
         // `entry` could not be taken out of the list `list` now (`why`, as
         // changeFailure() gives it): the list is as it was.
         notRemoved,

@@ -5,8 +5,6 @@
 #include "platform/standard_folders.h"
 #include "workspace/settings_lock.h"
 
-#include <QJsonValue>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -40,13 +38,6 @@ SettingsTrouble refused(const QString& file, const platform::FileRefusal& refusa
     result.refusal = refusal;
     result.atStart = atStart;
     return result;
-}
-
-// Whether two stored values are the same as the file keeps them: a whole
-// number read back from the file is the number that was set.
-bool sameValue(const QVariant& lhs, const QVariant& rhs) {
-    if (!lhs.isValid() || !rhs.isValid()) return lhs.isValid() == rhs.isValid();
-    return QJsonValue::fromVariant(lhs) == QJsonValue::fromVariant(rhs);
 }
 
 std::unique_ptr<UserDefaults>& standardInstance() {
@@ -131,27 +122,32 @@ QVariant UserDefaults::value(const QString& key) {
     return values_.value(key);
 }
 
-void UserDefaults::setValue(const QString& key, const QVariant& value) { setValues({{key, value}}); }
+bool UserDefaults::setValue(const QString& key, const QVariant& value) {
+    const std::optional<SettingsTrouble> failure = setValues({{key, value}});
+    if (!failure) return true;
+    SettingsTrouble notice = trouble(SettingsTrouble::Kind::notChanged, file_);
+    notice.key = key;
+    notice.why = changeFailure(*failure);
+    tell(notice, true);
+    return false;
+}
 
-void UserDefaults::remove(const QString& key) { setValue(key, QVariant()); }
+bool UserDefaults::remove(const QString& key) { return setValue(key, QVariant()); }
 
-void UserDefaults::setValues(const QVariantMap& values) {
+std::optional<SettingsTrouble> UserDefaults::setValues(const QVariantMap& values) {
     refresh();
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        const auto kept = std::find_if(keptValues_.begin(), keptValues_.end(),
-                                       [&it](const KeptValue& value) { return value.key == it.key(); });
-        // A value set again before the first was saved still replaces what
-        // the file held then.
-        if (kept != keptValues_.end()) {
-            kept->value = it.value();
-            continue;
+    const std::optional<SettingsTrouble> failure = saveOrUndo([&values](QVariantMap& written) {
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            if (it.value().isValid())
+                written.insert(it.key(), it.value());
+            else
+                written.remove(it.key());
         }
-        std::optional<QVariant> replaced;
-        if (seen_ == SettingsFile::Look::State::values || seen_ == SettingsFile::Look::State::missing)
-            replaced = held(it.key());
-        keptValues_.push_back({it.key(), it.value(), std::move(replaced)});
-    }
-    saveOrKeep(values.keys());
+    });
+    // Undone or not, every reader shows what the file holds now: a picker
+    // the user just moved goes back to the value that stands.
+    for (auto it = values.begin(); it != values.end(); ++it) emit changed(it.key());
+    return failure;
 }
 
 void UserDefaults::addToList(const QString& key, const StoredList& list, const QString& entry) {
@@ -213,27 +209,21 @@ void UserDefaults::saveOrKeep(const QStringList& keys) {
 
 bool UserDefaults::saveNow(const QString& key, const Now& now,
                            const std::function<SettingsTrouble(const SettingsTrouble& cause)>& failed) {
-    const std::optional<SettingsTrouble> failure = save(now);
+    const std::optional<SettingsTrouble> failure = saveOrUndo(now);
     if (!failure) {
         emit changed(key);
         return true;
     }
-    // Undone: what this window sees is what it saw before. The changes
-    // kept before it are still to be saved, for the same reason.
-    if (!saves()) whyUnsaved_ = unsavedReason(*failure);
     tell(failed(*failure), true);
     return false;
 }
 
-QString UserDefaults::dropKept() {
-    const QString why = whyUnsaved_;
-    keptValues_.clear();
-    keptEntries_.clear();
-    whyUnsaved_.clear();
-    told_.reset();
-    ++generation_;
-    makeValues();
-    return why;
+std::optional<SettingsTrouble> UserDefaults::saveOrUndo(const Now& now) {
+    const std::optional<SettingsTrouble> failure = save(now);
+    // Undone: what this window sees is what it saw before. The entries
+    // kept before it are still to be saved, for the same reason.
+    if (failure && !saves()) whyUnsaved_ = unsavedReason(*failure);
+    return failure;
 }
 
 bool UserDefaults::saveKept(std::optional<SettingsTrouble>* unsaved) {
@@ -284,27 +274,7 @@ void UserDefaults::takeLook(SettingsFile::Look look) {
 }
 
 void UserDefaults::makeValues() {
-    const bool keeping = !saves();
     values_ = read_;
-    for (auto kept = keptValues_.begin(); kept != keptValues_.end();) {
-        const QVariant now = values_.value(kept->key);
-        if (!kept->replaced || sameValue(now, *kept->replaced)) {
-            if (kept->value.isValid())
-                values_.insert(kept->key, kept->value);
-            else
-                values_.remove(kept->key);
-            ++kept;
-            continue;
-        }
-        // Another window stored a value since: the later choice stands.
-        if (!sameValue(now, kept->value)) {
-            SettingsTrouble dropped = trouble(SettingsTrouble::Kind::overtaken, file_);
-            dropped.key = kept->key;
-            tell(dropped, true);
-            toldDropped_ = true;
-        }
-        kept = keptValues_.erase(kept);
-    }
     // Each list once, with every entry kept for it.
     QStringList done;
     for (const KeptEntry& kept : keptEntries_) {
@@ -315,7 +285,6 @@ void UserDefaults::makeValues() {
             if (other.key == kept.key) entries.append(other.entry);
         values_.insert(kept.key, kept.list.with(values_.value(kept.key), entries));
     }
-    if (keeping) forgetUnsavedWhenNoneKept();
 }
 
 QVariant UserDefaults::held(const QString& key) const { return read_.value(key); }
@@ -362,28 +331,33 @@ std::optional<SettingsTrouble> UserDefaults::save(const Now& now) {
     if (now) now(written);
     // Until the rename, the damaged file stands at its name: a failed write
     // leaves it there, and every window keeps the values it read last.
-    const std::optional<platform::FileStamp> stamp =
-        platform::replaceFileKeepingMode(*end, SettingsFile::encode(written));
-    if (!stamp) {
+    const platform::Replacement replaced = platform::replaceFileKeepingMode(*end, SettingsFile::encode(written));
+    if (!replaced.stamp) {
         const int error = errno;
         SettingsTrouble failed = trouble(SettingsTrouble::Kind::notSaved, file_);
         failed.why = SettingsFile::refusalText({platform::FileRefusal::Reason::unreadable, error});
         return failed;
     }
+    // The new file stands at the name, whether or not the folder's sync
+    // then failed: every reader sees the change, so it is saved, and the
+    // window reads what it wrote.
     read_ = written;
     values_ = std::move(written);
-    keptValues_.clear();
     keptEntries_.clear();
     seen_ = SettingsFile::Look::State::values;
-    stamp_ = stamp;
+    stamp_ = replaced.stamp;
     const bool wasUnsaved = !whyUnsaved_.isEmpty();
     whyUnsaved_.clear();
     told_.reset();
-    if (notice)
-        tell(*notice);
-    else if (wasUnsaved && !toldDropped_)
+    if (notice) tell(*notice);
+    if (replaced.folderSyncError != 0) {
+        SettingsTrouble unsynced = trouble(SettingsTrouble::Kind::savedUnsynced, file_);
+        unsynced.why =
+            SettingsFile::refusalText({platform::FileRefusal::Reason::unreadable, replaced.folderSyncError});
+        tell(unsynced);
+    } else if (!notice && wasUnsaved) {
         tell(trouble(SettingsTrouble::Kind::saved, file_));
-    toldDropped_ = false;
+    }
     return std::nullopt;
 }
 
@@ -402,12 +376,7 @@ void UserDefaults::tell(const SettingsTrouble& trouble, bool always) {
     QString text = settingsNotice(trouble);
     if (told_ == text && !always) return;
     told_ = text;
-    QMetaObject::invokeMethod(
-        this,
-        [this, text = std::move(text), generation = generation_] {
-            if (generation == generation_) emit noticed(text);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, text = std::move(text)] { emit noticed(text); }, Qt::QueuedConnection);
 }
 
 namespace UserDefaultsTesting {

@@ -53,25 +53,32 @@ struct StoredList {
 //   copy. Until then, reads keep the values read last.
 //
 // A change that cannot be saved (the lock not had, the file refused, a
-// damaged file of which no copy can be kept, a failed write) is one of two
-// kinds, and only a change that can never drop what another window stored
-// is kept for later:
+// damaged file of which no copy can be kept, a failed write) is kept for
+// later only when it can never drop what another window stored:
 // - An entry put in a list is kept, and put in again, when missing, at
 //   every read, without changing anything else in the list. An entry
 //   another window took out since comes back: the user's own addition
 //   wins over a removal this window never saw. Do not "fix" that: the
 //   other way round loses an entry the user chose to keep, untold.
-// - A value that is not a list is kept with the value it replaced, and set
-//   again only while the file still holds that value (always, when the
-//   file could not be read when it was set). When another window
-//   stored another value since, the later choice stands, and this window's
-//   change is dropped and told.
+// - Anything else (a value that is not a list, an entry taken out of a
+//   list, a whole list stored) is saved at once or undone, and told every
+//   time. A value kept for later could not be told apart from another
+//   window's later choice that ends on the same value, nor, chosen while
+//   the file could not be read, from anything the file holds later: set
+//   again then, it would write over what the user chose since in another
+//   window. So with a settings folder that is read-only or full, or a
+//   settings file that cannot be read, no single setting can be changed
+//   for the run ("Move to Trash" cannot be chosen; the Clean confirmation
+//   still names the mode in its button). That is meant: do not keep values
+//   again to "mend" it.
 // What is kept is written with the next change that is saved, or by
-// saveKept() when the window quits. An entry taken out of a list, and a
-// whole list stored, are never kept: each is saved at once or undone, and
-// told every time. Failures hold up writing only, and only while they last.
-// Each lasting trouble is told once, through `noticed` (at start:
-// startTrouble).
+// saveKept() when the window quits. Failures hold up writing only, and only
+// while they last. Each lasting trouble is told once, through `noticed` (at
+// start: startTrouble).
+//
+// A write whose new file stands at the name, but whose folder the disk
+// could not sync after the rename, is saved: the window reads what it
+// wrote, and the user is told that it may not survive a power cut.
 class UserDefaults : public QObject {
     Q_OBJECT
 
@@ -105,12 +112,19 @@ public:
     bool contains(const QString& key);
     // An invalid QVariant when the key has no value.
     QVariant value(const QString& key);
-    // A value that is not a list, stored at once or kept (see above); an
-    // invalid QVariant, as remove() gives, takes the key out.
-    void setValue(const QString& key, const QVariant& value);
-    void remove(const QString& key);
-    // Stores every value of `values` under its key, in one change.
-    void setValues(const QVariantMap& values);
+    // A value that is not a list, saved at once or not at all (see above);
+    // an invalid QVariant, as remove() gives, takes the key out. False when
+    // it could not be saved: the setting is as the file holds it (as read
+    // last, when the file cannot be read), announced through `changed` so
+    // that every reader shows that again, and why is told, naming the
+    // setting.
+    bool setValue(const QString& key, const QVariant& value);
+    bool remove(const QString& key);
+    // Stores every value of `values` under its key in one change, saved at
+    // once or not at all, and announces each key either way; none when
+    // saved, else why not. Nothing is told: its caller says what was not
+    // done.
+    std::optional<SettingsTrouble> setValues(const QVariantMap& values);
 
     // Puts `entry` in the list kept under `key`, stored at once or kept
     // (see above).
@@ -123,15 +137,10 @@ public:
     // Stores `value` as the whole list under `key`, as a removal is stored.
     bool storeList(const QString& key, const StoredList& list, const QVariant& value);
 
-    // Whether every change made here is in the file: false while a change
-    // is kept in this window because it could not be saved yet.
-    bool saves() const { return keptValues_.empty() && keptEntries_.empty(); }
-
-    // Forgets the changes kept unsaved, and what was told about them: for
-    // the first start's copy of the legacy settings, which is made only when
-    // it can be written (the next start tries again). Why they were not
-    // saved, in words that follow "could not be written: ".
-    QString dropKept();
+    // Whether every change made here is in the file: false while an entry
+    // added to a list is kept in this window because it could not be saved
+    // yet.
+    bool saves() const { return keptEntries_.empty(); }
 
     // Tries once more to save the changes kept in this window. True when
     // none is left unsaved; otherwise `unsaved` (when given) is why.
@@ -147,15 +156,6 @@ signals:
     void noticed(const QString& text);
 
 private:
-    // A value set in this window and not saved yet, with the value the file
-    // held when it was set (invalid: none). Unknown when the file could not
-    // be read then: the change is then set again whatever the file holds,
-    // as the notice of that trouble promises.
-    struct KeptValue {
-        QString key;
-        QVariant value;
-        std::optional<QVariant> replaced;
-    };
     // An entry put in a list in this window and not saved yet.
     struct KeptEntry {
         QString key;
@@ -175,14 +175,15 @@ private:
     // told, when it cannot be saved. `failed` gives the notice for the cause.
     bool saveNow(const QString& key, const Now& now,
                  const std::function<SettingsTrouble(const SettingsTrouble& cause)>& failed);
+    // Saves `now`, with the changes kept, or leaves it unmade; why not.
+    std::optional<SettingsTrouble> saveOrUndo(const Now& now);
 
     // Reads the file again unless its stamp shows it unchanged; at `file`,
     // the end of its links found once for a change.
     void refresh();
     void refreshAt(const QString& file);
     void takeLook(SettingsFile::Look look);
-    // The values read last with the kept changes made on them; a kept value
-    // another window has changed since is dropped here, and told.
+    // The values read last with the kept entries put in them.
     void makeValues();
     // What the file holds under `key`, as far as this window knows it.
     QVariant held(const QString& key) const;
@@ -204,7 +205,6 @@ private:
     QVariantMap read_;
     // What this window sees: read_ with the kept changes made on it.
     QVariantMap values_;
-    std::vector<KeptValue> keptValues_;
     std::vector<KeptEntry> keptEntries_;
     // What the file looked like when last seen, and its stamp.
     SettingsFile::Look::State seen_ = SettingsFile::Look::State::missing;
@@ -217,11 +217,6 @@ private:
     // The notice told last, so that a trouble that lasts is told once; none
     // once the file is read and written again.
     std::optional<QString> told_;
-    // Counts dropKept() calls: a notice queued before one is not given.
-    int generation_ = 0;
-    // A kept value was dropped and told since the last write: the write
-    // that saves the rest then says nothing over it.
-    bool toldDropped_ = false;
 };
 
 namespace UserDefaultsTesting {

@@ -132,7 +132,8 @@ TEST_F(VelmoretAppTest, ADamagedSettingsFileIsKeptAndTheStatusLineSaysWhereOnce)
 
 // A pipe in the settings file's place: the window opens (the first read
 // would have waited for a writer for ever), says why the settings were not
-// read, and leaves the pipe as it is when a setting changes.
+// read, and leaves the pipe as it is when a setting is chosen, which is
+// undone.
 TEST_F(VelmoretAppTest, ASettingsFileThatIsNotAFileIsNamedAndLeftAsItIs) {
     const QString settings = UserDefaults::fileOf(UserDefaults::standardDomain());
     ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
@@ -142,10 +143,11 @@ TEST_F(VelmoretAppTest, ASettingsFileThatIsNotAFileIsNamedAndLeftAsItIs) {
               QStringLiteral("The settings file ") + settings +
                   QStringLiteral(" could not be read: it is not a regular file. Velmoret started with the defaults, "
                                  "so the \u201cNever clean\u201d list is not applied until the file can be read. "
-                                 "The file was left as it is; changes to settings are applied in this window and "
-                                 "saved once it can be read."));
+                                 "The file was left as it is; until it can be read, no setting can be changed, "
+                                 "and entries added to \u201cNever clean\u201d are applied in this window and saved "
+                                 "once it can be."));
     velmoret.workspace()->appearance.set(Appearance::dark);
-    EXPECT_EQ(velmoret.workspace()->appearance(), Appearance::dark);
+    EXPECT_EQ(velmoret.workspace()->appearance(), Appearance::light);
     QFileInfo after(settings);
     EXPECT_FALSE(after.isFile());
     EXPECT_TRUE(after.exists());
@@ -167,6 +169,21 @@ TEST_F(VelmoretAppTest, TheMenuBarSettingInsertsAndRemovesTheExtraWhileTheWindow
 
     QTest::mouseClick(settings->menuBarSwitch(), Qt::LeftButton);
     EXPECT_TRUE(velmoret.menuBarExtra()->isInserted());
+}
+
+// A switch that cannot be saved (the lock is a pipe) is undone at once: the
+// extra stays, and the switch shows it again.
+TEST_F(VelmoretAppTest, AMenuBarChoiceThatCannotBeSavedLeavesTheExtraAsTheFileHoldsIt) {
+    VelmoretApp& velmoret = start();
+    velmoret.workspace()->navigate(Page::settings);
+    auto* settings = qobject_cast<SettingsPage*>(velmoret.window()->currentArea()->content());
+    ASSERT_NE(settings, nullptr);
+    const QString lock = UserDefaults::fileOf(UserDefaults::standardDomain()) + QStringLiteral(".lock");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
+    QTest::mouseClick(settings->menuBarSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(velmoret.menuBarExtra()->isInserted());
+    EXPECT_TRUE(settings->menuBarSwitch()->isChecked());
+    EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("showMenuBar")));
 }
 
 TEST_F(VelmoretAppTest, TheExtraOpensItsPanelAndThePanelCanBringTheWindowBack) {

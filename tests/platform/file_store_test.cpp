@@ -37,7 +37,8 @@ TEST(FileStore, AFileReachedThroughLinksIsReplacedWhereItLies) {
     testsupport::makeSymlink(QStringLiteral("dotfiles/settings.json"), at("relative"));
     testsupport::makeSymlink(at("relative"), at("settings.json"));
 
-    const std::optional<platform::FileStamp> stamp = platform::replaceFileThroughLinks(at("settings.json"), "new");
+    const std::optional<platform::FileStamp> stamp =
+        platform::replaceFileThroughLinks(at("settings.json"), "new").stamp;
     ASSERT_TRUE(stamp.has_value());
     EXPECT_TRUE(QFileInfo(at("settings.json")).isSymLink());
     EXPECT_TRUE(QFileInfo(at("relative")).isSymLink());
@@ -49,7 +50,7 @@ TEST(FileStore, AFileReachedThroughLinksIsReplacedWhereItLies) {
     EXPECT_EQ(platform::fileStamp(at("settings.json")), stamp);
 
     // A missing file is made; nothing but the file is left beside it.
-    ASSERT_TRUE(platform::replaceFileThroughLinks(at("dotfiles/fresh.json"), "{}").has_value());
+    ASSERT_TRUE(platform::replaceFileThroughLinks(at("dotfiles/fresh.json"), "{}").stamp.has_value());
     EXPECT_EQ(contentOf(at("dotfiles/fresh.json")), QByteArray("{}"));
     EXPECT_EQ(QDir(at("dotfiles")).entryList(QDir::Files | QDir::System | QDir::Hidden),
               (QStringList{"fresh.json", "settings.json"}));
@@ -98,31 +99,33 @@ TEST(FileStore, AnUnheldFileIsRemovedOnlyWhileItIsTheFileJudged) {
 }
 
 // The folder is synced after the rename so that the new name lasts. A sync
-// that reports the data may not last is a failed write, said through
-// errno, so that the writer keeps its change and writes it again; a folder
-// that cannot be synced at all keeps the rename as it would have anyway.
-TEST(FileStore, AFolderSyncThatMayLoseTheRenameFailsTheReplacement) {
+// that reports the rename may not last is told apart from the replacement,
+// which is made all the same: the new file stands at the name, and its
+// writer must not say the change was not made. A folder that cannot be
+// synced at all is no error.
+TEST(FileStore, AFolderSyncThatMayLoseTheRenameIsToldApartFromTheReplacementMade) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.json"));
     const struct {
         int error;
-        bool replaced;
+        int told;
     } cases[] = {
-        {EIO, false}, {ENOSPC, false}, {EDQUOT, false}, {EINVAL, true}, {EROFS, true}, {0, true},
+        {EIO, EIO}, {ENOSPC, ENOSPC}, {EDQUOT, EDQUOT}, {EINVAL, 0}, {EROFS, 0}, {0, 0},
     };
     for (const auto& c : cases) {
         testsupport::writeFile(path, "old");
         platform::FileStoreTesting::setFolderSyncError(c.error);
-        errno = 0;
-        const std::optional<platform::FileStamp> stamp = platform::replaceFileThroughLinks(path, "new");
-        const int error = errno;
-        const bool replaced = platform::replaceFile(path, "again");
+        const platform::Replacement replaced = platform::replaceFileThroughLinks(path, "new");
+        const QByteArray held = contentOf(path);
+        const std::optional<platform::FileStamp> standing = platform::fileStamp(path);
+        const bool again = platform::replaceFile(path, "again");
         platform::FileStoreTesting::setFolderSyncError(0);
-        EXPECT_EQ(stamp.has_value(), c.replaced) << std::strerror(c.error);
-        EXPECT_EQ(replaced, c.replaced) << std::strerror(c.error);
-        if (!c.replaced) {
-            EXPECT_EQ(error, c.error);
-        }
+        ASSERT_TRUE(replaced.stamp.has_value()) << std::strerror(c.error);
+        EXPECT_EQ(replaced.stamp, standing) << std::strerror(c.error);
+        EXPECT_EQ(held, QByteArray("new")) << std::strerror(c.error);
+        EXPECT_EQ(replaced.folderSyncError, c.told) << std::strerror(c.error);
+        EXPECT_TRUE(again) << std::strerror(c.error);
+        EXPECT_EQ(contentOf(path), QByteArray("again")) << std::strerror(c.error);
     }
     // Nothing but the file is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"settings.json"});

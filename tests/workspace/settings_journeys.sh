@@ -274,34 +274,66 @@ drop_lock
 ! grep -F statusText "$root/window.out" | grep -qF "are saved in" || fail "a save was told: $(status_of window)"
 ! grep -qF "\"name\":\"$HOME/x\"" "$root/window.out" || fail "the window still lists ~/x"
 
-# A removal choice made while the lock is held gives way to one another
-# window makes later; the window says its own was not saved.
-fixture lock-held-value
-sound_settings
-sed -i 's/"trash"/"permanent"/' "$settings"
-hold_lock
-start chooser page Settings choose "When cleaning" "Delete permanently" wait-idle \
-  shot "$root/chooser.ready" wait-file "$root/chooser.go" choose Appearance Dark wait-idle dump
-chooser=$last
-ready chooser "$chooser"
-drop_lock
-run other page Settings choose "When cleaning" "Move to Trash" wait-idle
-finish chooser "$chooser"
-[ "$(stored cleanRemoval)" = trash ] || fail "the later choice was lost: $(stored cleanRemoval)"
-[ "$(stored appearance)" = Dark ] || fail "the appearance was not stored"
-status_of chooser | grep -qF "The change of “When cleaning” made in this window was not saved: another window changed it since, and its later choice stands." ||
-  fail "the status line said: $(status_of chooser)"
+# A choice this window cannot save is undone at once, never written later,
+# so another window's later choice stays in the file. The file holds
+# "trash": window A picks "Delete permanently" while another process holds
+# the lock; B then picks "Delete permanently" and goes back to "Move to
+# Trash". Or the file is damaged when A starts, with the lock held: A picks
+# Dark; B starts later and picks Light. Right after its failed choice, A's
+# picker shows what the file held and its status line names the setting;
+# A's next change leaves B's choice, and says nothing was saved for it.
+# What the picker LABEL shows in the window NAME's first dump (with "last":
+# its last).
+picked() {
+  grep -F "\"class\":\"QComboBox\",\"objectName\":\"$2\"" "$root/$1.out" |
+    if [ "${3:-}" = last ]; then tail -1; else head -1; fi | sed 's/.*"text":"\([^"]*\)".*/\1/'
+}
+held_lock="could not be written (another window held its lock file ~/.config/Velmoret.json.lock longer than a change waits). Try again."
+for road in lock-held damaged; do
+  fixture "lock-held-value-$road"
+  sound_settings
+  if [ "$road" = lock-held ]; then
+    setting="When cleaning" key=cleanRemoval shown="Move to Trash" theirs=trash
+    mine=("Delete permanently") others=("Delete permanently" "Move to Trash")
+  else
+    sed -i 's/}$/,}/' "$settings"
+    setting=Appearance key=appearance shown=Light theirs=Light mine=(Dark) others=(Light)
+  fi
+  hold_lock
+  start chooser page Settings choose "$setting" "${mine[0]}" wait-idle dump \
+    shot "$root/chooser.ready" wait-file "$root/chooser.go" choose "Stay Awake keeps" "Background tasks" wait-idle dump
+  chooser=$last
+  ready chooser "$chooser"
+  drop_lock
+  steps=(page Settings)
+  for other in "${others[@]}"; do steps+=(choose "$setting" "$other" wait-idle); done
+  run other "${steps[@]}"
+  finish chooser "$chooser"
+  [ "$(stored "$key")" = "$theirs" ] || fail "$road: the later choice was lost: $(stored "$key")"
+  [ "$(stored keepScreenOnMode)" = "Background tasks" ] || fail "$road: the next change was not stored"
+  [ "$(picked chooser "$setting")" = "$shown" ] || fail "$road: the picker showed $(picked chooser "$setting")"
+  status_of chooser first | grep -qF "“$setting” was not changed: the settings file ~/.config/Velmoret.json $held_lock" ||
+    fail "$road: the status line said: $(status_of chooser first)"
+  ! grep -F statusText "$root/chooser.out" | grep -qF "are saved in" || fail "$road: a save was told: $(status_of chooser)"
+done
 
-# A lock that is not a regular file is never opened: the change is kept and
-# told, the window goes on, and the quit says the change was not saved.
+# A lock that is not a regular file is never opened: an entry added is kept
+# and told, a choice is undone and told, the window goes on, and the quit
+# says the entry was not saved.
 for kind in fifo device; do
   fixture "lock-$kind"
   sound_settings
+  mkdir -p "$HOME/one"
   if [ "$kind" = fifo ]; then mkfifo "$settings.lock"; else ln -s /dev/zero "$settings.lock"; fi
   before=$(cat "$settings")
-  run window page Settings choose Appearance Dark wait-idle dump page Clean dump
-  status_of window first | grep -qF "could not be written: its lock file ~/.config/Velmoret.json.lock is not a regular file." ||
+  run window page Settings click "Add exclusion" type "$HOME/one" key Return wait-idle dump \
+    choose Appearance Dark wait-idle dump page Clean dump
+  not_regular="its lock file ~/.config/Velmoret.json.lock is not a regular file"
+  status_of window first | grep -qF "could not be written: $not_regular. The entry added to “Never clean” could not be saved yet; Velmoret applies it in this window" ||
     fail "the status line said: $(status_of window first)"
+  grep -qF "\"text\":\"“Appearance” was not changed: the settings file ~/.config/Velmoret.json could not be written ($not_regular). Try again.\"" "$root/window.out" ||
+    fail "the choice was not told: $(grep -F statusText "$root/window.out")"
+  [ "$(picked window Appearance last)" = Light ] || fail "the picker shows: $(picked window Appearance last)"
   grep -qF '"quitNotice":"Some settings changes made in this window could not be saved' "$root/window.out" ||
     fail "the quit did not tell: $(tail -1 "$root/window.out")"
   [ "$(cat "$settings")" = "$before" ] || fail "the file changed"

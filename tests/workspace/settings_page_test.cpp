@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 using shelltest::ShellTest;
@@ -107,6 +109,31 @@ TEST_F(SettingsPageTest, ChoosingAnAppearanceRepaintsTheWindowInIt) {
     QTest::keyClick(settings.appearancePicker(), Qt::Key_Down);
     EXPECT_EQ(stored().value(QStringLiteral("appearance")).toString(), QStringLiteral("Dark"));
     EXPECT_EQ(Kestrin::schemeOf(&window()), Kestrin::Scheme::dark);
+}
+
+// A choice that cannot be saved (the lock is a pipe) is undone at once: the
+// control and the window's look show again what the file holds, and the
+// status line names the setting.
+TEST_F(SettingsPageTest, AChoiceThatCannotBeSavedPutsTheControlBackAndSaysWhy) {
+    ASSERT_TRUE(UserDefaults::standard().setValue(QStringLiteral("cleanRemoval"), QStringLiteral("trash")));
+    SettingsPage& settings = page();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settingsFile() + QStringLiteral(".lock")).constData(), 0644), 0);
+    const QJsonObject before = stored();
+
+    QTest::keyClick(settings.removalPicker(), Qt::Key_Up);
+    EXPECT_EQ(settings.removalPicker()->currentText(), QStringLiteral("Move to Trash"));
+    EXPECT_EQ(workspace().cleanRemoval(), CleanRemoval::trash);
+    QTest::keyClick(settings.appearancePicker(), Qt::Key_Down);
+    EXPECT_EQ(settings.appearancePicker()->currentText(), QStringLiteral("Light"));
+    EXPECT_EQ(Kestrin::schemeOf(&window()), Kestrin::Scheme::light);
+    QTest::mouseClick(settings.installersSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(settings.installersSwitch()->isChecked());
+    EXPECT_EQ(stored(), before);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(workspace().statusLine().has_value());
+    EXPECT_TRUE(workspace().statusLine()->startsWith(
+        QStringLiteral("\u201cInstaller files\u201d was not changed: the settings file ")))
+        << workspace().statusLine()->toStdString();
 }
 
 TEST_F(SettingsPageTest, AnUnlistedWipeLengthLeavesThePickerEmptyButStaysStored) {

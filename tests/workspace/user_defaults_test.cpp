@@ -215,8 +215,8 @@ TEST_F(UserDefaultsTest, ADamagedFileThatCannotBeKeptIsNeverWrittenOver) {
     UserDefaults& defaults = restart(configFolder());
     ASSERT_TRUE(defaults.startTrouble());
     EXPECT_TRUE(defaults.startTrouble()->kept.isEmpty());
-    defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
-    EXPECT_EQ(defaults.value(QStringLiteral("appearance")), QVariant(QStringLiteral("Dark")));
+    EXPECT_FALSE(defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark")));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("appearance")));
     EXPECT_FALSE(defaults.contains(QStringLiteral("cleanRemoval")));
     EXPECT_EQ(readBytes(settingsFile()), damaged);
     EXPECT_EQ(readBytes(stem), QByteArray("earlier"));
@@ -309,12 +309,11 @@ TEST_F(UserDefaultsTest, ADamagedFileWhoseRewriteFailsKeepsTheValuesReadLast) {
 
     EXPECT_EQ(ws.exclusions(), QSet<QString>{keep});
     EXPECT_EQ(ws.cleanRemoval(), CleanRemoval::trash);
-    EXPECT_EQ(ws.appearance(), Appearance::dark);
+    EXPECT_EQ(ws.appearance(), Appearance::light);
     ws.showAIEntry.set(false);
     EXPECT_EQ(readJson(settingsFile()),
               (QJsonObject{{QStringLiteral("excludedPaths"), QStringLiteral("[\"") + keep + QStringLiteral("\"]")},
                            {QStringLiteral("cleanRemoval"), QStringLiteral("trash")},
-                           {QStringLiteral("appearance"), QStringLiteral("Dark")},
                            {QStringLiteral("showAIEntry"), false}}));
 }
 
@@ -423,8 +422,9 @@ struct HeldLock {
 
 // A window that once missed the lock goes on reading the file as it is:
 // what another window stores reaches its reads (its review filter, the
-// removal choice at confirmation), and its own change, kept, is made again
-// on what it reads and written with the next change that gets the lock.
+// removal choice at confirmation), and the entry it added, kept, is put in
+// again on what it reads and written with the next change that gets the
+// lock. A value chosen meanwhile is undone, never written later.
 TEST_F(UserDefaultsTest, AChangeThatMissesTheLockIsKeptAndSavedWithTheNextChange) {
     Workspace& ws = workspace();
     ws.setExclusions({QStringLiteral("/old")});
@@ -435,45 +435,49 @@ TEST_F(UserDefaultsTest, AChangeThatMissesTheLockIsKeptAndSavedWithTheNextChange
     ws.addExclusion(QStringLiteral("/here"));
     ws.appearance.set(Appearance::dark);
     EXPECT_FALSE(UserDefaults::standard().saves());
+    EXPECT_EQ(ws.appearance(), Appearance::light);
     EXPECT_EQ(readJson(settingsFile()).value(QStringLiteral("excludedPaths")).toString(), QStringLiteral(R"(["/old"])"));
     QCoreApplication::processEvents();
-    ASSERT_EQ(notices.size(), 1);
+    ASSERT_EQ(notices.size(), 2);
     const QString told = notices[0][0].toString();
     EXPECT_TRUE(told.contains(QStringLiteral("could not be written: another window held its lock file ")))
         << told.toStdString();
-    EXPECT_TRUE(told.endsWith(QStringLiteral("This change could not be saved yet; Velmoret applies it in this window "
-                                             "and saves it with the next change.")))
+    EXPECT_TRUE(told.endsWith(QStringLiteral("The entry added to \u201cNever clean\u201d could not be saved yet; "
+                                             "Velmoret applies it in this window and saves it with the next change.")))
         << told.toStdString();
+    EXPECT_TRUE(notices[1][0].toString().startsWith(QStringLiteral("\u201cAppearance\u201d was not changed: ")))
+        << notices[1][0].toString().toStdString();
 
     // The other window removes "/old", keeps "/there" and chooses the Trash.
     storeAsAnotherWindow(settingsFile(), QJsonObject{{QStringLiteral("excludedPaths"), R"(["/there"])"},
                                                      {QStringLiteral("cleanRemoval"), QStringLiteral("trash")}});
     EXPECT_EQ(ws.exclusions(), (QSet<QString>{QStringLiteral("/here"), QStringLiteral("/there")}));
     EXPECT_EQ(ws.cleanRemoval(), CleanRemoval::trash);
-    EXPECT_EQ(ws.appearance(), Appearance::dark);
+    EXPECT_EQ(ws.appearance(), Appearance::light);
 
     held.release();
     ws.showAIEntry.set(false);
     EXPECT_TRUE(UserDefaults::standard().saves());
     EXPECT_EQ(readJson(settingsFile()), (QJsonObject{{QStringLiteral("excludedPaths"), R"(["/here","/there"])"},
                                                      {QStringLiteral("cleanRemoval"), QStringLiteral("trash")},
-                                                     {QStringLiteral("appearance"), QStringLiteral("Dark")},
                                                      {QStringLiteral("showAIEntry"), false}}));
     QCoreApplication::processEvents();
-    ASSERT_EQ(notices.size(), 2);
-    EXPECT_TRUE(notices[1][0].toString().contains(QStringLiteral("are saved in"))) << notices[1][0].toString().toStdString();
+    ASSERT_EQ(notices.size(), 3);
+    EXPECT_TRUE(notices[2][0].toString().contains(QStringLiteral("are saved in")))
+        << notices[2][0].toString().toStdString();
 }
 
 // Kept changes are tried once more at quit; still unsaved then, the quit
 // says so, with the reason.
 TEST_F(UserDefaultsTest, AChangeStillUnsavedAtQuitIsTold) {
-    UserDefaults& defaults = restart(configFolder());
+    Workspace& ws = restartedWorkspace();
+    UserDefaults& defaults = UserDefaults::standard();
     UserDefaultsTesting::setLockWait(200);
     std::optional<SettingsTrouble> unsaved;
     EXPECT_TRUE(defaults.saveKept(&unsaved));
     {
         HeldLock held(settingsFile() + QStringLiteral(".lock"));
-        defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+        ws.addExclusion(QStringLiteral("/here"));
         EXPECT_FALSE(defaults.saveKept(&unsaved));
         ASSERT_TRUE(unsaved);
         const QString told = settingsNotice(*unsaved);
@@ -481,7 +485,8 @@ TEST_F(UserDefaultsTest, AChangeStillUnsavedAtQuitIsTold) {
         EXPECT_TRUE(told.contains(QStringLiteral("lost now that Velmoret quits"))) << told.toStdString();
     }
     EXPECT_TRUE(defaults.saveKept(&unsaved));
-    EXPECT_EQ(readJson(settingsFile()).value(QStringLiteral("appearance")).toString(), QStringLiteral("Dark"));
+    EXPECT_EQ(readJson(settingsFile()).value(QStringLiteral("excludedPaths")).toString(),
+              QStringLiteral(R"(["/here"])"));
 }
 
 QString storedList(const QString& file) {
@@ -620,57 +625,115 @@ TEST_F(UserDefaultsTest, TakingOutAnEntryAnotherWindowStoredTooIsSavedAtOnceOrNo
     EXPECT_EQ(storedList(settingsFile()), QStringLiteral("[]"));
 }
 
-// A value set while the lock is held is set again on what the file holds
-// only while the file still holds the value it replaced: a choice another
-// window made later stands, and this window says its own was dropped.
-TEST_F(UserDefaultsTest, AValueKeptUnsavedGivesWayToALaterChoiceOfAnotherWindow) {
-    const QString overtaken = QStringLiteral("The change of \u201cWhen cleaning\u201d made in this window was not "
-                                             "saved: another window changed it since, and its later choice stands.");
+// A value chosen while the lock is held is undone at once and never
+// written later, so whatever another window stores meanwhile stands. Each
+// try says why, naming the setting, even in the words said last; the entry
+// added meanwhile is kept and saved with the next change.
+TEST_F(UserDefaultsTest, AValueThatMissesTheLockIsUndoneAndToldEachTime) {
+    const QString notChanged = QStringLiteral("\u201cWhen cleaning\u201d was not changed: the settings file ");
     const struct {
         const char* what;
         QJsonObject other;
-        const char* removal;
-        bool told;
+        CleanRemoval removal;
     } cases[] = {
         {"the other window chooses the Trash",
          {{QStringLiteral("cleanRemoval"), QStringLiteral("trash")}, {QStringLiteral("appearance"), QStringLiteral("Dark")}},
-         "trash", true},
-        {"the other window changes something else", {{QStringLiteral("appearance"), QStringLiteral("Dark")}}, "permanent",
-         false},
-        {"the other window chooses the same",
-         {{QStringLiteral("cleanRemoval"), QStringLiteral("permanent")}, {QStringLiteral("appearance"), QStringLiteral("Dark")}},
-         "permanent", false},
+         CleanRemoval::trash},
+        {"the other window changes something else", {{QStringLiteral("appearance"), QStringLiteral("Dark")}},
+         CleanRemoval::permanent},
     };
     for (const auto& c : cases) {
         QFile::remove(settingsFile());
         Workspace& ws = restartedWorkspace();
         UserDefaultsTesting::setLockWait(200);
+        ASSERT_TRUE(UserDefaults::standard().setValue(QStringLiteral("cleanRemoval"), QStringLiteral("trash")));
         QSignalSpy notices(&UserDefaults::standard(), &UserDefaults::noticed);
+        QSignalSpy changes(&UserDefaults::standard(), &UserDefaults::changed);
         {
             HeldLock held(settingsFile() + QStringLiteral(".lock"));
             ws.cleanRemoval.set(CleanRemoval::permanent);
-            ws.cleanRemoval.set(CleanRemoval::trash);
+            EXPECT_EQ(ws.cleanRemoval(), CleanRemoval::trash) << c.what;
             ws.cleanRemoval.set(CleanRemoval::permanent);
             ws.showAIEntry.set(false);
             ws.addExclusion(QStringLiteral("/here"));
             storeAsAnotherWindow(settingsFile(), c.other);
         }
-        EXPECT_EQ(ws.cleanRemoval(), fromRaw<CleanRemoval>(QLatin1String(c.removal))) << c.what;
+        // Each undone choice is announced, so that its picker shows the
+        // value that stands.
+        EXPECT_EQ(changes.count(), 4) << c.what;
+        EXPECT_EQ(ws.cleanRemoval(), c.removal) << c.what;
+        EXPECT_TRUE(ws.showAIEntry()) << c.what;
         ws.includeInstallers.set(false);
         EXPECT_TRUE(UserDefaults::standard().saves()) << c.what;
-        const QJsonObject stored = readJson(settingsFile());
-        EXPECT_EQ(stored.value(QStringLiteral("cleanRemoval")).toString(), QLatin1String(c.removal)) << c.what;
-        EXPECT_EQ(stored.value(QStringLiteral("appearance")).toString(), QStringLiteral("Dark")) << c.what;
-        EXPECT_FALSE(stored.value(QStringLiteral("showAIEntry")).toBool(true)) << c.what;
-        EXPECT_FALSE(stored.value(QStringLiteral("includeInstallers")).toBool(true)) << c.what;
-        EXPECT_EQ(stored.value(QStringLiteral("excludedPaths")).toString(), QStringLiteral(R"(["/here"])")) << c.what;
+        QJsonObject expected = c.other;
+        expected.insert(QStringLiteral("includeInstallers"), false);
+        expected.insert(QStringLiteral("excludedPaths"), QStringLiteral(R"(["/here"])"));
+        EXPECT_EQ(readJson(settingsFile()), expected) << c.what;
         QCoreApplication::processEvents();
         QStringList told;
         for (const QList<QVariant>& notice : notices) told.append(notice[0].toString());
-        // What stays in the status line: the dropped choice, not the save of the rest.
-        ASSERT_FALSE(told.isEmpty()) << c.what;
-        EXPECT_EQ(told.last() == overtaken, c.told) << c.what << ": " << told.join(u'|').toStdString();
-        EXPECT_EQ(told.contains(overtaken), c.told) << c.what << ": " << told.join(u'|').toStdString();
+        ASSERT_EQ(told.size(), 5) << c.what << ": " << told.join(u'|').toStdString();
+        EXPECT_TRUE(told[0].startsWith(notChanged)) << told[0].toStdString();
+        EXPECT_TRUE(told[0].endsWith(QStringLiteral(" longer than a change waits). Try again.")))
+            << told[0].toStdString();
+        EXPECT_EQ(told[1], told[0]) << c.what;
+        EXPECT_TRUE(told[2].startsWith(QStringLiteral("\u201cAI tools link\u201d was not changed: "))) << c.what;
+        EXPECT_TRUE(told[4].contains(QStringLiteral("are saved in"))) << told[4].toStdString();
+    }
+}
+
+// Two windows on one home, this one unable to save a choice: once with the
+// lock held when another window then makes the same choice and goes back
+// on it, once with the file damaged at this window's start. Either way the
+// choice is undone at once, the setting shows what the file holds and the
+// notice names it, and this window's next change leaves the other window's
+// later choice in the file.
+TEST_F(UserDefaultsTest, AChoiceNotSavedIsUndoneSoThatAnotherWindowsLaterChoiceStands) {
+    const struct {
+        const char* what;
+        QByteArray file;
+        const char* key;
+        const char* chosen;
+        // What the other window then stores, one choice after another.
+        std::vector<const char*> others;
+        // What this window shows right after its failed change.
+        QVariant shown;
+        const char* title;
+    } cases[] = {
+        {"the lock held, the other window choosing the same and going back", R"({"cleanRemoval": "trash"})",
+         "cleanRemoval", "permanent", {"permanent", "trash"}, QStringLiteral("trash"), "When cleaning"},
+        {"the file damaged at start, the lock held", R"({"appearance": "Dark",)", "appearance", "Dark", {"Light"},
+         QVariant(), "Appearance"},
+    };
+    for (const auto& c : cases) {
+        const QString key = QLatin1String(c.key);
+        QFile::remove(settingsFile());
+        for (const QString& copy : keptCopies(configFolder())) QFile::remove(configFolder() + u'/' + copy);
+        writeFile(settingsFile(), c.file);
+        Workspace& ws = restartedWorkspace();
+        UserDefaults& defaults = UserDefaults::standard();
+        UserDefaultsTesting::setLockWait(200);
+        QSignalSpy notices(&defaults, &UserDefaults::noticed);
+        {
+            HeldLock held(settingsFile() + QStringLiteral(".lock"));
+            EXPECT_FALSE(defaults.setValue(key, QLatin1String(c.chosen))) << c.what;
+            EXPECT_EQ(defaults.value(key), c.shown) << c.what;
+            EXPECT_TRUE(defaults.saves()) << c.what;
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(notices.size(), 1) << c.what;
+        EXPECT_TRUE(notices[0][0].toString().startsWith(QStringLiteral("\u201c") + QLatin1String(c.title) +
+                                                        QStringLiteral("\u201d was not changed: ")))
+            << notices[0][0].toString().toStdString();
+        for (const char* other : c.others)
+            storeAsAnotherWindow(settingsFile(), QJsonObject{{key, QLatin1String(other)}});
+
+        ws.includeInstallers.set(false);
+        EXPECT_EQ(readJson(settingsFile()).value(key).toString(), QLatin1String(c.others.back())) << c.what;
+        EXPECT_EQ(defaults.value(key), QVariant(QLatin1String(c.others.back()))) << c.what;
+        QCoreApplication::processEvents();
+        for (const QList<QVariant>& notice : notices)
+            EXPECT_FALSE(notice[0].toString().contains(QStringLiteral("are saved in"))) << c.what;
     }
 }
 
@@ -859,28 +922,38 @@ TEST_F(UserDefaultsTest, EachKindOfLockIsTakenOrRefusedWithoutHoldingTheWindow) 
     QDir(folder).removeRecursively();
 }
 
-// A pipe as the lock: a change neither waits nor opens it, and says why.
+// A pipe as the lock: a change neither waits nor opens it, and says why:
+// entries added are kept and told once, a value is undone and told each
+// time.
 TEST_F(UserDefaultsTest, AChangeUnderALockThatIsNoFileIsKeptAndToldOnce) {
-    UserDefaults& defaults = restart(configFolder());
+    Workspace& ws = restartedWorkspace();
+    UserDefaults& defaults = UserDefaults::standard();
     const QString lock = settingsFile() + QStringLiteral(".lock");
     ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
     QSignalSpy notices(&defaults, &UserDefaults::noticed);
-    defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
-    defaults.setValue(QStringLiteral("cleanRemoval"), QStringLiteral("trash"));
+    ws.addExclusion(QStringLiteral("/here"));
+    ws.addExclusion(QStringLiteral("/there"));
+    EXPECT_FALSE(defaults.setValue(QStringLiteral("cleanRemoval"), QStringLiteral("trash")));
+    EXPECT_FALSE(defaults.setValue(QStringLiteral("cleanRemoval"), QStringLiteral("trash")));
     QCoreApplication::processEvents();
-    ASSERT_EQ(notices.size(), 1);
+    ASSERT_EQ(notices.size(), 3);
     EXPECT_EQ(notices[0][0].toString(),
               QStringLiteral("The settings file ") + settingsFile() + QStringLiteral(" could not be written: its lock file ") +
                   lock +
-                  QStringLiteral(" is not a regular file. This change could not be saved yet; Velmoret applies it in "
-                                 "this window and saves it with the next change."));
-    EXPECT_EQ(defaults.value(QStringLiteral("cleanRemoval")), QVariant(QStringLiteral("trash")));
+                  QStringLiteral(" is not a regular file. The entry added to \u201cNever clean\u201d could not be "
+                                 "saved yet; Velmoret applies it in this window and saves it with the next change."));
+    const QString notChanged = QStringLiteral("\u201cWhen cleaning\u201d was not changed: the settings file ") +
+                               settingsFile() + QStringLiteral(" could not be written (its lock file ") + lock +
+                               QStringLiteral(" is not a regular file). Try again.");
+    EXPECT_EQ(notices[1][0].toString(), notChanged);
+    EXPECT_EQ(notices[2][0].toString(), notChanged);
+    EXPECT_EQ(ws.exclusions(), (QSet<QString>{QStringLiteral("/here"), QStringLiteral("/there")}));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("cleanRemoval")));
     EXPECT_FALSE(QFile::exists(settingsFile()));
 
     QFile::remove(lock);
     defaults.setValue(QStringLiteral("showAIEntry"), false);
-    EXPECT_EQ(readJson(settingsFile()), (QJsonObject{{QStringLiteral("appearance"), QStringLiteral("Dark")},
-                                                     {QStringLiteral("cleanRemoval"), QStringLiteral("trash")},
+    EXPECT_EQ(readJson(settingsFile()), (QJsonObject{{QStringLiteral("excludedPaths"), R"(["/here","/there"])"},
                                                      {QStringLiteral("showAIEntry"), false}}));
 }
 
@@ -900,49 +973,52 @@ TEST_F(UserDefaultsTest, AFileReachedThroughALinkIsLockedBesideTheFileItself) {
     QSignalSpy notices(&defaults, &UserDefaults::noticed);
     {
         HeldLock held(kept + QStringLiteral(".lock"));
-        defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
-        EXPECT_FALSE(defaults.saves());
+        EXPECT_FALSE(defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark")));
         EXPECT_EQ(readBytes(kept), QByteArray("{}"));
         EXPECT_FALSE(testsupport::exists(settingsFile() + QStringLiteral(".lock")));
     }
-    defaults.setValue(QStringLiteral("showAIEntry"), false);
-    EXPECT_TRUE(defaults.saves());
+    EXPECT_TRUE(defaults.setValue(QStringLiteral("showAIEntry"), false));
     EXPECT_TRUE(QFileInfo(settingsFile()).isSymLink());
-    EXPECT_EQ(readJson(kept), (QJsonObject{{QStringLiteral("appearance"), QStringLiteral("Dark")},
-                                           {QStringLiteral("showAIEntry"), false}}));
+    EXPECT_EQ(readJson(kept), (QJsonObject{{QStringLiteral("showAIEntry"), false}}));
 
     ASSERT_TRUE(QDir(dotfiles).removeRecursively());
-    defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Light"));
-    EXPECT_FALSE(defaults.saves());
+    EXPECT_FALSE(defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Light")));
     EXPECT_FALSE(testsupport::exists(dotfiles));
     QCoreApplication::processEvents();
     ASSERT_FALSE(notices.isEmpty());
     const QString told = notices.last()[0].toString();
-    EXPECT_TRUE(told.contains(QStringLiteral("could not be written: its lock file ")) &&
-                told.contains(QStringLiteral("dotfiles/Velmoret.json.lock could not be made: no such file or directory.")))
+    EXPECT_TRUE(told.contains(QStringLiteral("could not be written (its lock file ")) &&
+                told.contains(
+                    QStringLiteral("dotfiles/Velmoret.json.lock could not be made: no such file or directory)")))
         << told.toStdString();
 }
 
 // A sync of the folder after the rename that says the new file may not
-// last (an I/O error, a full disk) is a failed write: the change is kept,
-// told, and written again with the next change.
-TEST_F(UserDefaultsTest, AWriteWhoseFolderCouldNotBeSyncedIsKeptAndTold) {
-    UserDefaults& defaults = restart(configFolder());
-    QSignalSpy notices(&defaults, &UserDefaults::noticed);
+// last (an I/O error, a full disk) comes once the new file stands at the
+// name: every reader sees the change, so it is saved (a removal is not
+// undone, a value not undone), and the user is told it may not survive a
+// power cut.
+TEST_F(UserDefaultsTest, AWriteWhoseFolderCouldNotBeSyncedIsSavedAndToldItMayNotLast) {
+    Workspace& ws = restartedWorkspace();
+    ASSERT_TRUE(ws.setExclusions({QStringLiteral("/keep"), QStringLiteral("/other")}));
+    QSignalSpy notices(&UserDefaults::standard(), &UserDefaults::noticed);
     platform::FileStoreTesting::setFolderSyncError(EIO);
-    defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+    const bool removed = ws.removeExclusion(QStringLiteral("/keep"));
+    ws.appearance.set(Appearance::dark);
     platform::FileStoreTesting::setFolderSyncError(0);
-    EXPECT_FALSE(defaults.saves());
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(ws.exclusions(), QSet<QString>{QStringLiteral("/other")});
+    EXPECT_EQ(ws.appearance(), Appearance::dark);
+    EXPECT_TRUE(UserDefaults::standard().saves());
+    EXPECT_EQ(readJson(settingsFile()), (QJsonObject{{QStringLiteral("excludedPaths"), R"(["/other"])"},
+                                                     {QStringLiteral("appearance"), QStringLiteral("Dark")}}));
     QCoreApplication::processEvents();
-    ASSERT_EQ(notices.size(), 1);
-    EXPECT_TRUE(notices[0][0].toString().contains(
-        QStringLiteral("could not be written: input/output error. This change could not be saved yet;")))
-        << notices[0][0].toString().toStdString();
-
-    defaults.setValue(QStringLiteral("showAIEntry"), false);
-    EXPECT_TRUE(defaults.saves());
-    EXPECT_EQ(readJson(settingsFile()), (QJsonObject{{QStringLiteral("appearance"), QStringLiteral("Dark")},
-                                                     {QStringLiteral("showAIEntry"), false}}));
+    ASSERT_EQ(notices.size(), 2);
+    for (const QList<QVariant>& notice : notices)
+        EXPECT_EQ(notice[0].toString(),
+                  QStringLiteral("The settings were saved in ") + settingsFile() +
+                      QStringLiteral(", but the disk reported an error (input/output error): the change may not "
+                                     "survive a power cut."));
 }
 
 // A writer killed mid-write leaves its new file beside the settings file
@@ -1012,9 +1088,8 @@ TEST_F(UserDefaultsTest, ASettingsFileThatCannotBeReadIsLeftAsItIsAndSaid) {
         EXPECT_TRUE(notice.contains(QStringLiteral("\u201cNever clean\u201d list is not applied")))
             << notice.toStdString();
         EXPECT_FALSE(defaults.contains(QStringLiteral("excludedPaths"))) << c.what;
-        defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
-        EXPECT_EQ(defaults.value(QStringLiteral("appearance")), QVariant(QStringLiteral("Dark"))) << c.what;
-        EXPECT_FALSE(defaults.saves()) << c.what;
+        EXPECT_FALSE(defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"))) << c.what;
+        EXPECT_FALSE(defaults.contains(QStringLiteral("appearance"))) << c.what;
         EXPECT_EQ(place(), before) << c.what;
 
         // While the window is open: the values read last.
@@ -1027,26 +1102,33 @@ TEST_F(UserDefaultsTest, ASettingsFileThatCannotBeReadIsLeftAsItIsAndSaid) {
         const std::optional<platform::FileStamp> replaced = place();
         QSignalSpy notices(&open, &UserDefaults::noticed);
         EXPECT_EQ(open.value(QStringLiteral("excludedPaths")), QVariant(QStringLiteral(R"(["/srv/keep"])"))) << c.what;
-        open.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
-        open.setValue(QStringLiteral("appearance"), QStringLiteral("Light"));
+        EXPECT_FALSE(open.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"))) << c.what;
+        EXPECT_FALSE(open.setValue(QStringLiteral("appearance"), QStringLiteral("Light"))) << c.what;
         QCoreApplication::processEvents();
-        ASSERT_EQ(notices.size(), 1) << c.what;
+        // The trouble once, then each choice undone, naming the setting.
+        ASSERT_EQ(notices.size(), 3) << c.what;
         EXPECT_TRUE(notices[0][0].toString().contains(QLatin1String(c.reason))) << c.what;
-        EXPECT_EQ(open.value(QStringLiteral("appearance")), QVariant(QStringLiteral("Light"))) << c.what;
+        for (qsizetype n = 1; n < 3; ++n)
+            EXPECT_EQ(notices[n][0].toString(),
+                      QStringLiteral("\u201cAppearance\u201d was not changed: the settings file ") + file +
+                          QStringLiteral(" could not be read (") + QLatin1String(c.reason) +
+                          QStringLiteral("). Try again."))
+                << c.what;
+        EXPECT_FALSE(open.contains(QStringLiteral("appearance"))) << c.what;
         EXPECT_EQ(place(), replaced) << c.what;
 
-        // Readable again: read at once, and the change kept meanwhile saved
-        // with the next, on what the file holds then. Made while the file
-        // could not be read, it is set whatever the file holds, as told.
+        // Readable again: read at once, and what another window chose
+        // meanwhile stands; nothing chosen here while the file could not be
+        // read is written over it.
         QFile::remove(file);
         QDir(file).removeRecursively();
         storeAsAnotherWindow(file, QJsonObject{{QStringLiteral("cleanRemoval"), QStringLiteral("trash")},
                                                {QStringLiteral("appearance"), QStringLiteral("System")}});
         EXPECT_EQ(open.value(QStringLiteral("cleanRemoval")), QVariant(QStringLiteral("trash"))) << c.what;
-        EXPECT_EQ(open.value(QStringLiteral("appearance")), QVariant(QStringLiteral("Light"))) << c.what;
-        open.setValue(QStringLiteral("showAIEntry"), false);
+        EXPECT_EQ(open.value(QStringLiteral("appearance")), QVariant(QStringLiteral("System"))) << c.what;
+        EXPECT_TRUE(open.setValue(QStringLiteral("showAIEntry"), false)) << c.what;
         EXPECT_EQ(readJson(file), (QJsonObject{{QStringLiteral("cleanRemoval"), QStringLiteral("trash")},
-                                               {QStringLiteral("appearance"), QStringLiteral("Light")},
+                                               {QStringLiteral("appearance"), QStringLiteral("System")},
                                                {QStringLiteral("showAIEntry"), false}}))
             << c.what;
     }
