@@ -203,6 +203,67 @@ TEST_F(UserDefaultsTest, ADamagedFileIsKeptBesideItBeforeAnythingIsWrittenAndThe
     EXPECT_TRUE(QFile::exists(settingsFile()));
 }
 
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The copy named at start is a file of its own: a user who then mends the
+// settings file in place (a shell's `>`, an editor writing through) before
+// any change still has the damaged bytes, which may hold the whole "Never
+// clean" list, in the copy. A copy that holds the same bytes is named
+// again rather than kept twice.
+TEST_F(UserDefaultsTest, TheCopyOfADamagedFileKeepsItsBytesWhenTheFileIsMendedInPlace) {
+    const QByteArray damaged = R"({"excludedPaths": "[\"/srv/keep\"]", "cleanRemoval": "trash",})";
+    const QString stem =
+        settingsFile() + QStringLiteral(".damaged-") + QDate::currentDate().toString(Qt::ISODate);
+    const struct {
+        const char* what;
+        // Put beside the damaged file before the window starts.
+        void (*beside)(const QString& file, const QString& stem);
+        // The copy named, after the stem; how many copies are beside it then.
+        const char* named;
+        int copies;
+    } cases[] = {
+        {"nothing", [](const QString&, const QString&) {}, "", 1},
+        {"a second name of the file, left by a change whose write failed",
+         [](const QString& file, const QString& stem) { ASSERT_EQ(platform::hardLink(file, stem), 0); }, "", 1},
+        {"a copy of the same bytes, kept by an earlier window",
+         [](const QString& file, const QString& stem) { ASSERT_TRUE(QFile::copy(file, stem)); }, "", 1},
+        {"a copy of other damaged bytes",
+         [](const QString&, const QString& stem) { testsupport::writeFile(stem, R"({"cleanRemoval": )"); }, "-2", 2},
+    };
+    for (const auto& c : cases) {
+        for (const QString& copy : keptCopies(configFolder())) QFile::remove(configFolder() + u'/' + copy);
+        writeFile(settingsFile(), damaged);
+        c.beside(settingsFile(), stem);
+        UserDefaults& defaults = restart(configFolder());
+        ASSERT_TRUE(defaults.startTrouble()) << c.what;
+        const QString kept = defaults.startTrouble()->kept;
+        EXPECT_EQ(kept, stem + QLatin1String(c.named)) << c.what;
+        EXPECT_EQ(keptCopies(configFolder()).size(), c.copies) << c.what;
+
+        const ino_t file = inodeOf(settingsFile());
+        writeFile(settingsFile(), R"({"cleanRemoval": "trash"})");
+        ASSERT_EQ(inodeOf(settingsFile()), file) << c.what << ": not written in place";
+        EXPECT_EQ(readBytes(kept).toStdString(), damaged.toStdString()) << c.what;
+    }
+
+    // Still damaged: a window started on it names the copy the first kept,
+    // and its change writes the file without keeping another.
+    for (const QString& copy : keptCopies(configFolder())) QFile::remove(configFolder() + u'/' + copy);
+    writeFile(settingsFile(), damaged);
+    const QString first = restart(configFolder()).startTrouble().value_or(SettingsTrouble{}).kept;
+    ASSERT_FALSE(first.isEmpty());
+    Workspace& second = restartedWorkspace();
+    ASSERT_TRUE(UserDefaults::standard().startTrouble());
+    EXPECT_EQ(UserDefaults::standard().startTrouble()->kept, first);
+    second.addExclusion(QStringLiteral("/srv/here"));
+    EXPECT_EQ(readJson(settingsFile()), (QJsonObject{{QStringLiteral("excludedPaths"), R"(["/srv/here"])"}}));
+    EXPECT_EQ(keptCopies(configFolder()), QStringList{QFileInfo(first).fileName()});
+    EXPECT_EQ(readBytes(first), damaged);
+}
+
 TEST_F(UserDefaultsTest, ADamagedFileThatCannotBeKeptIsNeverWrittenOver) {
     // Every name a copy of today could take is held by an earlier copy.
     const QString stem =
