@@ -3,6 +3,7 @@
 #include "platform/file_name.h"
 #include "platform/file_store.h"
 #include "platform/folder_listing.h"
+#include "platform/lock_file.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/workspace/shell_test_support.h"
@@ -847,9 +848,17 @@ TEST_F(UserDefaultsTest, EachKindOfLockIsTakenOrRefusedWithoutHoldingTheWindow) 
              testsupport::setTimes(l, old);
          },
          true, Failure::none, false, nullptr},
+        {"a link left two hours ago, a pipe in its guard's place",
+         [](const QString& l, std::int64_t old) {
+             testsupport::makeSymlink(l + QStringLiteral(".target"), l);
+             testsupport::setTimes(l, old);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(l + QStringLiteral(".guard")).constData(), 0644), 0);
+         },
+         false, Failure::guardRefused, true, ".guard of its lock file is not a regular file"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(::chmod(shared.constData(), 0755), 0);
+        QFile::remove(lock + QStringLiteral(".guard"));
         QFile::remove(lock + QStringLiteral(".pipe"));
         QFile::remove(target);
         QFile::remove(lock);
@@ -918,6 +927,44 @@ TEST_F(UserDefaultsTest, EachKindOfLockIsTakenOrRefusedWithoutHoldingTheWindow) 
         }
     }
     QDir(folder).removeRecursively();
+}
+
+// Two windows that judged one old link at the lock's name must not both
+// remove what stands there: the one held up (preempted) between its last
+// look and the removal would remove the lock the other made meanwhile, and
+// both would write at once. The other waits for the guard instead, and is
+// refused with the reason when its wait runs out first.
+TEST_F(UserDefaultsTest, TwoRemoversOfOneOldLinkNeverRemoveALockMadeBetween) {
+    const QString file = settingsFile();
+    const QString lock = file + QStringLiteral(".lock");
+    testsupport::makeSymlink(QStringLiteral("Velmoret.json.gone"), lock);
+    testsupport::setTimes(lock, testsupport::now() - 2 * 3600);
+    std::unique_ptr<SettingsLock> other;
+    bool otherHad = false;
+    int removals = 0;
+    platform::LockFileTesting::setBeforeGuardedRemoval([&] {
+        if (removals++ > 0) return;
+        other = std::make_unique<SettingsLock>(file);
+        otherHad = other->take(300);
+    });
+    auto first = std::make_unique<SettingsLock>(file);
+    const bool firstHad = first->take(3000);
+    platform::LockFileTesting::setBeforeGuardedRemoval({});
+
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(firstHad);
+    EXPECT_FALSE(firstHad && otherHad) << "two windows held the lock at once";
+    EXPECT_EQ(other->failure(), SettingsLock::Failure::guardHeld);
+    EXPECT_EQ(other->failureText(), QStringLiteral("another window held the guard ") + lock +
+                                        QStringLiteral(".guard of its lock file longer than a change waits"));
+    // The one lock at the name is held; once let go, the other takes it.
+    const int probe = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    ::close(probe);
+    first.reset();
+    EXPECT_TRUE(other->take(300));
+    EXPECT_TRUE(QFileInfo(lock + QStringLiteral(".guard")).isFile());
 }
 
 // A pipe as the lock: a change neither waits nor opens it, and says why.
