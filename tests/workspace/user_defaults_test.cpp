@@ -157,53 +157,6 @@ QStringList keptCopies(const QString& folder) {
     return copies;
 }
 
-TEST_F(UserDefaultsTest, ADamagedFileIsKeptBesideItBeforeAnythingIsWrittenAndTheDomainStartsEmpty) {
-    const QByteArray values = R"({"excludedPaths": "[\"/srv/keep\"]", "cleanRemoval": "trash")";
-    const struct {
-        const char* what;
-        QByteArray content;
-    } cases[] = {
-        {"cut short", values + R"(, "appea)"},
-        {"a trailing comma", values + ",}"},
-        {"a NUL byte", values + ',' + '\0' + R"("showAIEntry": false})"},
-        {"a top-level array", '[' + values + "}]"},
-        {"random bytes", QByteArray("\x8f\x02\xff\xd1 not settings \x00\x13", 20)},
-    };
-    QStringList kept;
-    for (const auto& c : cases) {
-        writeFile(settingsFile(), c.content);
-        UserDefaults& defaults = restart(configFolder());
-        ASSERT_TRUE(defaults.startTrouble()) << c.what;
-        EXPECT_EQ(defaults.startTrouble()->file, settingsFile());
-        const QString copy = defaults.startTrouble()->kept;
-        EXPECT_EQ(QFileInfo(copy).absolutePath(), configFolder()) << c.what;
-        EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("Velmoret.json.damaged-"))) << c.what;
-        EXPECT_FALSE(kept.contains(copy)) << c.what << ": an earlier copy was written over";
-        kept.append(copy);
-        // Left at its name until a change writes over it, so that no other
-        // window reads the file as missing; a window started on it since
-        // finds it kept already.
-        EXPECT_EQ(readBytes(settingsFile()), c.content) << c.what;
-        const QStringList copies = keptCopies(configFolder());
-        UserDefaults& again = restart(configFolder());
-        ASSERT_TRUE(again.startTrouble()) << c.what;
-        EXPECT_EQ(again.startTrouble()->kept, copy) << c.what;
-        EXPECT_EQ(keptCopies(configFolder()), copies) << c.what;
-
-        EXPECT_FALSE(again.contains(QStringLiteral("cleanRemoval"))) << c.what;
-        again.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
-        EXPECT_EQ(readJson(settingsFile()), (QJsonObject{{QStringLiteral("appearance"), QStringLiteral("Dark")}}));
-    }
-    for (qsizetype i = 0; i < kept.size(); ++i) EXPECT_EQ(readBytes(kept[i]), cases[i].content) << cases[i].what;
-
-    // The file written since is sound; an empty one is what some writers
-    // leave for a fresh domain.
-    EXPECT_FALSE(restart(configFolder()).startTrouble());
-    writeFile(settingsFile(), "");
-    EXPECT_FALSE(restart(configFolder()).startTrouble());
-    EXPECT_TRUE(QFile::exists(settingsFile()));
-}
-
 ino_t inodeOf(const QString& path) {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
@@ -263,6 +216,53 @@ TEST_F(UserDefaultsTest, TheCopyOfADamagedFileKeepsItsBytesWhenTheFileIsMendedIn
     EXPECT_EQ(readJson(settingsFile()), (QJsonObject{{QStringLiteral("excludedPaths"), R"(["/srv/here"])"}}));
     EXPECT_EQ(keptCopies(configFolder()), QStringList{QFileInfo(first).fileName()});
     EXPECT_EQ(readBytes(first), damaged);
+}
+
+TEST_F(UserDefaultsTest, ADamagedFileIsKeptBesideItBeforeAnythingIsWrittenAndTheDomainStartsEmpty) {
+    const QByteArray values = R"({"excludedPaths": "[\"/srv/keep\"]", "cleanRemoval": "trash")";
+    const struct {
+        const char* what;
+        QByteArray content;
+    } cases[] = {
+        {"cut short", values + R"(, "appea)"},
+        {"a trailing comma", values + ",}"},
+        {"a NUL byte", values + ',' + '\0' + R"("showAIEntry": false})"},
+        {"a top-level array", '[' + values + "}]"},
+        {"random bytes", QByteArray("\x8f\x02\xff\xd1 not settings \x00\x13", 20)},
+    };
+    QStringList kept;
+    for (const auto& c : cases) {
+        writeFile(settingsFile(), c.content);
+        UserDefaults& defaults = restart(configFolder());
+        ASSERT_TRUE(defaults.startTrouble()) << c.what;
+        EXPECT_EQ(defaults.startTrouble()->file, settingsFile());
+        const QString copy = defaults.startTrouble()->kept;
+        EXPECT_EQ(QFileInfo(copy).absolutePath(), configFolder()) << c.what;
+        EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("Velmoret.json.damaged-"))) << c.what;
+        EXPECT_FALSE(kept.contains(copy)) << c.what << ": an earlier copy was written over";
+        kept.append(copy);
+        // Left at its name until a change writes over it, so that no other
+        // window reads the file as missing; a window started on it since
+        // finds it kept already.
+        EXPECT_EQ(readBytes(settingsFile()), c.content) << c.what;
+        const QStringList copies = keptCopies(configFolder());
+        UserDefaults& again = restart(configFolder());
+        ASSERT_TRUE(again.startTrouble()) << c.what;
+        EXPECT_EQ(again.startTrouble()->kept, copy) << c.what;
+        EXPECT_EQ(keptCopies(configFolder()), copies) << c.what;
+
+        EXPECT_FALSE(again.contains(QStringLiteral("cleanRemoval"))) << c.what;
+        again.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
+        EXPECT_EQ(readJson(settingsFile()), (QJsonObject{{QStringLiteral("appearance"), QStringLiteral("Dark")}}));
+    }
+    for (qsizetype i = 0; i < kept.size(); ++i) EXPECT_EQ(readBytes(kept[i]), cases[i].content) << cases[i].what;
+
+    // The file written since is sound; an empty one is what some writers
+    // leave for a fresh domain.
+    EXPECT_FALSE(restart(configFolder()).startTrouble());
+    writeFile(settingsFile(), "");
+    EXPECT_FALSE(restart(configFolder()).startTrouble());
+    EXPECT_TRUE(QFile::exists(settingsFile()));
 }
 
 TEST_F(UserDefaultsTest, ADamagedFileThatCannotBeKeptIsNeverWrittenOver) {
@@ -444,6 +444,44 @@ TEST_F(UserDefaultsTest, ALockLeftByADeadProcessIsBroken) {
     defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
     EXPECT_TRUE(defaults.saves());
     EXPECT_EQ(readJson(settingsFile()).value(QStringLiteral("appearance")).toString(), QStringLiteral("Dark"));
+}
+
+// Two windows that judged one old link at the lock's name must not both
+// remove what stands there: the one held up (preempted) between its last
+// look and the removal would remove the lock the other made meanwhile, and
+// both would write at once. The other waits for the guard instead, and is
+// refused with the reason when its wait runs out first.
+TEST_F(UserDefaultsTest, TwoRemoversOfOneOldLinkNeverRemoveALockMadeBetween) {
+    const QString file = settingsFile();
+    const QString lock = file + QStringLiteral(".lock");
+    testsupport::makeSymlink(QStringLiteral("Velmoret.json.gone"), lock);
+    testsupport::setTimes(lock, testsupport::now() - 2 * 3600);
+    std::unique_ptr<SettingsLock> other;
+    bool otherHad = false;
+    int removals = 0;
+    platform::LockFileTesting::setBeforeGuardedRemoval([&] {
+        if (removals++ > 0) return;
+        other = std::make_unique<SettingsLock>(file);
+        otherHad = other->take(300);
+    });
+    auto first = std::make_unique<SettingsLock>(file);
+    const bool firstHad = first->take(3000);
+    platform::LockFileTesting::setBeforeGuardedRemoval({});
+
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(firstHad);
+    EXPECT_FALSE(firstHad && otherHad) << "two windows held the lock at once";
+    EXPECT_EQ(other->failure(), SettingsLock::Failure::guardHeld);
+    EXPECT_EQ(other->failureText(), QStringLiteral("another window held the guard ") + lock +
+                                        QStringLiteral(".guard of its lock file longer than a change waits"));
+    // The one lock at the name is held; once let go, the other takes it.
+    const int probe = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    ::close(probe);
+    first.reset();
+    EXPECT_TRUE(other->take(300));
+    EXPECT_TRUE(QFileInfo(lock + QStringLiteral(".guard")).isFile());
 }
 
 // A lock file as QLockFile writes it: holder's process id, application and
@@ -927,44 +965,6 @@ TEST_F(UserDefaultsTest, EachKindOfLockIsTakenOrRefusedWithoutHoldingTheWindow) 
         }
     }
     QDir(folder).removeRecursively();
-}
-
-// Two windows that judged one old link at the lock's name must not both
-// remove what stands there: the one held up (preempted) between its last
-// look and the removal would remove the lock the other made meanwhile, and
-// both would write at once. The other waits for the guard instead, and is
-// refused with the reason when its wait runs out first.
-TEST_F(UserDefaultsTest, TwoRemoversOfOneOldLinkNeverRemoveALockMadeBetween) {
-    const QString file = settingsFile();
-    const QString lock = file + QStringLiteral(".lock");
-    testsupport::makeSymlink(QStringLiteral("Velmoret.json.gone"), lock);
-    testsupport::setTimes(lock, testsupport::now() - 2 * 3600);
-    std::unique_ptr<SettingsLock> other;
-    bool otherHad = false;
-    int removals = 0;
-    platform::LockFileTesting::setBeforeGuardedRemoval([&] {
-        if (removals++ > 0) return;
-        other = std::make_unique<SettingsLock>(file);
-        otherHad = other->take(300);
-    });
-    auto first = std::make_unique<SettingsLock>(file);
-    const bool firstHad = first->take(3000);
-    platform::LockFileTesting::setBeforeGuardedRemoval({});
-
-    ASSERT_NE(other, nullptr);
-    EXPECT_TRUE(firstHad);
-    EXPECT_FALSE(firstHad && otherHad) << "two windows held the lock at once";
-    EXPECT_EQ(other->failure(), SettingsLock::Failure::guardHeld);
-    EXPECT_EQ(other->failureText(), QStringLiteral("another window held the guard ") + lock +
-                                        QStringLiteral(".guard of its lock file longer than a change waits"));
-    // The one lock at the name is held; once let go, the other takes it.
-    const int probe = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    ASSERT_GE(probe, 0);
-    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
-    ::close(probe);
-    first.reset();
-    EXPECT_TRUE(other->take(300));
-    EXPECT_TRUE(QFileInfo(lock + QStringLiteral(".guard")).isFile());
 }
 
 // A pipe as the lock: a change neither waits nor opens it, and says why.
