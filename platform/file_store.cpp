@@ -273,14 +273,59 @@ int hardLink(const QString& from, const QString& to) {
     return ::link(fileNameBytes(from).constData(), fileNameBytes(to).constData()) == 0 ? 0 : errno;
 }
 
-int copyToNewFile(const QString& from, const QString& to) {
-    const int in = ::open(fileNameBytes(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (in < 0) return errno;
-    struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        return EINVAL;
+namespace {
+
+// Large enough that a file of hundreds of megabytes is read in few calls,
+// small enough that no file is ever held whole.
+constexpr std::size_t kCopyPiece = 64 * 1024;
+
+// Reads from `fd` until `buffer` is full or the file ends. The bytes read;
+// -1 with errno on a read error.
+ssize_t readPiece(int fd, QByteArray& buffer) {
+    qsizetype filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t got = ::read(fd, buffer.data() + filled, static_cast<std::size_t>(buffer.size() - filled));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        filled += got;
     }
+    return filled;
+}
+
+// Opens the regular file `path` for reading, never through a link, never
+// waiting on a pipe; `st` its status. -1 with errno (EINVAL: not a regular
+// file) when it cannot be.
+int openRegular(const QByteArray& path, struct stat& st) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// Copies what `in` holds from where it stands into `out`, then syncs
+// `out`. 0 when done, else the errno.
+int copyBytes(int in, int out) {
+    QByteArray buffer(kCopyPiece, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = readPiece(in, buffer);
+        if (got < 0) return errno;
+        if (got == 0) break;
+        if (!writeAll(out, QByteArray::fromRawData(buffer.constData(), got))) return errno;
+    }
+    return ::fsync(out) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+int copyToNewFile(const QString& from, const QString& to) {
+    struct stat st {};
+    const int in = openRegular(fileNameBytes(from), st);
+    if (in < 0) return errno;
     const int out = ::open(fileNameBytes(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                            st.st_mode & 0666);
     if (out < 0) {
@@ -288,24 +333,67 @@ int copyToNewFile(const QString& from, const QString& to) {
         ::close(in);
         return error;
     }
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
-    int error = 0;
-    for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), static_cast<std::size_t>(buffer.size()));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) error = errno;
-        if (got <= 0) break;
-        if (!writeAll(out, QByteArray::fromRawData(buffer.constData(), got))) {
-            error = errno;
-            break;
-        }
-    }
-    if (error == 0 && ::fsync(out) != 0) error = errno;
+    int error = copyBytes(in, out);
     if (::close(out) != 0 && error == 0) error = errno;
     ::close(in);
     // Never a copy cut short left under the name.
     if (error != 0) ::unlink(fileNameBytes(to).constData());
     return error;
+}
+
+int copyInPlace(const QString& path) {
+    const QByteArray native = fileNameBytes(path);
+    struct stat st {};
+    const int in = openRegular(native, st);
+    if (in < 0) return errno;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        const QByteArray temporary = newFileName(native);
+        const int out =
+            ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0666);
+        if (out < 0) {
+            error = errno;
+            continue;
+        }
+        // The permissions of the file it stands in for, whatever the umask.
+        error = ::fchmod(out, st.st_mode & 0777) == 0 ? copyBytes(in, out) : errno;
+        if (::close(out) != 0 && error == 0) error = errno;
+        if (error == 0 && ::rename(temporary.constData(), native.constData()) != 0) error = errno;
+        // A copy cut short (a full disk) goes; the name keeps the file it had.
+        if (error != 0) ::unlink(temporary.constData());
+        break;
+    }
+    ::close(in);
+    return error;
+}
+
+bool sameBytes(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    const int one = openRegular(fileNameBytes(a), first);
+    if (one < 0) return false;
+    const int other = openRegular(fileNameBytes(b), second);
+    if (other < 0) {
+        ::close(one);
+        return false;
+    }
+    bool same = first.st_size == second.st_size;
+    QByteArray left(kCopyPiece, Qt::Uninitialized);
+    QByteArray right(kCopyPiece, Qt::Uninitialized);
+    while (same) {
+        const ssize_t got = readPiece(one, left);
+        const ssize_t also = readPiece(other, right);
+        if (got < 0 || got != also) {
+            same = false;
+        } else if (got == 0) {
+            break;
+        } else {
+            same = std::memcmp(left.constData(), right.constData(), static_cast<std::size_t>(got)) == 0;
+        }
+    }
+    ::close(other);
+    ::close(one);
+    return same;
 }
 
 std::optional<FileStamp> fileStamp(const QString& path) {

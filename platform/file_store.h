@@ -112,6 +112,18 @@ int hardLink(const QString& from, const QString& to);
 // anything at `to`, synced before it is done. 0 when done, else the errno.
 int copyToNewFile(const QString& from, const QString& to);
 
+// Gives the regular file `path`, one of several names of one file (a hard
+// link), a file of its own with the same bytes and permissions: a copy
+// written beside it, synced and renamed over it, so that a later change
+// made through another name leaves it as it is. 0 when done, else the
+// errno, with `path` as it was.
+int copyInPlace(const QString& path);
+
+// Whether the regular files `a` and `b` hold the same bytes, read a piece
+// at a time (never a whole file at once). False when either cannot be
+// read.
+bool sameBytes(const QString& a, const QString& b);
+
 // The stamp of the file at `path` (links followed); none when nothing can
 // be found there.
 std::optional<FileStamp> fileStamp(const QString& path);

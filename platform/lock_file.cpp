@@ -11,6 +11,7 @@
 #include <csignal>
 #include <ctime>
 #include <limits>
+#include <utility>
 
 namespace platform {
 
@@ -104,15 +105,80 @@ void releaseLock(const QString& path, int fd) {
     ::close(fd);
 }
 
-UnheldRemoval removeIfStill(const QString& path, const FileStamp& judged) {
+namespace {
+
+std::function<void()>& beforeGuardedRemoval() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Opens the guard `guard`, made when missing. -1 with `error` when it
+// cannot be: 0 when something other than a regular file stands there.
+int openGuard(const QByteArray& guard, int& error) {
+    error = 0;
+    // Made by the first process that needs it; any other opens it. Another
+    // kind of item is never opened: a pipe would hold the open.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        struct stat named {};
+        if (::lstat(guard.constData(), &named) == 0 && !S_ISREG(named.st_mode)) return -1;
+        int fd = ::open(guard.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            // Readable by all whatever the umask, as a lock is, so that a
+            // window of another account that shares the file can take it.
+            ::fchmod(fd, 0644);
+            return fd;
+        }
+        if (errno != EEXIST) {
+            error = errno;
+            return -1;
+        }
+        fd = ::open(guard.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        // Another account's, which this one may only read: a descriptor
+        // for reading holds a flock as well.
+        if (fd < 0 && (errno == EACCES || errno == EPERM))
+            fd = ::open(guard.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) continue;
+        if (fd < 0) {
+            error = errno == ELOOP || errno == EISDIR ? 0 : errno;
+            return -1;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) return fd;
+        ::close(fd);
+        return -1;
+    }
+    error = ENOENT;
+    return -1;
+}
+
+}  // namespace
+
+QString lockGuardPath(const QString& path) { return path + QStringLiteral(".guard"); }
+
+GuardedRemoval removeUnderGuard(const QString& path, const FileStamp& judged) {
+    int error = 0;
+    const int guard = openGuard(fileNameBytes(lockGuardPath(path)), error);
+    if (guard < 0) return {GuardedRemoval::Outcome::guardRefused, error};
+    GuardedRemoval result;
     const QByteArray native = fileNameBytes(path);
     struct stat named {};
-    if (::lstat(native.constData(), &named) != 0)
-        return {errno == ENOENT ? UnheldRemoval::Outcome::gone : UnheldRemoval::Outcome::refused, errno};
-    if (fileStampOf(named) != judged) return {UnheldRemoval::Outcome::gone, 0};
-    if (::unlink(native.constData()) != 0)
-        return {errno == ENOENT ? UnheldRemoval::Outcome::gone : UnheldRemoval::Outcome::refused, errno};
-    return {};
+    if (::flock(guard, LOCK_EX | LOCK_NB) != 0) {
+        result = {errno == EWOULDBLOCK ? GuardedRemoval::Outcome::guardHeld : GuardedRemoval::Outcome::guardRefused,
+                  errno};
+    } else if (::lstat(native.constData(), &named) != 0) {
+        result = {errno == ENOENT ? GuardedRemoval::Outcome::gone : GuardedRemoval::Outcome::refused, errno};
+    } else if (fileStampOf(named) != judged) {
+        // Removed and made again since it was judged: another process's
+        // lock now, perhaps a live one.
+        result = {GuardedRemoval::Outcome::gone, 0};
+    } else {
+        if (const std::function<void()>& hook = beforeGuardedRemoval()) hook();
+        if (::unlink(native.constData()) != 0)
+            result = {errno == ENOENT ? GuardedRemoval::Outcome::gone : GuardedRemoval::Outcome::refused, errno};
+    }
+    // Closing lets go of the guard.
+    ::close(guard);
+    return result;
 }
 
 bool processEnded(std::int64_t pid) {
@@ -125,5 +191,11 @@ bool processEnded(std::int64_t pid) {
 std::int64_t secondsSinceWritten(const FileStamp& stamp) {
     return static_cast<std::int64_t>(::time(nullptr)) - stamp.modifiedNanoseconds / 1'000'000'000;
 }
+
+namespace LockFileTesting {
+
+void setBeforeGuardedRemoval(std::function<void()> hook) { beforeGuardedRemoval() = std::move(hook); }
+
+}  // namespace LockFileTesting
 
 }  // namespace platform

@@ -102,23 +102,30 @@ QByteArray encode(const QVariantMap& values) {
     return text.toUtf8();
 }
 
-QString keepCopy(const QString& file) {
+QString keepCopy(const QString& file, Keeping keeping) {
     const std::optional<platform::FileStamp> stamp = platform::fileStamp(file);
     if (!stamp) return QString();
     const QFileInfo info(file);
     const QString prefix = info.fileName() + QStringLiteral(".damaged-");
+    QString secondName;
     for (const platform::FolderChild& child : platform::listFolder(info.path())) {
-        if (child.statError == 0 && S_ISREG(child.st.st_mode) && child.name.startsWith(prefix) &&
-            child.st.st_dev == stamp->device && child.st.st_ino == stamp->inode)
+        if (child.statError != 0 || !S_ISREG(child.st.st_mode) || !child.name.startsWith(prefix)) continue;
+        if (child.st.st_dev == stamp->device && child.st.st_ino == stamp->inode) {
+            if (keeping == Keeping::beforeReplacing) return child.path;
+            secondName = child.path;
+        } else if (child.st.st_size == stamp->size && platform::sameBytes(child.path, file)) {
             return child.path;
+        }
     }
+    if (!secondName.isEmpty()) return platform::copyInPlace(secondName) == 0 ? secondName : QString();
     const QString stem = file + QStringLiteral(".damaged-") + QDate::currentDate().toString(Qt::ISODate);
     for (int copy = 1; copy <= kKeptCopiesADay; ++copy) {
         const QString kept = copy == 1 ? stem : stem + u'-' + QString::number(copy);
-        int error = platform::hardLink(file, kept);
+        const bool linked = keeping == Keeping::beforeReplacing;
+        int error = linked ? platform::hardLink(file, kept) : platform::copyToNewFile(file, kept);
         // A file system without hard links, or one that allows none to
         // another account's file: a copy, as good for the user.
-        if (error == EPERM || error == EXDEV || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS)
+        if (linked && (error == EPERM || error == EXDEV || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS))
             error = platform::copyToNewFile(file, kept);
         if (error == 0) return kept;
         if (error != EEXIST) break;

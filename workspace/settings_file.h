@@ -44,14 +44,27 @@ Look look(const QString& file);
 std::optional<QVariantMap> decode(const QByteArray& bytes);
 QByteArray encode(const QVariantMap& values);
 
+// How a copy of a damaged file may be kept.
+enum class Keeping {
+    // A file of its own: the copy is named to the user while the damaged
+    // file stays at its name, where an edit in place (a shell's `>`, an
+    // editor, a sync tool) would change a second name of one file with it.
+    ownFile,
+    // A second name of the same file (a hard link) will do: a new file is
+    // renamed over the damaged one's name right after.
+    beforeReplacing,
+};
+
 // Keeps a copy of the damaged `file` (no link: its caller has followed
 // them) in its own folder, as "NAME.damaged-2025-01-31", then "-2" and so
 // on, never over an earlier copy, and leaves the file at its name, so that
-// no window ever reads it as missing: another name for the same file (a
-// hard link), or a copy where the file system makes none. A file already
-// kept so (the same file under one of those names) is not kept again.
-// Where the copy is; empty when none could be kept.
-QString keepCopy(const QString& file);
+// no window ever reads it as missing. A copy beside it that already holds
+// the same bytes is named instead of a new one, so that windows started on
+// a file still damaged add none; one that is a second name of the file,
+// left by a write that failed, is made a file of its own first when
+// `keeping` asks for one. Where the copy is; empty when none could be
+// kept.
+QString keepCopy(const QString& file, Keeping keeping = Keeping::ownFile);
 
 // Why a file was not read, in words that follow "could not be read: ".
 QString refusalText(const platform::FileRefusal& refusal);

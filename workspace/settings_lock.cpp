@@ -150,17 +150,29 @@ SettingsLock::Step SettingsLock::lookOnce() {
         return Step::again;
     }
     }
-    // A link or an unreadable lock old enough to be gone: removed while it is
-    // still the item judged.
-    const platform::UnheldRemoval removal = platform::removeIfStill(path_, look.stamp);
-    if (removal.outcome == platform::UnheldRemoval::Outcome::refused)
+    // A link or an unreadable lock old enough to be gone: removed under the
+    // guard while it is still the item judged, so that no lock another
+    // window has made since is removed with it.
+    const platform::GuardedRemoval removal = platform::removeUnderGuard(path_, look.stamp);
+    switch (removal.outcome) {
+    case platform::GuardedRemoval::Outcome::removed:
+    case platform::GuardedRemoval::Outcome::gone:
+        break;
+    case platform::GuardedRemoval::Outcome::guardHeld:
+        failure_ = Failure::guardHeld;
+        return Step::wait;
+    case platform::GuardedRemoval::Outcome::guardRefused:
+        return refuse(Failure::guardRefused, removal.error);
+    case platform::GuardedRemoval::Outcome::refused:
         return refuse(Failure::staleKept, removal.error);
+    }
     return Step::again;
 }
 
 QString SettingsLock::failureText() const {
     // A relative link leaves "folder/../" in the path; the user reads it plain.
     const QString lock = DisplayPath::of(QDir::cleanPath(path_));
+    const QString guard = DisplayPath::of(QDir::cleanPath(platform::lockGuardPath(path_)));
     const QString why = SettingsFile::refusalText({platform::FileRefusal::Reason::unreadable, error_});
     switch (failure_) {
     case Failure::none:
@@ -182,6 +194,12 @@ QString SettingsLock::failureText() const {
         return QStringLiteral("its lock file %1 cannot be read: %2; remove it to save settings again").arg(lock, why);
     case Failure::unjudged:
         return QStringLiteral("its lock file %1 holds no lock of a window and is too recent to be removed").arg(lock);
+    case Failure::guardHeld:
+        return QStringLiteral("another window held the guard %1 of its lock file longer than a change waits")
+            .arg(guard);
+    case Failure::guardRefused:
+        if (error_ == 0) return QStringLiteral("the guard %1 of its lock file is not a regular file").arg(guard);
+        return QStringLiteral("the guard %1 of its lock file could not be made: %2").arg(guard, why);
     }
     return QString();
 }

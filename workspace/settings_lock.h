@@ -24,6 +24,11 @@
 // - a lock that cannot be read (another account's, kept from others)
 //   cannot tell a live holder from a dead one: refused at once, unless it
 //   is older than any write could last, when it is removed.
+// A link or a lock that cannot be read has no flock of its own to keep two
+// windows from removing it both, the second the lock the first made since:
+// each is removed only under the guard "NAME.lock.guard" (see
+// platform::removeUnderGuard), and the change is refused when the guard
+// cannot be had within the wait.
 class SettingsLock {
 public:
     enum class Failure {
@@ -40,6 +45,12 @@ public:
         unreadable,
         // Not in the lock's form and too recent to be judged stale.
         unjudged,
+        // A link or an unreadable lock old enough to be removed was left:
+        // another window held its guard for the whole wait.
+        guardHeld,
+        // Left as well: its guard is not a regular file, or could not be
+        // made (`error()`).
+        guardRefused,
     };
 
     // The lock of the settings file `file`, which the caller has followed

@@ -320,7 +320,7 @@ std::optional<SettingsTrouble> UserDefaults::save(const Now& now) {
     if (seen_ == SettingsFile::Look::State::empty && !read_.isEmpty())
         notice = trouble(SettingsTrouble::Kind::rewritten, file_);
     if (seen_ == SettingsFile::Look::State::damaged) {
-        const QString kept = SettingsFile::keepCopy(*end);
+        const QString kept = SettingsFile::keepCopy(*end, SettingsFile::Keeping::beforeReplacing);
         if (kept.isEmpty()) return trouble(SettingsTrouble::Kind::notKept, file_);
         // The copy told of at start is not told again.
         if (!startTrouble_ || startTrouble_->kind != SettingsTrouble::Kind::damagedAtStart ||

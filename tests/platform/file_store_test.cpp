@@ -9,11 +9,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +174,77 @@ TEST(FileStore, AnUnheldFileIsRemovedWhereLocksNeedADescriptorOpenForWriting) {
         EXPECT_EQ(removal.error, c.error) << c.what;
         EXPECT_EQ(QFileInfo::exists(path), c.outcome != platform::UnheldRemoval::Outcome::removed) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Compared a piece at a time, two files differ wherever they differ: in
+// the last byte of a later piece too, and not at all when one is missing.
+TEST(FileStore, TwoFilesHoldTheSameBytesOnlyWhenEveryPieceIsTheSame) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a"));
+    const QString b = dir.filePath(QStringLiteral("b"));
+    QByteArray large(200 * 1024 + 7, 'x');
+    for (qsizetype i = 0; i < large.size(); i += 4099) large[i] = char('a' + i % 26);
+    QByteArray lastDiffers = large;
+    lastDiffers[lastDiffers.size() - 1] = 'y';
+    const struct {
+        const char* what;
+        QByteArray first;
+        std::optional<QByteArray> second;
+        bool same;
+    } cases[] = {
+        {"the same, over several pieces", large, large, true},
+        {"both empty", {}, QByteArray(), true},
+        {"the last byte of a later piece differs", large, lastDiffers, false},
+        {"one is the other cut short", large, large.left(large.size() - 1), false},
+        {"one is missing", large, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(b);
+        testsupport::writeFile(a, c.first);
+        if (c.second) testsupport::writeFile(b, *c.second);
+        EXPECT_EQ(platform::sameBytes(a, b), c.same) << c.what;
+        EXPECT_EQ(platform::sameBytes(b, a), c.same) << c.what;
+    }
+}
+
+// A second name of a file made a file of its own keeps its bytes and
+// permissions when the file is then written through its first name; a copy
+// that cannot be written whole leaves the name as it was, and nothing
+// beside it.
+TEST(FileStore, ALinkCopiedInPlaceNoLongerChangesWithItsFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("settings.json"));
+    const QString link = dir.filePath(QStringLiteral("settings.json.kept"));
+    const QByteArray damaged(100 * 1024, '{');
+    testsupport::writeFile(file, damaged);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    ASSERT_EQ(platform::hardLink(file, link), 0);
+
+    // Files past 1 KiB cannot be written.
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{1024, limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int cutShort = platform::copyInPlace(link);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(cutShort, EFBIG);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"settings.json", "settings.json.kept"}));
+    EXPECT_EQ(platform::fileStamp(link)->inode, platform::fileStamp(file)->inode);
+
+    ASSERT_EQ(platform::copyInPlace(link), 0);
+    EXPECT_NE(platform::fileStamp(link)->inode, platform::fileStamp(file)->inode);
+    testsupport::writeFile(file, "{}");
+    EXPECT_EQ(contentOf(link), damaged);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(link).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"settings.json", "settings.json.kept"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/file_name.h"
 #include "platform/file_store.h"
 #include "platform/folder_listing.h"
+#include "platform/lock_file.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/workspace/shell_test_support.h"
@@ -154,6 +155,67 @@ QStringList keptCopies(const QString& folder) {
     QStringList copies = QDir(folder).entryList({QStringLiteral("Velmoret.json.damaged-*")}, QDir::Files);
     copies.sort();
     return copies;
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The copy named at start is a file of its own: a user who then mends the
+// settings file in place (a shell's `>`, an editor writing through) before
+// any change still has the damaged bytes, which may hold the whole "Never
+// clean" list, in the copy. A copy that holds the same bytes is named
+// again rather than kept twice.
+TEST_F(UserDefaultsTest, TheCopyOfADamagedFileKeepsItsBytesWhenTheFileIsMendedInPlace) {
+    const QByteArray damaged = R"({"excludedPaths": "[\"/srv/keep\"]", "cleanRemoval": "trash",})";
+    const QString stem =
+        settingsFile() + QStringLiteral(".damaged-") + QDate::currentDate().toString(Qt::ISODate);
+    const struct {
+        const char* what;
+        // Put beside the damaged file before the window starts.
+        void (*beside)(const QString& file, const QString& stem);
+        // The copy named, after the stem; how many copies are beside it then.
+        const char* named;
+        int copies;
+    } cases[] = {
+        {"nothing", [](const QString&, const QString&) {}, "", 1},
+        {"a second name of the file, left by a change whose write failed",
+         [](const QString& file, const QString& stem) { ASSERT_EQ(platform::hardLink(file, stem), 0); }, "", 1},
+        {"a copy of the same bytes, kept by an earlier window",
+         [](const QString& file, const QString& stem) { ASSERT_TRUE(QFile::copy(file, stem)); }, "", 1},
+        {"a copy of other damaged bytes",
+         [](const QString&, const QString& stem) { testsupport::writeFile(stem, R"({"cleanRemoval": )"); }, "-2", 2},
+    };
+    for (const auto& c : cases) {
+        for (const QString& copy : keptCopies(configFolder())) QFile::remove(configFolder() + u'/' + copy);
+        writeFile(settingsFile(), damaged);
+        c.beside(settingsFile(), stem);
+        UserDefaults& defaults = restart(configFolder());
+        ASSERT_TRUE(defaults.startTrouble()) << c.what;
+        const QString kept = defaults.startTrouble()->kept;
+        EXPECT_EQ(kept, stem + QLatin1String(c.named)) << c.what;
+        EXPECT_EQ(keptCopies(configFolder()).size(), c.copies) << c.what;
+
+        const ino_t file = inodeOf(settingsFile());
+        writeFile(settingsFile(), R"({"cleanRemoval": "trash"})");
+        ASSERT_EQ(inodeOf(settingsFile()), file) << c.what << ": not written in place";
+        EXPECT_EQ(readBytes(kept).toStdString(), damaged.toStdString()) << c.what;
+    }
+
+    // Still damaged: a window started on it names the copy the first kept,
+    // and its change writes the file without keeping another.
+    for (const QString& copy : keptCopies(configFolder())) QFile::remove(configFolder() + u'/' + copy);
+    writeFile(settingsFile(), damaged);
+    const QString first = restart(configFolder()).startTrouble().value_or(SettingsTrouble{}).kept;
+    ASSERT_FALSE(first.isEmpty());
+    Workspace& second = restartedWorkspace();
+    ASSERT_TRUE(UserDefaults::standard().startTrouble());
+    EXPECT_EQ(UserDefaults::standard().startTrouble()->kept, first);
+    second.addExclusion(QStringLiteral("/srv/here"));
+    EXPECT_EQ(readJson(settingsFile()), (QJsonObject{{QStringLiteral("excludedPaths"), R"(["/srv/here"])"}}));
+    EXPECT_EQ(keptCopies(configFolder()), QStringList{QFileInfo(first).fileName()});
+    EXPECT_EQ(readBytes(first), damaged);
 }
 
 TEST_F(UserDefaultsTest, ADamagedFileIsKeptBesideItBeforeAnythingIsWrittenAndTheDomainStartsEmpty) {
@@ -381,6 +443,44 @@ TEST_F(UserDefaultsTest, ALockLeftByADeadProcessIsBroken) {
     defaults.setValue(QStringLiteral("appearance"), QStringLiteral("Dark"));
     EXPECT_TRUE(defaults.saves());
     EXPECT_EQ(readJson(settingsFile()).value(QStringLiteral("appearance")).toString(), QStringLiteral("Dark"));
+}
+
+// Two windows that judged one old link at the lock's name must not both
+// remove what stands there: the one held up (preempted) between its last
+// look and the removal would remove the lock the other made meanwhile, and
+// both would write at once. The other waits for the guard instead, and is
+// refused with the reason when its wait runs out first.
+TEST_F(UserDefaultsTest, TwoRemoversOfOneOldLinkNeverRemoveALockMadeBetween) {
+    const QString file = settingsFile();
+    const QString lock = file + QStringLiteral(".lock");
+    testsupport::makeSymlink(QStringLiteral("Velmoret.json.gone"), lock);
+    testsupport::setTimes(lock, testsupport::now() - 2 * 3600);
+    std::unique_ptr<SettingsLock> other;
+    bool otherHad = false;
+    int removals = 0;
+    platform::LockFileTesting::setBeforeGuardedRemoval([&] {
+        if (removals++ > 0) return;
+        other = std::make_unique<SettingsLock>(file);
+        otherHad = other->take(300);
+    });
+    auto first = std::make_unique<SettingsLock>(file);
+    const bool firstHad = first->take(3000);
+    platform::LockFileTesting::setBeforeGuardedRemoval({});
+
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(firstHad);
+    EXPECT_FALSE(firstHad && otherHad) << "two windows held the lock at once";
+    EXPECT_EQ(other->failure(), SettingsLock::Failure::guardHeld);
+    EXPECT_EQ(other->failureText(), QStringLiteral("another window held the guard ") + lock +
+                                        QStringLiteral(".guard of its lock file longer than a change waits"));
+    // The one lock at the name is held; once let go, the other takes it.
+    const int probe = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    ::close(probe);
+    first.reset();
+    EXPECT_TRUE(other->take(300));
+    EXPECT_TRUE(QFileInfo(lock + QStringLiteral(".guard")).isFile());
 }
 
 // A lock file as QLockFile writes it: holder's process id, application and
@@ -849,9 +949,17 @@ TEST_F(UserDefaultsTest, EachKindOfLockIsTakenOrRefusedWithoutHoldingTheWindow) 
              testsupport::setTimes(l, old);
          },
          true, Failure::none, false, nullptr},
+        {"a link left two hours ago, a pipe in its guard's place",
+         [](const QString& l, std::int64_t old) {
+             testsupport::makeSymlink(l + QStringLiteral(".target"), l);
+             testsupport::setTimes(l, old);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(l + QStringLiteral(".guard")).constData(), 0644), 0);
+         },
+         false, Failure::guardRefused, true, ".guard of its lock file is not a regular file"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(::chmod(shared.constData(), 0755), 0);
+        QFile::remove(lock + QStringLiteral(".guard"));
         QFile::remove(lock + QStringLiteral(".pipe"));
         QFile::remove(target);
         QFile::remove(lock);

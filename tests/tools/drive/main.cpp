@@ -8,10 +8,16 @@
 // choose LABEL ITEM, wait-text TEXT [S], wait-file PATH [S]. Exit 0 when every step succeeded,
 // else 2 with the failed step on standard error. Its steps can delete files,
 // so it refuses a HOME or XDG folder outside the temporary folder.
+//
+// VELMORET_DRIVE_GUARDED_REMOVAL_DELAY_MS=N holds every removal made under
+// the settings lock's guard for N ms between its last look and the unlink,
+// as a process preempted there would be, for checks of many windows at
+// once. Only this tool reads it; the app has no such setting.
 
 #include "app/app_views.h"
 #include "app/velmoret_app.h"
 #include "platform/file_name.h"
+#include "platform/lock_file.h"
 #include "platform/system_root.h"
 #include "tests/tools/drive/session.h"
 #include "workspace/workspace_window.h"
@@ -26,9 +32,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -96,6 +104,9 @@ int main(int argc, char** argv) {
         file.close();
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen:configfile=") + QFile::encodeName(config));
     }
+    if (const int delay = qEnvironmentVariableIntValue("VELMORET_DRIVE_GUARDED_REMOVAL_DELAY_MS"); delay > 0)
+        platform::LockFileTesting::setBeforeGuardedRemoval(
+            [delay] { std::this_thread::sleep_for(std::chrono::milliseconds(delay)); });
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmoret"));
