@@ -88,8 +88,14 @@ public:
 
     // Hands the focus that `leaving` holds on to its successor.
     bool keepPlace(QWidget* leaving) {
-        const bool moved = handOn(spotOf(leaving), ringedIn(leaving));
-        if (moved && !leaving->isEnabled()) pinScrolling(leaving);
+        const bool ringed = ringedIn(leaving);
+        const bool moved = handOn(spotOf(leaving), ringed);
+        if (moved && !leaving->isEnabled()) {
+            pinScrolling(leaving);
+            // The control that took it may be disabled in turn (the job
+            // shuts the page): the first one still has it back.
+            if (!loan_.lender) loan_ = {leaving, ringed};
+        }
         return moved;
     }
 
@@ -228,6 +234,23 @@ private:
         moveTo(next, ringed, false);
     }
 
+    // A control disabled while it holds the focus is mostly disabled by
+    // what it started ("Check for updates" while the check runs, "Remove"
+    // while the app's files are read): once it can take the focus again,
+    // it has it back, with the ring it had, unless a key or a click moved
+    // on meanwhile, or the focus left its page.
+    void giveBack(QWidget* lender) {
+        const bool ringed = loan_.ringed;
+        loan_ = {};
+        if (!canHoldFocus(lender)) return;
+        const QWidget* focus = lender->window()->focusWidget();
+        if (focus == lender) return;
+        const Spot spot = spotOf(lender);
+        if (focus && !within(focus, spot.page)) return;
+        parked_ = {};
+        moveTo(lender, ringed, false);
+    }
+
     // Qt hands on the focus of a control being disabled through the
     // focusNextPrevChild() of every container up to its window, and each
     // scroll area among them then brings the control that took it into view,
@@ -235,9 +258,7 @@ private:
     // the scroll areas around that control are put back as they were then.
     void pinScrolling(QWidget* leaving) {
         pinned_ = {leaving, {}};
-        QWidget* focus = leaving->window()->focusWidget();
-        for (QWidget* at = focus ? focus->parentWidget() : nullptr; at;
-             at = at->isWindow() ? nullptr : at->parentWidget()) {
+        for (QWidget* at = leaving->parentWidget(); at; at = at->isWindow() ? nullptr : at->parentWidget()) {
             if (auto* area = qobject_cast<QAbstractScrollArea*>(at)) {
                 for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
                     pinned_.bars.append({bar, bar->value()});
@@ -287,9 +308,17 @@ protected:
             break;
         case QEvent::EnabledChange:
             if (watched == pinned_.leaving) unpinScrolling();
+            if (loan_.lender && watched == loan_.lender && loan_.lender->isEnabled()) {
+                giveBack(loan_.lender);
+                break;
+            }
             if (parked_.widget && watched->isWidgetType()) unpark(static_cast<QWidget*>(watched));
             break;
         case QEvent::KeyPress:
+            // The keyboard moves on from a control that lent its focus.
+            loan_ = {};
+            keyboard_ = true;
+            break;
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
@@ -305,6 +334,7 @@ protected:
             // clicked away closes).
             keyboard_ = false;
             parked_ = {};
+            loan_ = {};
             for (Held& held : held_) held.ringed = false;
             clear();
             break;
@@ -503,6 +533,13 @@ private:
     // The container holding the focus of a control that went while no
     // control could take it, and where that control stood.
     Held parked_;
+    // The control disabled while it held the focus, until it has it back,
+    // and whether the keyboard had it.
+    struct Loan {
+        QPointer<QWidget> lender;
+        bool ringed = false;
+    };
+    Loan loan_;
 };
 
 FocusRingWatch* watch = nullptr;

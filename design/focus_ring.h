@@ -37,7 +37,10 @@ class QWidget;
 // the walk's order, and a row whose entry goes gives its focus to the same
 // control of the row that takes its place. A control is brought into view
 // only when a key made the change, so that a click leaves the page where it
-// was. A ring that showed moves with the focus. A page that goes (another
+// was. A ring that showed moves with the focus. A control that was
+// disabled while it held the focus (by the job it started) has it back,
+// with its ring, once it is enabled again, unless a key or a click moved on
+// meanwhile or the focus left its page. A page that goes (another
 // page or screen takes its place) takes the focus with it, and what comes
 // in decides where it goes. A window that closes keeps no focus.
 namespace Kestrin {

@@ -19,7 +19,10 @@ constexpr char kDoorProperty[] = "kestrinFocusDoor";
 namespace FocusSuccession {
 
 bool canHoldFocus(const QWidget* widget) {
-    return widget->isEnabled() && widget->isVisible() && widget->isVisibleTo(widget->window());
+    // A container being disabled marks its children one by one: those not
+    // marked yet already read as disabled to their window.
+    return widget->isEnabled() && widget->isEnabledTo(widget->window()) && widget->isVisible() &&
+           widget->isVisibleTo(widget->window());
 }
 
 Containers containersOf(QWidget* widget) {

@@ -10,8 +10,9 @@ namespace FocusSuccession {
 
 using Containers = QList<QPointer<QWidget>>;
 
-// Shown and enabled, with no container up to its window hidden: while a
-// container is being hidden its children still count as visible.
+// Shown and enabled, with no container up to its window hidden or
+// disabled: while a container is being hidden or disabled its children
+// still count as visible or enabled.
 bool canHoldFocus(const QWidget* widget);
 
 // The containers around `widget`, its parent first, up to its window.

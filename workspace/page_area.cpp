@@ -7,10 +7,12 @@
 #include "workspace/landing_hero.h"
 #include "workspace/page_catalog.h"
 #include "workspace/page_header.h"
+#include "workspace/tab_order.h"
 #include "workspace/workspace_state.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -150,15 +152,25 @@ QWidget* PageArea::scrollingPage() {
 }
 
 void PageArea::refreshLanding() {
-    if (showsLanding(workspace_, page_)) {
-        stack_->setCurrentWidget(landing_);
-        return;
+    QWidget* coming = landing_;
+    if (!showsLanding(workspace_, page_)) {
+        // The page's content is made the first time its result is there.
+        if (!header_) {
+            header_ = headerLayout();
+            Kestrin::setFocusPage(header_);
+            stack_->addWidget(header_);
+        }
+        coming = header_;
     }
-    // The page's content is made the first time its result is there.
-    if (!header_) {
-        header_ = headerLayout();
-        Kestrin::setFocusPage(header_);
-        stack_->addWidget(header_);
+    QWidget* const leaving = stack_->currentWidget();
+    if (leaving == coming) return;
+    const QPointer<QWidget> focus = window()->focusWidget();
+    const bool carried = focus && leaving->isAncestorOf(focus);
+    stack_->setCurrentWidget(coming);
+    // The landing's action (or the page's way back to it) replaced what
+    // held the focus: the first control of what came takes it, with the
+    // ring when a key did it.
+    if (carried) {
+        if (QWidget* first = firstTabStopIn(coming)) Kestrin::focusAfterAction(first);
     }
-    stack_->setCurrentWidget(header_);
 }

@@ -24,3 +24,13 @@ void gatherTabStops(QWidget* holder) {
     }
     holder->setFocusPolicy(policy);
 }
+
+QWidget* firstTabStopIn(QWidget* holder) {
+    QWidget* const window = holder->window();
+    for (QWidget* at = window->nextInFocusChain(); at && at != window; at = at->nextInFocusChain()) {
+        if (holder->isAncestorOf(at) && (at->focusPolicy() & Qt::TabFocus) && !at->focusProxy() && at->isEnabled() &&
+            at->isVisibleTo(window))
+            return at;
+    }
+    return nullptr;
+}

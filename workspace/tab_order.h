@@ -9,3 +9,6 @@ class QWidget;
 // everything else on the page; a page calls this once it has filled the
 // holder.
 void gatherTabStops(QWidget* holder);
+
+// The first control inside `holder` that Tab comes to, or none.
+QWidget* firstTabStopIn(QWidget* holder);

@@ -7,6 +7,7 @@
 #include "workspace/page_area.h"
 #include "workspace/state_presentation.h"
 #include "workspace/status_line.h"
+#include "workspace/tab_order.h"
 #include "workspace/workspace_state.h"
 
 #include <QPointer>
@@ -101,15 +102,6 @@ bool canTakeFocus(const QWidget* widget) {
            widget->isVisibleTo(widget->window());
 }
 
-// The first control inside `holder` that Tab comes to.
-QWidget* firstStopIn(QWidget* holder) {
-    QWidget* const window = holder->window();
-    for (QWidget* at = window->nextInFocusChain(); at && at != window; at = at->nextInFocusChain()) {
-        if (holder->isAncestorOf(at) && canTakeFocus(at)) return at;
-    }
-    return nullptr;
-}
-
 // The control of `area` that stands for `control` of the page it replaced:
 // one that every page of a section shows (a tab of the software bar), else
 // the page's first.
@@ -119,7 +111,7 @@ QWidget* focusOnArrival(QWidget* area, const QWidget* control) {
             if (same->metaObject() == control->metaObject() && canTakeFocus(same)) return same;
         }
     }
-    return firstStopIn(area);
+    return firstTabStopIn(area);
 }
 
 }  // namespace
@@ -158,7 +150,7 @@ void WorkspaceWindow::refreshReview() {
         // review's first, and has it back when the review closes.
         opener_ = focus && main_->isAncestorOf(focus) ? focus.data() : nullptr;
         if (opener_) {
-            if (QWidget* first = firstStopIn(review_)) Kestrin::focusAfterAction(first);
+            if (QWidget* first = firstTabStopIn(review_)) Kestrin::focusAfterAction(first);
         }
         return;
     }
@@ -172,6 +164,6 @@ void WorkspaceWindow::refreshReview() {
     if (!carried) return;
     // "Scan again" in the review leaves "Review …" hidden while the scan runs.
     QWidget* back = opener_ && canTakeFocus(opener_) ? opener_.data() : nullptr;
-    if (!back && currentArea()) back = firstStopIn(currentArea());
+    if (!back && currentArea()) back = firstTabStopIn(currentArea());
     if (back) Kestrin::focusAfterAction(back);
 }

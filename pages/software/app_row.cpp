@@ -7,6 +7,7 @@
 #include "design/window_scheme.h"
 #include "pages/software/app_list.h"
 #include "pages/software/software_actions.h"
+#include "platform/file_name.h"
 #include "workspace/page_blocks.h"
 #include "workspace/workspace_state.h"
 
@@ -116,6 +117,8 @@ void AppRow::display(const AppRecord& app, const std::optional<AppFootprint>& fo
     openNow_ = openNow;
     app_ = app;
     setAccessibleName(app.name);
+    // Every row's button reads "Remove": a screen reader names the app too.
+    remove_->setAccessibleName(QStringLiteral("Remove ") + platform::visibleFileName(app.name));
     name_->setText(app.name);
     version_->setText(app.version);
     bundle_->setText(AppList::bundleText(footprint));

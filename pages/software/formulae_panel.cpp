@@ -9,6 +9,7 @@
 #include "design/window_scheme.h"
 #include "pages/software/formulae.h"
 #include "pages/software/software_actions.h"
+#include "platform/file_name.h"
 #include "workspace/disclosure.h"
 #include "workspace/workspace_state.h"
 
@@ -41,6 +42,7 @@ public:
         row->addStretch(1);
         remove_ = new QPushButton(QStringLiteral("Remove"));
         remove_->setObjectName(QStringLiteral("Remove"));
+        remove_->setAccessibleName(QStringLiteral("Remove ") + platform::visibleFileName(tool.name));
         Kestrin::setButtonRole(remove_, ButtonRole::destructive);
         row->addWidget(remove_);
     }

@@ -187,6 +187,82 @@ TEST_F(FocusPlaceTest, TheRingOfAControlThatLeavesGoesToTheNextControl) {
     }
 }
 
+TEST_F(FocusPlaceTest, AControlDisabledByItsOwnJobHasTheFocusBackOnceEnabled) {
+    enum class Meanwhile { nothing, aKey, aClick, everythingDisabled, confirmation };
+    struct Case {
+        const char* what;
+        bool byKey;
+        Meanwhile meanwhile;
+        bool back;
+    };
+    const Case cases[] = {
+        {"started by a key", true, Meanwhile::nothing, true},
+        {"started by a click", false, Meanwhile::nothing, true},
+        {"a key moved on meanwhile", true, Meanwhile::aKey, false},
+        {"a click moved on meanwhile", true, Meanwhile::aClick, false},
+        {"every control disabled meanwhile", true, Meanwhile::everythingDisabled, true},
+        {"enabled while a confirmation is in front", true, Meanwhile::confirmation, true},
+    };
+    open(10);
+    int at = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPushButton* button = buttons[at];
+        QPushButton* next = buttons[at + 1];
+        QPushButton* further = buttons[at + 2];
+        at += 4;
+        page->ensureWidgetVisible(further, 0, 0);
+        const QMetaObject::Connection job =
+            QObject::connect(button, &QPushButton::clicked, button, [button] { button->setEnabled(false); });
+        if (c.byKey) {
+            QTest::mouseClick(buttons[at - 5], Qt::LeftButton);
+            QTest::keyClick(buttons[at - 5], Qt::Key_Tab);
+            ASSERT_EQ(Kestrin::focusRingTarget(), button);
+            QTest::keyClick(button, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QObject::disconnect(job);
+        ASSERT_EQ(QApplication::focusWidget(), next);
+        const int before = scrolled();
+
+        switch (c.meanwhile) {
+        case Meanwhile::nothing:
+            button->setEnabled(true);
+            break;
+        case Meanwhile::aKey:
+            QTest::keyClick(next, Qt::Key_Tab);
+            button->setEnabled(true);
+            break;
+        case Meanwhile::aClick:
+            QTest::mouseClick(further, Qt::LeftButton);
+            button->setEnabled(true);
+            break;
+        case Meanwhile::everythingDisabled:
+            // A job that shuts the whole page, then opens it control by
+            // control: the focus waits on the page, then goes back.
+            page->widget()->setEnabled(false);
+            page->widget()->setEnabled(true);
+            button->setEnabled(true);
+            break;
+        case Meanwhile::confirmation:
+            ASSERT_NO_FATAL_FAILURE(bringForward(Front::confirmation));
+            button->setEnabled(true);
+            QTest::keyClick(window().alert()->dialog(), Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window(); }));
+            break;
+        }
+
+        if (c.back) {
+            EXPECT_EQ(QApplication::focusWidget(), button);
+            EXPECT_EQ(Kestrin::focusRingTarget(), c.byKey ? button : nullptr);
+            EXPECT_EQ(scrolled(), before);
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), further);
+        }
+    }
+}
+
 TEST_F(FocusPlaceTest, TabAndShiftTabStillBringTheirControlIntoView) {
     open(0);
     page->verticalScrollBar()->setValue(0);

@@ -1,4 +1,5 @@
 #include "workspace/page_header.h"
+#include "design/focus_ring.h"
 #include "design/kestrin_index_row.h"
 #include "design/kestrin_text.h"
 #include "tests/workspace/shell_test_support.h"
@@ -103,6 +104,36 @@ TEST_F(PageHeaderTest, AnalyzeLandsOnItsHeroUntilAnAnalysisIsStored) {
     panel->reject();
     EXPECT_FALSE(workspace().browse());
     EXPECT_EQ(analysed.size(), 1);
+}
+
+TEST_F(PageHeaderTest, ALandingsActionTakenByKeyLeavesTheRingOnTheFirstControlOfItsResult) {
+    workspace().actions.analyze = [](const QString&) {};
+    workspace().actions.runMaintenanceChecks = [] {};
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    for (const Page page : {Page::analyze, Page::optimize}) {
+        SCOPED_TRACE(rawValue(page).toStdString());
+        workspace().navigate(page);
+        ASSERT_NE(landing(), nullptr);
+        QPushButton* action = landing()->actionButton();
+        for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != action; ++tabs)
+            QTest::keyClick(&window(), Qt::Key_Tab);
+        ASSERT_EQ(Kestrin::focusRingTarget(), action);
+        QTest::keyClick(action, Qt::Key_Space);
+        if (page == Page::analyze) {
+            // The folder is mapped in the background, the landing showing
+            // its progress meanwhile.
+            workspace().busy.set(true);
+            workspace().busy.set(false);
+            workspace().analysis.set(DiskReport{});
+        }
+        ASSERT_NE(header(), nullptr);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(window().currentArea()->isAncestorOf(focus));
+        EXPECT_TRUE(focus->isVisible());
+        EXPECT_EQ(Kestrin::focusRingTarget(), focus);
+    }
 }
 
 TEST_F(PageHeaderTest, AFolderChosenInThePanelIsAnalysed) {

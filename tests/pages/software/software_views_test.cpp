@@ -176,6 +176,11 @@ TEST_F(SoftwareViewsTest, TheAppsListShowsRowsTitleAndSortsByHeader) {
     EXPECT_EQ(workspace().appSort(), AppSort::name);
     EXPECT_TRUE(workspace().ascendingApps());
     EXPECT_EQ(page->list()->visibleRows()[0]->accessibleName(), QStringLiteral("Bar"));
+    // Each row's "Remove" is told apart by its app, also once rows are reused.
+    EXPECT_EQ(page->list()->visibleRows()[0]->findChild<QPushButton*>(QStringLiteral("Remove"))->accessibleName(),
+              QStringLiteral("Remove Bar"));
+    EXPECT_EQ(page->list()->visibleRows()[1]->findChild<QPushButton*>(QStringLiteral("Remove"))->accessibleName(),
+              QStringLiteral("Remove Foo"));
 
     // The row's context menu opens the review of the data alone.
     AppRow* bar = page->list()->visibleRows()[0];
@@ -315,6 +320,11 @@ TEST_F(SoftwareViewsTest, TheFormulaePanelFollowsSearchAndKeepsItsExpansion) {
                              {QStringLiteral("wget"), {QStringLiteral("1.21"), QStringLiteral("1.24")}}});
     EXPECT_FALSE(panel.isHidden());
     EXPECT_EQ(panel.disclosure()->accessibleName(), QStringLiteral("Homebrew formulae · 2"));
+    QStringList removeNames;
+    for (QPushButton* remove : panel.findChildren<QPushButton*>(QStringLiteral("Remove")))
+        removeNames.append(remove->accessibleName());
+    removeNames.sort();
+    EXPECT_EQ(removeNames, QStringList({QStringLiteral("Remove jq"), QStringLiteral("Remove wget")}));
     EXPECT_FALSE(panel.rows()->isVisibleTo(&panel));
     QTest::mouseClick(panel.disclosure(), Qt::LeftButton);
     EXPECT_TRUE(ws.showingCommandLineTools());
