@@ -315,13 +315,14 @@ protected:
             if (parked_.widget && watched->isWidgetType()) unpark(static_cast<QWidget*>(watched));
             break;
         case QEvent::KeyPress:
-            // The keyboard moves on from a control that lent its focus.
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+            // The keyboard moves on from a control that lent its focus (a
+            // Space that presses a button acts at its release, after this).
             loan_ = {};
             keyboard_ = true;
             break;
         case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
             keyboard_ = true;
             break;
         case QEvent::MouseButtonRelease:
