@@ -15,6 +15,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 WorkspaceWindow::WorkspaceWindow(Workspace& workspace, PageCatalog catalog, QWidget* parent)
     : QWidget(parent), workspace_(workspace), catalog_(std::move(catalog)) {
     setObjectName(QStringLiteral("workspace"));
@@ -149,12 +151,26 @@ void WorkspaceWindow::refreshReview() {
         // The control that opened it ("Review …") gives the focus to the
         // review's first, and has it back when the review closes.
         opener_ = focus && main_->isAncestorOf(focus) ? focus.data() : nullptr;
+        // The review a scan started from it closed comes back with the
+        // focus on the control that started it, as the user left it.
+        const QString again = std::exchange(rescannedFrom_, QString());
         if (opener_) {
-            if (QWidget* first = firstTabStopIn(review_)) Kestrin::focusAfterAction(first);
+            QWidget* first = nullptr;
+            if (!again.isEmpty()) {
+                for (QWidget* same : review_->findChildren<QWidget*>(again)) {
+                    if (canTakeFocus(same)) first = same;
+                }
+            }
+            if (!first) first = firstTabStopIn(review_);
+            if (first) Kestrin::focusAfterAction(first);
         }
         return;
     }
     const bool carried = review_ && root_->currentWidget() == review_ && focus && review_->isAncestorOf(focus);
+    if (carried)
+        rescannedFrom_ = workspace_.cleanScanning() && workspace_.reviewingClean() ? focus->objectName() : QString();
+    else if (!workspace_.reviewingClean())
+        rescannedFrom_.clear();
     root_->setCurrentWidget(main_);
     if (review_) {
         root_->removeWidget(review_);

@@ -80,6 +80,9 @@ private:
     QWidget* review_ = nullptr;
     // The control that had the focus when the review opened.
     QPointer<QWidget> opener_;
+    // The name of the review's control that had the focus when a scan
+    // closed the review ("Scan again"), for the review that comes back.
+    QString rescannedFrom_;
     QHash<Page, PageArea*> areas_;
     StatePresentation* alert_ = nullptr;
     StatePresentation* history_ = nullptr;

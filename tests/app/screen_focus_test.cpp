@@ -57,6 +57,9 @@ TEST_F(ScreenFocus, TheControlThatTakesTheFocusShowsTheRingAfterAKeyAndNoneAfter
     const auto reviewButton = [](WorkspaceWindow& window) {
         return inArea(window, Page::clean, QStringLiteral("Review"));
     };
+    const auto scanAgain = [](WorkspaceWindow& window) -> QWidget* {
+        return window.cleanReview() ? find<QWidget>(window.cleanReview(), QStringLiteral("scanAgain")) : nullptr;
+    };
     const auto updatesTab = [](Page page) {
         return [page](WorkspaceWindow& window) { return inArea(window, page, QStringLiteral("softwareTab.Updates")); };
     };
@@ -71,6 +74,13 @@ TEST_F(ScreenFocus, TheControlThatTakesTheFocusShowsTheRingAfterAKeyAndNoneAfter
          back, reviewButton, Qt::Key_Space},
         {"the Updates tab of Apps", [](Workspace& ws) { ws.navigate(Page::apps); }, updatesTab(Page::apps),
          updatesTab(Page::packages), Qt::Key_Space},
+        // The scan closes the review, which comes back once it ends.
+        {"Scan again in the review",
+         [review](Workspace& ws) {
+             review(ws);
+             ws.reviewingClean.set(true);
+         },
+         scanAgain, scanAgain, Qt::Key_Space},
     };
     window(appViews().pages);
     for (const bool keyboard : {true, false}) {
@@ -94,6 +104,7 @@ TEST_F(ScreenFocus, TheControlThatTakesTheFocusShowsTheRingAfterAKeyAndNoneAfter
             } else {
                 QTest::mouseClick(pressed, Qt::LeftButton);
             }
+            ASSERT_TRUE(QTest::qWaitFor([&ws] { return !ws.cleanScanning(); }, 30000));
             QApplication::processEvents();
             QWidget* focused = c.focused(window());
             ASSERT_NE(focused, nullptr);
