@@ -158,7 +158,10 @@ void WorkspaceWindow::refreshReview() {
             QWidget* first = nullptr;
             if (!again.isEmpty()) {
                 for (QWidget* same : review_->findChildren<QWidget*>(again)) {
-                    if (canTakeFocus(same)) first = same;
+                    if (canTakeFocus(same)) {
+                        first = same;
+                        break;
+                    }
                 }
             }
             if (!first) first = firstTabStopIn(review_);
