@@ -34,6 +34,16 @@ protected:
         return window().currentArea()->findChild<ExclusionPanel*>();
     }
 
+    // Shows the window in front with the keyboard on "Add exclusion".
+    void focusAddExclusion(QWidget*& add) {
+        window().show();
+        window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+        add = shelltest::find<QWidget>(&window(), QStringLiteral("Add exclusion"));
+        ASSERT_NE(add, nullptr);
+        add->setFocus(Qt::TabFocusReason);
+    }
+
     QStringList shownEntries() {
         QStringList entries;
         for (ElidedText* text : panel()->findChildren<ElidedText*>()) entries.append(text->text());
@@ -262,11 +272,8 @@ TEST_F(ExclusionListTest, TabReachesEveryRemoveButtonRightAfterAddExclusion) {
     for (int i = 0; i < 40; ++i) entries.append(QStringLiteral("\"/h/kept-%1\"").arg(i, 2, 10, QLatin1Char('0')));
     store(QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']'));
     ExclusionPanel* list = panel();
-    window().show();
-    window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-    QWidget* add = shelltest::find<QWidget>(&window(), QStringLiteral("Add exclusion"));
-    add->setFocus(Qt::TabFocusReason);
+    QWidget* add = nullptr;
+    ASSERT_NO_FATAL_FAILURE(focusAddExclusion(add));
 
     QStringList removed;
     QWidget* focus = add;
@@ -299,11 +306,8 @@ namespace {
 TEST_F(ExclusionListTest, SpaceOnRemoveExclusionHandsTheRingToTheNextEntrysButton) {
     store(QStringLiteral(R"(["/h/a","/h/b","/h/c"])"));
     ExclusionPanel* list = panel();
-    window().show();
-    window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-    QWidget* add = shelltest::find<QWidget>(&window(), QStringLiteral("Add exclusion"));
-    add->setFocus(Qt::TabFocusReason);
+    QWidget* add = nullptr;
+    ASSERT_NO_FATAL_FAILURE(focusAddExclusion(add));
     QTest::keyClick(add, Qt::Key_Tab);
     QTest::keyClick(window().focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(window().focusWidget()->accessibleName(), QStringLiteral("Remove exclusion /h/b"));

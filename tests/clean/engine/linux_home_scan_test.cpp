@@ -47,6 +47,36 @@ protected:
         return candidates;
     }
 
+    // The candidates of a scan made while the processes written under `proc`
+    // run.
+    static QHash<QString, CleanCandidate> scanWhileRunning(const QString& proc, bool includeInstallers = false) {
+        platform::testing::setProcessTableRoot(proc);
+        const QList<CleanActiveApp> active = CleanActiveApp::current();
+        platform::testing::setProcessTableRoot(QString());
+        return byPath(CleanScanner::scan(active, includeInstallers));
+    }
+
+    // No candidate is one of `kept`, lies inside one or holds one.
+    static void expectNoneKept(const QHash<QString, CleanCandidate>& found, const QStringList& kept) {
+        for (const QString& path : found.keys()) {
+            for (const QString& folder : kept)
+                EXPECT_FALSE(path == folder || path.startsWith(folder + u'/') || folder.startsWith(path + u'/'))
+                    << qPrintable(path);
+        }
+    }
+
+    // `relative` offered as a safe app cache under `title`, with its size,
+    // held by the running application `owner` (none when null) and ticked
+    // for removal only when none holds it.
+    void expectAppCache(const QHash<QString, CleanCandidate>& found, const char* relative, const char* title,
+                        const char* owner) const {
+        const CleanCandidate* candidate = offered(found, relative, title, CleanGroup::app, CleanSafety::safe);
+        if (!candidate) return;
+        EXPECT_GT(candidate->bytes, 0) << relative;
+        EXPECT_EQ(candidate->owner ? candidate->owner->id : QString(), QString::fromUtf8(owner)) << relative;
+        EXPECT_EQ(candidate->selectable(CleanRemoval::trash), !owner) << relative;
+    }
+
     // The candidate offered at `relative` under the row of that title,
     // group and safety; none, after a failure, when it is not offered.
     const CleanCandidate* offered(const QHash<QString, CleanCandidate>& found, const char* relative,
@@ -256,10 +286,8 @@ TEST_F(LinuxHomeScan, SteamsCachesAreTakenFromEachInstall) {
     for (const QString& path : found.keys()) {
         for (const char* link : {".steam/steam", ".steam/root"})
             EXPECT_FALSE(path.startsWith(home.file(QString::fromUtf8(link)))) << qPrintable(path);
-        for (const QString& folder : kept)
-            EXPECT_FALSE(path == folder || path.startsWith(folder + u'/') || folder.startsWith(path + u'/'))
-                << qPrintable(path);
     }
+    expectNoneKept(found, kept);
 }
 
 // A snap keeps in its own cache folder, ~/snap/NAME/common/.cache, what the
@@ -310,11 +338,7 @@ TEST_F(LinuxHomeScan, OffersTheCachesSnapsKeepInTheirOwnCacheFolder) {
             EXPECT_EQ(candidate->owner->id, QString::fromUtf8(place.owner)) << place.path;
         }
     }
-    for (const QString& path : found.keys()) {
-        for (const QString& folder : kept)
-            EXPECT_FALSE(path == folder || path.startsWith(folder + u'/') || folder.startsWith(path + u'/'))
-                << qPrintable(path);
-    }
+    expectNoneKept(found, kept);
 }
 
 // An Electron application installed as a Flatpak keeps its folder in
@@ -400,11 +424,7 @@ TEST_F(LinuxHomeScan, ElectronCachesAreTakenFromTheConfigFolderOfEachSandbox) {
     // terminal, Chromium as a snap, Google Chrome not at all.
     const QString proc = home.root() + QStringLiteral("/proc");
     const auto process = [&](int pid, int parent, const QString& program, const QByteArray& environ) {
-        const QString folder = proc + u'/' + QString::number(pid);
-        testsupport::makeSymlink(program, folder + QStringLiteral("/exe"));
-        testsupport::writeFile(folder + QStringLiteral("/environ"), environ);
-        testsupport::writeFile(folder + QStringLiteral("/stat"),
-                               QByteArray::number(pid) + " (x) S " + QByteArray::number(parent) + " 0\n");
+        testsupport::writeFixtureProcess(proc, pid, parent, program, environ);
     };
     process(10, 1, QStringLiteral("/app/discord/Discord"), QByteArrayLiteral("FLATPAK_ID=com.discordapp.Discord\0"));
     process(20, 1, QStringLiteral("/usr/share/code/code"), QByteArrayLiteral("PATH=/bin\0"));
@@ -412,31 +432,16 @@ TEST_F(LinuxHomeScan, ElectronCachesAreTakenFromTheConfigFolderOfEachSandbox) {
     const QString snapChrome = QStringLiteral("/snap/chromium/2890/usr/lib/chromium-browser/chrome");
     process(40, 1, snapChrome, QByteArrayLiteral("PATH=/bin\0"));
     process(41, 40, snapChrome, QByteArrayLiteral("PATH=/bin\0"));
-    platform::testing::setProcessTableRoot(proc);
-    const QList<CleanActiveApp> active = CleanActiveApp::current();
-    platform::testing::setProcessTableRoot(QString());
-    const QHash<QString, CleanCandidate> found = byPath(CleanScanner::scan(active, false));
+    const QHash<QString, CleanCandidate> found = scanWhileRunning(proc);
 
-    for (const Expected& place : expected) {
-        if (const CleanCandidate* candidate =
-                offered(found, place.path, place.title, CleanGroup::app, CleanSafety::safe)) {
-            EXPECT_GT(candidate->bytes, 0) << place.path;
-            const QString owner = candidate->owner ? candidate->owner->id : QString();
-            EXPECT_EQ(owner, QString::fromUtf8(place.owner)) << place.path;
-            EXPECT_EQ(candidate->selectable(CleanRemoval::trash), !place.owner) << place.path;
-        }
-    }
+    for (const Expected& place : expected) expectAppCache(found, place.path, place.title, place.owner);
     if (const CleanCandidate* workspace =
             offered(found, ".var/app/com.visualstudio.code/config/Code/User/workspaceStorage/7a8b",
                     "VS Code Orphaned Workspaces", CleanGroup::developer, CleanSafety::review)) {
         ASSERT_TRUE(workspace->owner);
         EXPECT_EQ(workspace->owner->id, QStringLiteral("code"));
     }
-    for (const QString& path : found.keys()) {
-        for (const QString& folder : kept)
-            EXPECT_FALSE(path == folder || path.startsWith(folder + u'/') || folder.startsWith(path + u'/'))
-                << qPrintable(path);
-    }
+    expectNoneKept(found, kept);
 }
 
 // Brave, Vivaldi and Opera as Flatpaks or snaps, and Edge Beta as the
@@ -518,25 +523,10 @@ TEST_F(LinuxHomeScan, EachChromiumBrowserIsLookedForInItsFlatpakAndItsSnap) {
             process(20, "/app/brave/brave", flatpak("com.brave.Browser"));
             process(30, "/app/vivaldi/vivaldi-bin", flatpak("com.vivaldi.Vivaldi"));
         }
-        platform::testing::setProcessTableRoot(proc);
-        const QList<CleanActiveApp> active = CleanActiveApp::current();
-        platform::testing::setProcessTableRoot(QString());
-        const QHash<QString, CleanCandidate> found = byPath(CleanScanner::scan(active, false));
+        const QHash<QString, CleanCandidate> found = scanWhileRunning(proc);
 
-        for (const Expected& place : expected) {
-            if (const CleanCandidate* candidate =
-                    offered(found, place.path, place.title, CleanGroup::app, CleanSafety::safe)) {
-                EXPECT_GT(candidate->bytes, 0) << place.path;
-                const QString owner = candidate->owner ? candidate->owner->id : QString();
-                EXPECT_EQ(owner, QString::fromUtf8(place.owners[round])) << place.path;
-                EXPECT_EQ(candidate->selectable(CleanRemoval::trash), !place.owners[round]) << place.path;
-            }
-        }
-        for (const QString& path : found.keys()) {
-            for (const QString& folder : kept)
-                EXPECT_FALSE(path == folder || path.startsWith(folder + u'/') || folder.startsWith(path + u'/'))
-                    << qPrintable(path);
-        }
+        for (const Expected& place : expected) expectAppCache(found, place.path, place.title, place.owners[round]);
+        expectNoneKept(found, kept);
     }
 }
 
@@ -552,10 +542,7 @@ TEST_F(LinuxHomeScan, ARunningAppImageIsInUseByItself) {
     for (const QString& image : {mounted, direct, idle}) testsupport::writeAllocatedFile(image, 8192);
     const QString proc = home.root() + QStringLiteral("/proc");
     const auto process = [&](int pid, const QString& program, const QByteArray& environ) {
-        const QString folder = proc + u'/' + QString::number(pid);
-        testsupport::makeSymlink(program, folder + QStringLiteral("/exe"));
-        testsupport::writeFile(folder + QStringLiteral("/environ"), environ);
-        testsupport::writeFile(folder + QStringLiteral("/stat"), QByteArray::number(pid) + " (x) S 1 0\n");
+        testsupport::writeFixtureProcess(proc, pid, 1, program, environ);
     };
     // The runtime starts the program from a mount of the image.
     process(40, QStringLiteral("/tmp/.mount_EditorAb12/usr/bin/editor"),
@@ -566,11 +553,7 @@ TEST_F(LinuxHomeScan, ARunningAppImageIsInUseByItself) {
     // A server started from the old image's terminal, which has quit since.
     process(43, QStringLiteral("/usr/bin/python3"),
             QByteArrayLiteral("APPIMAGE=") + QFile::encodeName(idle) + QByteArrayLiteral("\0APPDIR=/tmp/.mount_OldCd34\0"));
-    platform::testing::setProcessTableRoot(proc);
-
-    const QList<CleanActiveApp> active = CleanActiveApp::current();
-    platform::testing::setProcessTableRoot(QString());
-    const QHash<QString, CleanCandidate> found = byPath(CleanScanner::scan(active, true));
+    const QHash<QString, CleanCandidate> found = scanWhileRunning(proc, true);
 
     for (const QString& image : {mounted, direct}) {
         SCOPED_TRACE(qPrintable(image));
